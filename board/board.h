@@ -1,0 +1,6 @@
+// Board core: the list pool, the board geometry, the board state and its two move
+// paths, the dependency marks, start-up and the playing level.
+#pragma once
+
+#include "board/hashes.h"
+#include "board/lists.h"

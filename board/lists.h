@@ -1,0 +1,174 @@
+// The list pool: every set the knowledge engine keeps is a singly linked list of
+// 16-bit values whose cells come from one process-wide pool of 64,999 cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Usable cells 0..64,998; index 64,999 is the sentinel that ends every list.
+inline constexpr int LIST_CELLS = 64999;
+inline constexpr uint16_t EOL = 64999;
+// The sentinel's value: larger than every stored value, so ascending scans stop on it.
+inline constexpr uint16_t LIST_SENTINEL_VALUE = 0xFFFF;
+// What popping an empty list yields; above every record number and point.
+inline constexpr uint16_t POP_EMPTY = 0xF000;
+// Arrays hold the usable cells, the sentinel, and room up to 65,000 entries.
+inline constexpr int LIST_ARRAY_SIZE = 65000;
+static_assert(EOL == LIST_CELLS && EOL < LIST_ARRAY_SIZE);
+
+// A list is named by the index of its first cell, EOL when empty.
+using cell_list = uint16_t;
+
+// Cell index domain.
+inline constinit std::array<uint16_t, LIST_ARRAY_SIZE> list_value{};  // value held by each cell
+inline constinit std::array<uint16_t, LIST_ARRAY_SIZE> list_next{};   // next cell of the same list
+inline constinit uint16_t list_free_head = EOL;                         // first cell of the free chain
+// Raised when a cell was wanted from an empty free chain; nothing was taken then.
+// The resource check before a game move refuses the move while it is set.
+inline constinit bool list_pool_exhausted = false;
+
+// Rebuilds the pool: every cell on the free chain in index order, the sentinel in place,
+// the exhaustion flag cleared. Every head held elsewhere must be reset to EOL with it.
+void list_clear();
+
+// Builds an unsorted free-number list reading first..last ascending, by pushing each
+// number at the front from last down to first.
+void list_build_numbers(cell_list& head, uint16_t first, uint16_t last);
+
+// Takes the first cell of the free chain; EOL (and the exhaustion flag) when none is left.
+inline uint16_t list_take_cell()
+{
+    uint16_t c = list_free_head;
+    if (c == EOL) [[unlikely]] {
+        list_pool_exhausted = true;
+        return EOL;
+    }
+    list_free_head = list_next[c];
+    return c;
+}
+
+// Gives one cell back to the front of the free chain.
+inline void list_give_cell(uint16_t c)
+{
+    list_next[c] = list_free_head;
+    list_free_head = c;
+}
+
+// Sorted lists (ascending, no repeats).
+
+// 1 when value was added at its place, 0 when it was already present (or no cell was left).
+inline int list_insert_sorted(uint16_t value, cell_list& head)
+{
+    uint16_t* link = &head;
+    while (list_value[*link] < value)
+        link = &list_next[*link];
+    if (list_value[*link] == value)
+        return 0;
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return 0;
+    list_value[c] = value;
+    list_next[c] = *link;
+    *link = c;
+    return 1;
+}
+
+// 1 when value was removed, 0 when it was absent.
+inline int list_remove_sorted(uint16_t value, cell_list& head)
+{
+    uint16_t* link = &head;
+    while (list_value[*link] < value)
+        link = &list_next[*link];
+    uint16_t c = *link;
+    if (list_value[c] != value)
+        return 0;
+    *link = list_next[c];
+    list_give_cell(c);
+    return 1;
+}
+
+inline int list_contains_sorted(uint16_t value, cell_list head)
+{
+    uint16_t c = head;
+    while (list_value[c] < value)
+        c = list_next[c];
+    return list_value[c] == value;
+}
+
+// dst becomes the union of dst and src; returns the number of values added.
+int list_merge(cell_list src, cell_list& dst);
+// Inserts every value common to a and b into dst; returns how many values a and b share.
+int list_add_intersection(cell_list a, cell_list b, cell_list& dst);
+// Number of values in both a and b.
+int list_count_common(cell_list a, cell_list b);
+// Number of values of b that a lacks.
+int list_count_missing(cell_list a, cell_list b);
+
+// Any list.
+
+// dst becomes a new list of src's values in src's order; dst's former cells are not freed.
+// An empty src leaves dst untouched.
+void list_copy(cell_list src, cell_list& dst);
+
+// Unsorted lists.
+
+inline int list_push_front(uint16_t value, cell_list& head)
+{
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return 0;
+    list_value[c] = value;
+    list_next[c] = head;
+    head = c;
+    return 1;
+}
+
+// Adds value as the new last cell.
+int list_append(uint16_t value, cell_list& head);
+
+// The first value, unlinked and given back; POP_EMPTY for an empty list.
+inline uint16_t list_pop_front(cell_list& head)
+{
+    uint16_t c = head;
+    if (c == EOL)
+        return POP_EMPTY;
+    head = list_next[c];
+    list_give_cell(c);
+    return list_value[c];
+}
+
+// Removes the first cell holding value; 1 if one was removed.
+int list_remove(uint16_t value, cell_list& head);
+// Removes every cell whose value & mask equals key; 1 if any was removed.
+int list_remove_masked(uint16_t key, cell_list& head, uint16_t mask);
+// 1 when some cell's value & mask equals key.
+int list_contains_masked(uint16_t key, cell_list head, uint16_t mask);
+// Keeps the first occurrence of every value, gives later repeats back; returns head.
+cell_list list_remove_duplicates(cell_list head);
+// Gives every cell back and empties the list.
+void list_free(cell_list& head);
+
+// Library operations outside the engine's move logic.
+
+// Cells not on the free chain.
+int list_cells_in_use();
+int list_length(cell_list head);
+// 1 when an unsorted list holds value.
+int list_contains(uint16_t value, cell_list head);
+// 1 when two unsorted lists share a value.
+int lists_intersect(cell_list a, cell_list b);
+// Reverses the list in place; returns the new head.
+cell_list list_reverse(cell_list& head);
+// Moves all of a in front of b; a becomes empty.
+void list_prepend_list(cell_list& a, cell_list& b);
+// Moves all of a behind b; a becomes empty.
+void list_append_list(cell_list& a, cell_list& b);
+// Moves a's cells into the non-empty b: the first after the cell n steps from b's head
+// (or after b's last cell when b is shorter), then one after each following cell of b,
+// the rest at b's end; a becomes empty.
+void list_interleave(cell_list& a, cell_list& b, int n);
+// list_copy storing every value & 0x3FFF; src must not be empty.
+void list_copy_masked(cell_list src, cell_list& dst);
+// list_count_common comparing values & 0x3FFF.
+int list_count_common_masked(cell_list a, cell_list b);
+
