@@ -2,5 +2,7 @@
 // paths, the dependency marks, start-up and the playing level.
 #pragma once
 
+#include "board/geometry.h"
 #include "board/hashes.h"
+#include "board/levels.h"
 #include "board/lists.h"
