@@ -1,0 +1,314 @@
+// Monte-Carlo search: the light playout board, the playout policy, and the tree
+// node layout that new-node candidates and RAVE updates fill in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "board/geometry.h"
+
+// Search points and capacities.
+
+// Search points are (y + 1) x 20 + (x + 1) on rows of 20 codes with a border; a 19x19
+// board reaches code 399 and its diagonal neighbours 420, so 422 codes cover all.
+inline constexpr int MC_ROW = 20;
+inline constexpr int MC_CODES = 422;
+// Code 0 is a border code and also stands for a pass in every move list.
+inline constexpr int MC_PASS = 0;
+inline constexpr int MC_MAX_SIZE = 19;
+inline constexpr int MC_MAX_POINTS = MC_MAX_SIZE * MC_MAX_SIZE;
+// The centre of a 9x9 board: column 4, row 4.
+inline constexpr int MC_CENTER_9X9 = 105;
+
+inline constexpr int MC_BLACK = 0;
+inline constexpr int MC_WHITE = 1;
+inline constexpr int MC_EMPTY = 2;
+inline constexpr int MC_BORDER = 3;
+
+// Moves on one board: the replayed game (the engine refuses game moves from 2000 on),
+// at most 60 tree moves, and a playout capped at twice the points counted from its
+// own start, whose last step may add a recorded pass and a stone.
+inline constexpr int MC_GAME_MOVES = 2000;
+inline constexpr int MC_TREE_MOVES = 60;
+inline constexpr int MC_PLAYOUT_MOVES = 2 * MC_MAX_POINTS + 1;
+inline constexpr int MC_MAX_MOVES = MC_GAME_MOVES + MC_TREE_MOVES + MC_PLAYOUT_MOVES;
+// hash[k] is the position after k moves, and a tree move writes hash[mnum + 1].
+inline constexpr int MC_HASHES = MC_MAX_MOVES + 1;
+
+// Rules kinds as the search is handed them.
+inline constexpr int RULES_JAPANESE = 0;
+inline constexpr int RULES_CHINESE = 2;
+inline constexpr int RULES_CGOS = 4;
+
+// How a move of a board came about, for the search traces.
+enum po_move_type : uint8_t {
+    PO_GAME = 0,
+    PO_UCT = 1,
+    PO_CAPTURE_LAST = 2,
+    PO_RANDOM = 3,
+    PO_SAVE_ADJACENT = 4,
+    PO_PASS = 5,
+    PO_PATTERN = 6,
+    PO_LAST_MOVE_PATTERN = 7,
+    PO_CAPTURE_ANY = 8,
+    PO_NAKADE_SELF_ATARI = 9,
+    PO_ATTACK_LAST = 10,
+    PO_NAKADE_KEY = 11,
+    PO_PEEP = 12,
+    PO_LADDER = 13,
+    PO_SAVE2_ADJACENT = 14,
+    PO_ATTACK2_ADJACENT = 15,
+    PO_CONNECT_TWO_LIBS = 16,
+    PO_MOVE_TYPES
+};
+inline constexpr std::array<const char*, PO_MOVE_TYPES> po_move_type_names = {
+    "Game", "UCT", "PO capture last", "PO random", "PO save adjacent", "PO pass",
+    "PO pattern", "PO last move pattern", "PO capture any group",
+    "PO random self atari is nakade", "PO attack last group", "PO nakade key point",
+    "PO peep", "PO ladder", "PO save2 adjacent", "PO attack2 adjacent",
+    "PO connect tw libs",
+};
+static_assert(po_move_type_names.size() == PO_MOVE_TYPES);
+
+// The playout board: plain fixed arrays and no pointers, so copying it is one memory
+// copy. Neighbour masks name up (1), left (2), right (4) and down (8).
+struct mc_board {
+    // Search point domain.
+    std::array<int32_t, MC_CODES> string_of;   // string id (a stone of it) on a stone, else 0
+    std::array<uint8_t, MC_CODES> color;       // MC_BLACK, MC_WHITE, MC_EMPTY or MC_BORDER
+    std::array<int32_t, MC_CODES> next_stone;  // next stone of the same string, 0 ends it
+    std::array<std::array<uint8_t, 2>, MC_CODES> adj_count;  // empty point: strings per colour with it as liberty
+    std::array<std::array<std::array<int32_t, 4>, 2>, MC_CODES> adj_strings;  // those strings' ids
+    std::array<uint8_t, MC_CODES> empty_mask;   // empty on-board neighbours
+    std::array<int16_t, MC_CODES> empty_index;  // empty point: its position in empty_list
+    std::array<int16_t, MC_CODES> code3x3;      // 3x3 neighbourhood code, + 1 under a stone
+    std::array<uint8_t, MC_CODES> amaf_color;   // first player of the point in this simulation, 2 none
+    std::array<uint8_t, MC_CODES> lib_mask;     // stone: the empty neighbours it counts for its string
+    // String id domain.
+    std::array<int16_t, MC_CODES> libcount;     // distinct liberties
+    std::array<int16_t, MC_CODES> stone_count;  // stones
+    std::array<int16_t, MC_CODES> last_stone;   // last stone of the chain
+    int16_t size;
+    std::array<int16_t, 2> passcount;          // passes played through mc_play, per colour
+    std::array<int8_t, 16> dir_offset;         // step for a one-bit neighbour mask
+    std::array<uint8_t, MC_CODES> on_board_mask;  // 0xFF on the board, 0 on a border code
+    // Komi in whole points, rounded down: a whole-point score s beats the true komi
+    // exactly when s > komi.
+    int16_t komi;
+    int32_t ko;                                // point the side to move may not retake, 0 none
+    std::array<int16_t, MC_CODES> empty_list;  // the empty points in random order
+    int16_t captured_num;                      // stones captured by the last placement
+    std::array<int32_t, MC_CODES> captured;    // their points
+    std::array<int16_t, 2> stones;             // stones on the board per colour
+    int16_t amaf_limit;                        // playout stones below this move number mark amaf_color
+    int16_t winner;                            // result of the last simulation, 2 before any
+    std::array<uint64_t, MC_HASHES> hash;      // position hash after k moves; hash[0] = 0
+    uint64_t seed;                             // state of the board's random generator
+    std::array<int16_t, 3> terr;               // empty points next to black only, white only, rest
+    uint8_t to_move;
+    uint16_t mnum;                             // moves played; index of the next move
+    int16_t empty_num;
+    // Move number domain.
+    std::array<int32_t, MC_MAX_MOVES> moves;     // point x 2 + colour; a pass is the colour alone
+    std::array<uint8_t, MC_MAX_MOVES> move_type;  // po_move_type of each move
+};
+
+// Start-up tables and per-size geometry.
+
+// 3x3 code weights by colour and by neighbour position, filled by po_init_patterns.
+inline constinit std::array<std::array<int32_t, 8>, 2> pattern_weight{};
+// Pattern value by colour to move and 3x3 code of an empty point; 0 no pattern, 24 or
+// more a pattern move, an odd value holding also on the first line.
+inline constexpr int PATTERN_CODES = 6561;
+inline constinit std::array<std::array<uint8_t, PATTERN_CODES>, 2> pattern3x3{};
+// Line of each search point from the nearest edge (1 the edge line); 0 at the four
+// corner points and on border codes. Rebuilt for the board size by mc_init_edge_line.
+inline constinit std::array<int32_t, MC_CODES> edge_line{};
+// Board size of the coming search.
+inline constinit int search_size = 19;
+
+// Fills pattern_weight and both pattern3x3 tables; once at start-up.
+void po_init_patterns();
+// Rebuilds edge_line for a board of the given size.
+void mc_init_edge_line(int size);
+
+// Point conversions.
+
+// From the engine's point y x size + x (PASS a pass) to the search point and back.
+inline int mc_point_of(int engine_point, int size)
+{
+    if (engine_point == PASS)
+        return MC_PASS;
+    return engine_point % size + 21 + engine_point / size * MC_ROW;
+}
+inline int mc_engine_point(int q, int size)
+{
+    if (q == MC_PASS)
+        return PASS;
+    return (q / MC_ROW - 1) * size + q % MC_ROW - 1;
+}
+inline bool mc_on_board(int q, int size)
+{
+    return q > MC_ROW && q % MC_ROW != 0 && q % MC_ROW <= size && q < MC_ROW * size + MC_ROW;
+}
+
+// The board.
+
+// One step of the board's own generator; a number from 0 to n - 1 (n > 0).
+inline uint32_t mc_random(mc_board& b, uint32_t n)
+{
+    b.seed = b.seed * 0x27BB2EE687B0B0FDULL + 0xB504F32DULL;
+    return static_cast<uint32_t>(b.seed >> 16) % n;
+}
+
+// Sets up an empty board; the handicap is not used.
+void mc_init(mc_board& b, int handicap, int komi, int size, uint64_t seed);
+// Puts a stone for c on the empty point p with all bookkeeping and captures; amaf
+// non-zero lets it mark amaf_color. The caller has made sure the move is legal.
+void mc_place_stone(mc_board& b, int p, int c, int amaf);
+// Plays a tree or game move (p = 0 a pass), keeping hash and passcount; type "UCT".
+void mc_play(mc_board& b, int p, int c);
+// Records a pass of type "PO pass" for the colour to move; no hash, no pass count.
+void mc_pass(mc_board& b);
+// 1 when the current position equals one from two or more moves back.
+int mc_is_repetition(const mc_board& b);
+
+// A whole board on the heap, and a copy that keeps the destination's own seed.
+mc_board* mc_new(uint64_t seed);
+void mc_copy(mc_board& dst, const mc_board& src);
+void mc_free(mc_board* b);
+
+// One move of a game to replay onto a board.
+struct mc_game_move {
+    int point;  // search point, 0 for a pass
+    int color;
+};
+inline constexpr int MC_BUILD_OK = 0;
+inline constexpr int MC_BUILD_TOO_LONG = 1;
+// Sets up an empty board and replays the game onto it (each move of type "Game"),
+// then gets it ready for a search with colour to move. MC_BUILD_TOO_LONG, with the
+// board left empty, when the game has more moves than the board keeps.
+[[nodiscard]] int mc_build_board(mc_board& b, int handicap, int komi, int size, uint64_t seed,
+                                 std::span<const mc_game_move> game, int colour);
+// Komi in fiftieths as the board holds it: whole points rounded down.
+inline int mc_komi_points(int komi_fiftieths)
+{
+    return komi_fiftieths >= 0 ? komi_fiftieths / 50 : -((-komi_fiftieths + 49) / 50);
+}
+// The search's root board, built from the engine's game (search_moves) on a board of
+// search_size with the engine's komi and colour to move; one allocation, released with
+// mc_free. Null when the game is longer than a board keeps, or memory is short.
+mc_board* uct_new_board(int handicap, int colour);
+
+// Board queries, for the colour to move and an empty point p.
+
+// For p with no empty neighbour: 1 when the move is legal and fills no eye.
+int mc_legal_no_eye(const mc_board& b, int p);
+// 1 when p is an eye of one own string, or its diagonals make it a true eye.
+int mc_is_eye(const mc_board& b, int p);
+// 1 when p retakes one stone as a ko would.
+int mc_is_ko_capture(const mc_board& b, int p);
+// For p with at most one empty neighbour: 1 when the move leaves its string in atari.
+int mc_is_self_atari(const mc_board& b, int p);
+// End-stone count of p with its own strings, 10 when the shape's other liberty
+// touches another own string.
+int mc_nakade_shape(const mc_board& b, int p);
+// For a self-atari p: the point to play for the nakade (p itself or another), 0 none.
+int mc_nakade_point(const mc_board& b, int p);
+// The distinct opponent strings next to the string of stone; returns their count.
+int mc_enemy_strings(const mc_board& b, int stone, std::array<int, MC_MAX_POINTS>& list);
+// Writes each liberty of string sid once; returns their count.
+int mc_string_liberties(const mc_board& b, int sid, std::array<int, MC_MAX_POINTS>& libs);
+// The first empty neighbour of the first stone of string sid that has one; 0 when it is ko.
+int mc_first_liberty(const mc_board& b, int sid);
+// Komi + white stones - black stones + one-point white eyes - one-point black eyes,
+// plus white passes - black passes when flag is 0; positive favours White.
+int mc_score(const mc_board& b, int flag);
+
+// Recomputes strings, liberties, neighbour data, codes and the empty list from the
+// stones alone and compares; with check_hash also hash[mnum] (valid only while every
+// move went through mc_play). 0 when all agree, else the first disagreeing point + 1.
+int mc_check(const mc_board& b, bool check_hash);
+
+// The playout policy.
+
+// Urgent moves, three parallel arrays kept by the caller.
+inline constexpr int PO_URGENT_MAX = 424;
+struct po_urgent_list {
+    std::array<int, PO_URGENT_MAX> moves;
+    std::array<int32_t, PO_URGENT_MAX> weights;
+    std::array<uint8_t, PO_URGENT_MAX> types;
+};
+
+// The urgent moves for the colour to move after the board's last move; returns the
+// count. no_ladder non-zero forbids the ladder move.
+int po_urgent_moves(const mc_board& b, po_urgent_list& list, int no_ladder);
+// Add to the list from position count on and return the new count; entries beyond
+// the list's room are dropped.
+int po_save_adjacent(const mc_board& b, int sid, po_urgent_list& list, int count, int no_ladder);
+int po_save2_adjacent(const mc_board& b, int sid, po_urgent_list& list, int count);
+int po_attack2_moves(const mc_board& b, int sid, po_urgent_list& list, int count);
+// A playout move for the colour to move, its type in move_type[mnum]; may record one
+// pass first. 0 when neither colour has a move left (terr then holds the counts).
+int po_choose_move(mc_board& b);
+// Plays the board out; 1 when the colour to move at the start loses, else 0.
+int po_playout(mc_board& b, int rules, int handicap);
+
+// Tree nodes.
+
+struct velm_record;
+
+inline constexpr int UCT_MAX_CHILDREN = 30;
+inline constexpr int UCT_MAX_CANDIDATES = 362;
+
+struct uct_child {
+    uint32_t visits;            // 1000000000 marks a proven child
+    uint32_t wins;              // for the node's colour; value x 1000000000 when proven
+    uint32_t visits_published;
+    uint32_t wins_published;
+    int16_t pass_mark;
+    int16_t score;              // the node's score when the child was expanded
+    std::array<uint32_t, 8> sent_visits;  // per hypercube dimension
+    std::array<uint32_t, 8> sent_wins;
+    uint32_t parent_visits;     // the node's visits when the child was expanded
+    float rate;                 // wins / visits, 1.1 when new
+    float inv_sqrt;             // sqrt(1 / visits)
+    float rave_rate;            // rave_wins / rave_visits of the candidate
+};
+
+struct uct_node {
+    uint64_t hash;               // position hash when made
+    uct_node* next;              // bucket chain or free list
+    velm_record* velm_rec;       // shared knowledge record, null before the call
+    std::array<uct_child, UCT_MAX_CHILDREN> child;  // slot i belongs to cand_move[i]
+    uint32_t ply;                // board's mnum when made
+    uint32_t visits;
+    uint32_t visits_published;
+    uint32_t visits_received;
+    uint32_t visits_mpi_sent;
+    float explore_c;
+    std::array<uint16_t, UCT_MAX_CANDIDATES> rave_visits;
+    std::array<uint16_t, UCT_MAX_CANDIDATES> rave_wins;
+    std::array<uint8_t, UCT_MAX_CANDIDATES> prior;      // initial RAVE rate in 256ths
+    std::array<int32_t, UCT_MAX_CANDIDATES> cand_move;  // search point, 0 pass; expanded first
+    uint16_t candidates;
+    uint16_t children;
+    uint32_t threshold;
+    int16_t score;
+    int16_t ko;
+    uint8_t color;
+    uint8_t in_use;
+    uint8_t in_share_list;
+};
+
+// Fills a fresh node's candidates and priors from the board and expands one child.
+void node_init_candidates(const mc_board& b, uct_node& node, int rules);
+// RAVE counts of the node's candidates from the simulation's first players; won is 1
+// when the node's colour won.
+void node_rave_update(const mc_board& b, uct_node& node, int won);
+
+// The untried candidate with the best RAVE rate; 362 when none is left.
+int node_best_untried(const uct_node& node);
+// Expands candidate i into a child slot; returns the slot.
+int node_expand_child(uct_node& node, int i, int children);
