@@ -1,0 +1,145 @@
+// GTP front end: the program's settings, the command loop and its reply channel, the
+// optional TCP connection, cluster start-up and the command dispatcher.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "board/levels.h"
+#include "gtp/log.h"
+#include "mcsearch/mcsearch.h"
+
+// Settings, set once by the command-line options (and cluster start-up for the rank
+// and the node count) before the engine starts.
+
+inline constinit uint8_t mpi_enabled = 1;      // cluster mode: "-mpi", and always at level 6
+inline constinit int32_t mpi_share_nodes = 0;  // "-mpi nnn": nodes that share trees (0 or 1: all)
+inline constinit int32_t mpi_rank = 0;         // this process's cluster rank
+inline constinit int32_t mpi_nodes = 1;        // ranks in the cluster
+inline constinit int32_t gtp_memory_mb = 1000; // "-memory": total memory budget in MB
+inline constinit int32_t exchange_playouts = 1000; // "-exchange": playouts between cluster exchanges
+inline constinit int32_t pad_time_ms = 0;      // "-pad_time": time left on the clock at the end
+inline constinit int32_t log_gtp = 0;          // "-loggtp": GTP lines and replies go to the log file
+inline constinit int32_t max_playouts = 1000000000; // "-playouts": playouts per move at most
+inline constinit int32_t max_threads = 64;     // "-threads": search threads at most
+inline constinit int32_t gtp_rules = RULES_JAPANESE; // rules kind: "-japanese", "-chinese", "-cgos"
+inline constinit int32_t randomize = 0;        // "-r"
+inline constinit int32_t listen_mode = 0;      // "-listen port": accept one connection
+inline constinit int32_t talk_mode = 0;        // "-talk address port": connect out
+inline constinit int32_t gtp_port = 0;         // port of "-listen" or "-talk"
+inline constinit uint32_t talk_address = 0;    // IPv4 address of "-talk", network byte order
+inline constinit int32_t gtp_level = MAX_LEVEL;     // "-lx": playing level 0..6
+inline constinit int32_t gtp_cur_level = MAX_LEVEL; // level of the current game
+
+// "-memory" values below this are raised to it.
+inline constexpr int MIN_MEMORY_MB = 100;
+// Cluster sizes that cluster start-up accepts.
+inline constexpr int MIN_CLUSTER_NODES = 2;
+inline constexpr int MAX_CLUSTER_NODES = 256;
+
+// Board size and komi (in fiftieths) of new games.
+inline constinit int32_t gtp_board_size = 19;
+inline constinit int32_t gtp_komi50 = 325;
+
+// Results of gtp_read_options.
+inline constexpr int OPTIONS_RUN = 0;  // start the engine
+inline constexpr int OPTIONS_HELP = 1; // the help was printed: exit with code 0
+
+// Reads the options from argv[1] on into the settings. Arguments that do not begin
+// with "-" are skipped, unknown options are reported on standard output, and an option
+// whose value is missing at the end of the line is reported and has no effect.
+[[nodiscard]] int gtp_read_options(int argc, char** argv);
+// Puts every setting above back to its default.
+void gtp_options_clear();
+// A decimal number as the runtime library's text-to-integer conversion reads it
+// (leading white space, optional sign, digits, 0 for none), saturated to int32.
+int32_t gtp_number(const char* text);
+
+// The command loop.
+
+// One command line: at most 99 characters and the terminating zero; in cluster mode
+// rank 0 broadcasts all of it.
+inline constexpr int GTP_LINE_SIZE = 100;
+inline constinit std::array<char, GTP_LINE_SIZE> gtp_line{};
+// The current line split up: its id (0 for none), command word and arguments, the
+// last two pointing into gtp_line.
+inline constinit int32_t gtp_id = 0;
+inline constinit char* gtp_command = nullptr;
+inline constinit char* gtp_args = nullptr;
+
+// Reads one line into buffer (GTP_LINE_SIZE bytes) from standard input or the socket;
+// null at the end of input. Standard input hands a longer line over in pieces of 99
+// characters; the socket keeps its first 99 characters and drops the rest.
+char* gtp_read_line(char* buffer);
+// Sends text verbatim to the controller (rank 0 only), and appends it to the log file
+// with log_gtp on every rank. A failed send logs "send error" and ends the process
+// with code 1.
+void gtp_send(const char* text);
+// Reads, cleans, runs and answers command lines until "quit" or the end of input, on
+// every rank; rank 0 reads and replies, the others get each line by broadcast.
+void gtp_command_loop();
+// Ends the process with code after an error: in cluster mode rank 0 first tells the
+// other ranks waiting for a line to end, then MPI is ended.
+[[noreturn]] void gtp_exit(int code);
+
+// Text routines, each editing a zero-terminated text in place.
+void text_upper(char* text);
+void text_remove_char(char* text, char c);
+void text_trim_left(char* text);                 // leading blanks
+void text_trim_right(char* text);                // trailing CR, LF and blanks
+void text_tabs_to_spaces(char* text);
+
+// The dispatcher.
+
+// The answer of the current command; GTP_NONE means the command wrote its whole reply
+// itself with gtp_send.
+inline constinit std::string gtp_response;
+inline constexpr const char* GTP_NONE = "none";
+// Set by "quit", cleared at the start of every command.
+inline constinit uint8_t gtp_quit = 0;
+
+void gtp_set_response(const char* text);
+void gtp_clear_response();
+// Runs one command; args may be edited. Returns 1 for success ("=") and 0 for failure
+// ("?") with the answer in gtp_response. rank and nodes are the cluster's.
+int gtp_dispatch(int id, const char* command, char* args, int rank, int nodes);
+
+// The TCP connection of "-listen" and "-talk" (rank 0 only).
+
+inline constinit int gtp_socket = -1;
+
+// Listens on port on every local address, accepts one connection into gtp_socket and
+// logs the peer's address. Returns 0, or 1 after logging the failure.
+[[nodiscard]] int gtp_listen(int port);
+// Connects gtp_socket to address (network byte order) and port. Returns 0, or 1 after
+// logging the failure.
+[[nodiscard]] int gtp_talk(uint32_t address, int port);
+// Receives one line into buffer (size bytes) as gtp_read_line describes; null when the
+// receive fails or the peer has closed, after logging "recv error".
+char* gtp_socket_read_line(char* buffer, int size);
+// Sends length bytes whole; returns 0, or 1 when the connection has failed or closed.
+[[nodiscard]] int gtp_socket_send(const char* text, size_t length);
+void gtp_socket_close();
+
+// The cluster.
+
+// Starts MPI with support for calls from the search's worker thread, reads mpi_nodes
+// and mpi_rank, and makes MPI errors come back as return codes. Returns 0, or 1 after
+// reporting a cluster of fewer than 2 or more than 256 ranks (MPI already ended).
+[[nodiscard]] int mpi_start(int* argc, char*** argv);
+// Broadcasts size bytes of line from rank 0 to every rank. Returns 0, or 1 on an MPI
+// error.
+[[nodiscard]] int mpi_broadcast_line(char* line, int size);
+void mpi_finish();
+
+// Engine services that start-up and shut-down call.
+
+// Starts the knowledge engine once: random seed, search threads, learning files from
+// dir, the memory budget. Returns 0, or 2 when the learning files cannot be loaded.
+[[nodiscard]] int init_engine(const char* dir, int memory_mb, int exchange);
+// Ends the search's threads and frees its pools.
+void uct_shutdown();
+// Frees the learning tables when they were loaded.
+void learn_free();

@@ -1,0 +1,29 @@
+// The engine log: log_message, the one routine every subsystem reports through, and
+// the per-process log file it shares with the GTP traffic log.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// "gtpvelm-log%d.txt" with the cluster rank, in the working directory. Start-up names
+// and removes it once the rank is known; until then it is empty and no file is written.
+inline constexpr int LOG_PATH_SIZE = 256;
+inline constinit std::array<char, LOG_PATH_SIZE> log_path{};
+
+// Both switches are set once by the command-line options, before any thread starts.
+inline constinit uint8_t send_comments = 0; // "-c": each log line also goes to standard output as "#line"
+inline constinit int32_t log_engine = 0;    // "-logengine", "-logsearch": each log line goes to the log file
+
+// Logs text as one line: trailing CR, LF and blanks removed, one line feed added, and
+// "#" before it; written to standard output (flushed) with send_comments and appended
+// to log_path with log_engine. The text is written as it stands, never read as a
+// format. Keeps no state and takes no lock, so worker threads may call it too.
+void log_message(const char* text);
+
+// Formats with a format written in the code (outside texts go in as "%s" arguments)
+// and logs the result with log_message.
+void log_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Appends text verbatim to log_path: open, write, close. A file that cannot be opened
+// loses the text without a message.
+void log_append(const char* text);
