@@ -6,3 +6,4 @@
 #include "board/hashes.h"
 #include "board/levels.h"
 #include "board/lists.h"
+#include "board/state.h"

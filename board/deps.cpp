@@ -1,0 +1,225 @@
+// Dependency marks: results register the points they looked at, and the dirty pass
+// turns the points the game path changed into re-evaluation marks on strings,
+// connection records and eye points.
+//
+// Design: point_deps[p] holds the result ids registered at p and result_points[id] the
+// reverse, so a result can drop all its registrations at once. A dependency on a string
+// is registered at its anchor point (the point of its first stone), which stays put
+// while the string stands. Marking never changes what a later mark reads, so marking a
+// point twice in one pass only repeats pushes onto eye_dirty_points; the local walk
+// marks each point once.
+#include "board/board.h"
+
+namespace {
+
+int anchor_point(uint16_t s)
+{
+    return move_point[string_first_stone[s]];
+}
+
+// Queues the first point of eye record e for the eye pass; an empty record queues nothing.
+void queue_eye(int e)
+{
+    cell_list points = eye_points[e];
+    if (points != EOL)
+        list_push_front(list_value[points], eye_dirty_points);
+}
+
+// The mark that one registered result receives.
+void mark_result(uint16_t r)
+{
+    if (r < RESULT_CONN_BASE) {
+        if (r == NOSTRING)
+            return;
+        string_aliveness[r] |= REEVAL_BIT;
+        for (int st = string_first_stone[r]; st != -1; st = stone_next[st])
+            for (uint16_t c = point_deps[move_point[st]]; c != EOL; c = list_next[c])
+                if (list_value[c] >= RESULT_EYE_BASE)
+                    queue_eye(list_value[c] - RESULT_EYE_BASE);
+    } else if (r < RESULT_EYE_BASE) {
+        list_insert_sorted(r - RESULT_CONN_BASE, conn_dirty_list);
+    } else {
+        queue_eye(r - RESULT_EYE_BASE);
+    }
+}
+
+// Steps shared by mark_point_changed and mark_point_changed_near.
+void mark_point_itself(int p)
+{
+    if (point_eye[p] != 0)
+        queue_eye(point_eye[p]);
+    list_merge(point_conns_e[p], conn_dirty_list);
+    list_merge(point_conns_a[p], conn_dirty_list);
+    list_merge(point_conns_b[p], conn_dirty_list);
+    list_merge(point_conns_c[p], conn_dirty_list);
+    list_merge(point_deps[p], dirty_list);
+    uint16_t s = point_string[p];
+    if (s == NOSTRING)
+        return;
+    string_aliveness[s] |= REEVAL_BIT;
+    list_merge(string_conns[s], conn_dirty_list);
+    if (string_libcount[s] < 4)
+        for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
+            string_aliveness[list_value[c]] |= REEVAL_BIT;
+}
+
+bool conn_has_links(int c)
+{
+    return conn_count_e[c] != 0 || conn_count_a[c] != 0 || conn_count_b[c] != 0 ||
+           conn_count_c[c] != 0 || conn_count_d[c] != 0;
+}
+
+// The results queued by the marks of the previous pass.
+void drain_dirty_list()
+{
+    for (uint16_t c = dirty_list; c != EOL; c = list_next[c]) {
+        uint16_t r = list_value[c];
+        if (r < RESULT_CONN_BASE) {
+            if (r != NOSTRING)
+                string_aliveness[r] |= REEVAL_BIT;
+        } else if (r < RESULT_EYE_BASE) {
+            if (conn_has_links(r - RESULT_CONN_BASE))
+                list_insert_sorted(r - RESULT_CONN_BASE, conn_dirty_list);
+        } else {
+            queue_eye(r - RESULT_EYE_BASE);
+        }
+    }
+    list_free(dirty_list);
+}
+
+void mark_whole_board()
+{
+    for (int p = 0; p < num_points; p++) {
+        mark_point_changed(p);
+        int shape = point_shape[p];
+        if ((shape >= 4 && shape <= 8) ||
+            (edge_flags[p] == 0 && edge_count[p] != 0 && shape != SHAPE_OPEN))
+            list_push_front(static_cast<uint16_t>(p), eye_dirty_points);
+    }
+}
+
+// Marks q unless this pass has marked it already.
+void mark_once(int q, cell_list& done)
+{
+    if (list_insert_sorted(static_cast<uint16_t>(q), done))
+        mark_point_changed_near(q);
+}
+
+// Marks a changed point, the empty points up to three steps away along empty points and
+// every stone met on the way, passing over the point's own string.
+void mark_around(int x, cell_list& done)
+{
+    mark_once(x, done);
+    uint16_t own = point_string[x];
+    auto foreign_stone = [own](int q) {
+        return point_string[q] != NOSTRING && point_string[q] != own;
+    };
+    auto own_stone = [own](int q) { return own != NOSTRING && point_string[q] == own; };
+
+    int xs = point_nbr_start[x];
+    for (int i = xs; i < nbr_end[xs]; i++) {
+        int y = x + nbr_offset[i];
+        if (foreign_stone(y)) {
+            mark_once(y, done);
+            continue;
+        }
+        if (point_string[y] != NOSTRING)
+            continue;
+        mark_once(y, done);
+        int ys = point_nbr_start[y];
+        for (int j = ys; j < nbr_end[ys]; j++) {
+            int z = y + nbr_offset[j];
+            if (z == x)
+                continue;
+            if (foreign_stone(z)) {
+                mark_once(z, done);
+                continue;
+            }
+            if (point_string[z] != NOSTRING)
+                continue;
+            mark_once(z, done);
+            int zs = point_nbr_start[z];
+            for (int k = zs; k < nbr_end[zs]; k++) {
+                int w = z + nbr_offset[k];
+                if (w != y && !own_stone(w))
+                    mark_once(w, done);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void add_dependency(int p, uint16_t id)
+{
+    if (id == NOSTRING)
+        return;
+    if (list_insert_sorted(id, point_deps[p]))
+        list_push_front(static_cast<uint16_t>(p), result_points[id]);
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        uint16_t s = point_string[p + nbr_offset[i]];
+        if (s == NOSTRING)
+            continue;
+        int a = anchor_point(s);
+        if (list_insert_sorted(id, point_deps[a]))
+            list_push_front(static_cast<uint16_t>(a), result_points[id]);
+    }
+}
+
+void add_move_dependency(int m, uint16_t id)
+{
+    if (move_point[m] != PASS && id != NOSTRING)
+        add_dependency(move_point[m], id);
+}
+
+void drop_dependencies(uint16_t id)
+{
+    if (id == NOSTRING)
+        return;
+    for (uint16_t c = result_points[id]; c != EOL; c = list_next[c])
+        list_remove_sorted(id, point_deps[list_value[c]]);
+    list_free(result_points[id]);
+}
+
+void mark_string_changed(int p)
+{
+    for (uint16_t c = point_deps[p]; c != EOL; c = list_next[c])
+        mark_result(list_value[c]);
+}
+
+void mark_point_changed(int p)
+{
+    mark_point_itself(p);
+    mark_string_changed(p);
+}
+
+void mark_point_changed_near(int p)
+{
+    mark_point_itself(p);
+    uint16_t s = point_string[p];
+    if (s == NOSTRING) {
+        mark_string_changed(p);
+        return;
+    }
+    for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+        mark_string_changed(move_point[st]);
+}
+
+void pass_dirty(int mode)
+{
+    drain_dirty_list();
+    if (mode == DIRTY_FULL || changed_count > DIRTY_LOCAL_LIMIT) {
+        mark_whole_board();
+        return;
+    }
+    cell_list seen = EOL;
+    cell_list done = EOL;
+    for (int i = 0; i < changed_count; i++) {
+        int x = changed_points[i];
+        if (list_insert_sorted(static_cast<uint16_t>(x), seen))
+            mark_around(x, done);
+    }
+    list_free(seen);
+    list_free(done);
+}

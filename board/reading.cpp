@@ -1,0 +1,363 @@
+// The reading path: make and undo of one move with captures, merges, the ko point and
+// the reading hash, and nothing else.
+//
+// Design: string ids are a stack. A new stone with no friendly neighbour takes the next
+// id; a stone that joins two or more strings takes the next id too, for a new string
+// built from copies of the joined strings' lists, whose own records stay untouched.
+// Undo therefore only has to give the top id back and put the old strings' ids on
+// their stones again. A stone that joins one string records in move_new_libs and
+// move_new_nbrs what that string gained, which is all its undo needs. Captured strings
+// keep their records (size, chain, colour) and come back from them.
+#include <cassert>
+
+#include "board/board.h"
+
+namespace {
+
+// Neighbours found around the new stone, each at most once.
+struct move_contacts {
+    int nlibs = 0;
+    int nfriends = 0;
+    int nenemies = 0;
+    std::array<int16_t, 4> libs{};
+    std::array<uint16_t, 4> friends{};
+    std::array<uint16_t, 4> enemies{};
+};
+
+void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
+{
+    for (int i = 0; i < n; i++)
+        if (set[i] == s)
+            return;
+    set[n++] = s;
+}
+
+// Takes string s off the board; its own record stays for the undo.
+void capture_string(uint16_t s)
+{
+    int color = string_color[s];
+    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
+        list_remove_sorted(s, string_enemies[list_value[c]]);
+    list_free(string_enemies[s]);
+
+    for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
+        int x = move_point[st];
+        point_string[x] = NOSTRING;
+        board_hash[color] ^= hash_randoms[2 * x + color];
+        int start = point_nbr_start[x];
+        for (int i = start; i < nbr_end[start]; i++) {
+            int y = x + nbr_offset[i];
+            point_empty_nbrs[y]++;
+            point_color_nbrs[2 * y + color]--;
+            list_insert_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
+            uint16_t u = point_string[y];
+            if (u != NOSTRING && u != s && list_insert_sorted(static_cast<uint16_t>(x), string_libs[u])) {
+                string_libcount[u]++;
+                list_push_front(u, point_adj_strings[2 * x + string_color[u]]);
+            }
+        }
+    }
+}
+
+// Puts a captured string back on its stones.
+void restore_string(uint16_t s)
+{
+    int color = string_color[s];
+    for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
+        int x = move_point[st];
+        point_string[x] = s;
+        board_hash[color] ^= hash_randoms[2 * x + color];
+        int start = point_nbr_start[x];
+        for (int i = start; i < nbr_end[start]; i++) {
+            int y = x + nbr_offset[i];
+            point_empty_nbrs[y]--;
+            point_color_nbrs[2 * y + color]++;
+            list_remove_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
+            uint16_t u = point_string[y];
+            if (u == NOSTRING || u == s)
+                continue;
+            if (list_remove_sorted(static_cast<uint16_t>(x), string_libs[u])) {
+                string_libcount[u]--;
+                list_remove(u, point_adj_strings[2 * x + string_color[u]]);
+            }
+            list_insert_sorted(u, string_enemies[s]);
+            list_insert_sorted(s, string_enemies[u]);
+        }
+    }
+}
+
+// Last stone of the chain that starts at move number st.
+int chain_last(int st)
+{
+    while (stone_next[st] != -1)
+        st = stone_next[st];
+    return st;
+}
+
+// Builds the new string n out of the friendly strings, in the order found; the
+// strings' own records are left as they were.
+void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
+{
+    string_size[n] = 0;
+    string_threat[n] = 0;
+    string_capture_point[n] = NOSQUARE;
+    string_save_point[n] = NOSQUARE;
+    string_aliveness[n] = 1;
+    for (int i = mc.nfriends - 1; i >= 0; i--) {
+        uint16_t f = mc.friends[i];
+        string_size[n] += string_size[f];
+        list_push_front(f, move_merged[m]);
+        for (uint16_t c = string_enemies[f]; c != EOL; c = list_next[c]) {
+            uint16_t e = list_value[c];
+            list_remove_sorted(f, string_enemies[e]);
+            list_insert_sorted(n, string_enemies[e]);
+        }
+        for (uint16_t c = string_libs[f]; c != EOL; c = list_next[c])
+            list_remove(f, point_adj_strings[2 * list_value[c] + color]);
+    }
+
+    uint16_t f0 = mc.friends[0];
+    string_color[n] = static_cast<uint8_t>(color);
+    list_copy(string_libs[f0], string_libs[n]);
+    string_libcount[n] = string_libcount[f0];
+    list_copy(string_enemies[f0], string_enemies[n]);
+    string_first_stone[n] = string_first_stone[f0];
+    int last = chain_last(string_first_stone[f0]);
+    for (int i = 1; i < mc.nfriends; i++) {
+        uint16_t f = mc.friends[i];
+        string_libcount[n] = static_cast<int16_t>(string_libcount[n] + list_merge(string_libs[f], string_libs[n]));
+        list_merge(string_enemies[f], string_enemies[n]);
+        stone_next[last] = string_first_stone[f];
+        last = chain_last(string_first_stone[f]);
+    }
+
+    for (int st = string_first_stone[n]; st != -1; st = stone_next[st])
+        point_string[move_point[st]] = n;
+    for (uint16_t c = string_libs[n]; c != EOL; c = list_next[c])
+        list_push_front(n, point_adj_strings[2 * list_value[c] + color]);
+}
+
+// The new stone's string s takes the remembered enemies and liberties; with record set,
+// what the string gains goes on the move's undo lists.
+void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool record)
+{
+    for (int i = 0; i < mc.nenemies; i++) {
+        uint16_t e = mc.enemies[i];
+        if (list_insert_sorted(e, string_enemies[s])) {
+            list_insert_sorted(s, string_enemies[e]);
+            if (record)
+                list_push_front(e, move_new_nbrs[m]);
+        }
+    }
+    for (int i = 0; i < mc.nlibs; i++) {
+        uint16_t q = static_cast<uint16_t>(mc.libs[i]);
+        if (list_insert_sorted(q, string_libs[s])) {
+            string_libcount[s]++;
+            list_push_front(s, point_adj_strings[2 * q + color]);
+            if (record)
+                list_push_front(q, move_new_libs[m]);
+        }
+    }
+}
+
+// A string of one stone at p, move m.
+void new_string(const move_contacts& mc, uint16_t s, int p, int m, int color)
+{
+    assert(string_libs[s] == EOL && string_enemies[s] == EOL);
+    point_string[p] = s;
+    string_size[s] = 1;
+    string_color[s] = static_cast<uint8_t>(color);
+    string_aliveness[s] = 1;
+    string_threat[s] = 0;
+    string_capture_point[s] = NOSQUARE;
+    string_save_point[s] = NOSQUARE;
+    string_libcount[s] = 0;
+    join_contacts(mc, s, m, color, false);
+    stone_next[m] = -1;
+    string_first_stone[s] = static_cast<int16_t>(m);
+
+    if (mc.nlibs != 1)
+        return;
+    int16_t lib = mc.libs[0];
+    cell_list cap = move_captured[m];
+    bool ko = cap != EOL && list_next[cap] == EOL && string_size[list_value[cap]] == 1;
+    string_threat[s] = ko ? 1 : 2;
+    string_capture_point[s] = lib;
+    string_save_point[s] = lib;
+    if (ko)
+        ko_point = lib;
+}
+
+// Adds the empty point p back to the strings around it, skipping the colour skip.
+void free_point(int p, int color, int skip)
+{
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int q = p + nbr_offset[i];
+        point_empty_nbrs[q]++;
+        point_color_nbrs[2 * q + color]--;
+        list_insert_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
+        uint16_t u = point_string[q];
+        if (u == NOSTRING || string_color[u] == skip)
+            continue;
+        if (list_insert_sorted(static_cast<uint16_t>(p), string_libs[u])) {
+            string_libcount[u]++;
+            list_push_front(u, point_adj_strings[2 * p + string_color[u]]);
+        }
+    }
+}
+
+// Gives back string s's liberty and enemy lists, taking it out of the lists that name it.
+void unlink_string(uint16_t s, int color)
+{
+    for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
+        list_remove(s, point_adj_strings[2 * list_value[c] + color]);
+    list_free(string_libs[s]);
+    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
+        list_remove_sorted(s, string_enemies[list_value[c]]);
+    list_free(string_enemies[s]);
+}
+
+// Undo of a merge: the new string goes, the joined strings come back on their stones.
+void split_strings(uint16_t n, int m, int color)
+{
+    unlink_string(n, color);
+    string_count--;
+    int st = stone_next[m];
+    for (uint16_t c = move_merged[m]; c != EOL; c = list_next[c]) {
+        uint16_t f = list_value[c];
+        int last = st;
+        for (int k = 0; k < string_size[f]; k++) {
+            last = st;
+            point_string[move_point[st]] = f;
+            st = stone_next[st];
+        }
+        stone_next[last] = -1;
+        for (uint16_t l = string_libs[f]; l != EOL; l = list_next[l])
+            list_push_front(f, point_adj_strings[2 * list_value[l] + color]);
+        for (uint16_t e = string_enemies[f]; e != EOL; e = list_next[e])
+            list_insert_sorted(f, string_enemies[list_value[e]]);
+    }
+}
+
+} // namespace
+
+int make_move_update(int m)
+{
+    assert(m >= 0 && m < MAX_MOVES);
+    int p = move_point[m];
+    int color = move_color[m];
+    // A stone may need a new id; refuse before anything changes when none is left.
+    if (p != PASS && string_count >= NOSTRING)
+        return 0;
+
+    node_counter++;
+    list_free(move_merged[m]);
+    list_free(move_captured[m]);
+    move_saved_ko[m] = ko_point;
+    ko_point = NOSQUARE;
+    if (p == PASS)
+        return 1;
+    assert(p >= 0 && p < num_points && point_string[p] == NOSTRING);
+
+    board_hash[color] ^= hash_randoms[2 * p + color];
+    move_contacts mc;
+    int other = 1 - color;
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int q = p + nbr_offset[i];
+        point_empty_nbrs[q]--;
+        point_color_nbrs[2 * q + color]++;
+        list_remove_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
+        uint16_t s = point_string[q];
+        if (s == NOSTRING) {
+            mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
+        } else if (string_color[s] == color) {
+            add_once(mc.friends, mc.nfriends, s);
+        } else if (list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
+            list_remove(s, point_adj_strings[2 * p + other]);
+            if (--string_libcount[s] == 0) {
+                mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
+                list_push_front(s, move_captured[m]);
+                capture_string(s);
+            } else {
+                add_once(mc.enemies, mc.nenemies, s);
+            }
+        }
+    }
+
+    uint16_t t;
+    if (mc.nfriends == 0) {
+        t = string_count++;
+        new_string(mc, t, p, m, color);
+    } else {
+        if (mc.nfriends == 1) {
+            t = mc.friends[0];
+            join_contacts(mc, t, m, color, true);
+        } else {
+            t = string_count++;
+            merge_strings(mc, t, m, color);
+            join_contacts(mc, t, m, color, false);
+        }
+        string_size[t]++;
+        string_libcount[t]--;
+        point_string[p] = t;
+        stone_next[m] = string_first_stone[t];
+        string_first_stone[t] = static_cast<int16_t>(m);
+        list_remove_sorted(static_cast<uint16_t>(p), string_libs[t]);
+        list_remove(t, point_adj_strings[2 * p + color]);
+    }
+
+    if (string_libcount[t] == 0 || string_count >= READ_STRING_LIMIT || m >= READ_MOVE_LIMIT)
+        return 0;
+    return 1;
+}
+
+void undo_move_update(int m)
+{
+    assert(m >= 0 && m < MAX_MOVES);
+    int p = move_point[m];
+    // A stone refused for want of an id changed nothing.
+    if (p != PASS && point_string[p] == NOSTRING)
+        return;
+    ko_point = move_saved_ko[m];
+    if (p == PASS)
+        return;
+
+    int color = move_color[m];
+    uint16_t s = point_string[p];
+    point_string[p] = NOSTRING;
+    board_hash[color] ^= hash_randoms[2 * p + color];
+
+    bool merged = move_merged[m] != EOL;
+    if (merged)
+        split_strings(s, m, color);
+
+    for (uint16_t c = move_captured[m]; c != EOL; c = list_next[c])
+        restore_string(list_value[c]);
+
+    if (merged) {
+        free_point(p, color, color);
+        return;
+    }
+
+    if (--string_size[s] == 0) {
+        string_count--;
+        unlink_string(s, color);
+    } else {
+        string_first_stone[s] = stone_next[m];
+        while (move_new_libs[m] != EOL) {
+            uint16_t q = list_pop_front(move_new_libs[m]);
+            if (list_remove_sorted(q, string_libs[s])) {
+                string_libcount[s]--;
+                list_remove(s, point_adj_strings[2 * q + color]);
+            }
+        }
+        while (move_new_nbrs[m] != EOL) {
+            uint16_t e = list_pop_front(move_new_nbrs[m]);
+            list_remove_sorted(e, string_enemies[s]);
+            list_remove_sorted(s, string_enemies[e]);
+        }
+    }
+    free_point(p, color, EMPTY);
+}

@@ -1,0 +1,91 @@
+// What the board core calls or resets in the subsystems above it: the life-and-death
+// reader's node pool and cache, the move generator's bit boards, patterns and per-point
+// data, the Monte-Carlo search, and the position analysis's records. Until a subsystem
+// is built, board/services_hooks.cpp holds neutral stand-ins for these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Life-and-death reader: the reading-tree node pool and the cache of readings.
+
+inline constexpr int LD_NODE_COUNT = 10000;
+// No node; node 9999 is never handed out.
+inline constexpr uint16_t NONODE = 9999;
+static_assert(NONODE == LD_NODE_COUNT - 1);
+
+struct ld_node {
+    uint16_t next;      // next sibling; on the free chain the next free node
+    uint16_t child;     // first child
+    int16_t serial;     // leaf evaluation that evaluated the node; -1 until then
+    uint16_t move;      // move leading to the node
+    uint16_t result;    // kind and confidence
+    uint8_t chance;     // chance of success in percent
+    uint8_t evaluated;  // 1 once result is set
+    int8_t visits;      // refutation count
+    uint8_t weight;     // selection weight; 0 closes the node
+    uint8_t ko_color;   // colour that took the first ko on the line; EMPTY none
+    uint8_t spare;
+};
+static_assert(sizeof(ld_node) == 16);
+
+inline constexpr int LIFE_CACHE_ENTRIES = 30;
+
+struct life_cache_entry {
+    int16_t key;             // the army's key string; NOSTRING for an empty entry
+    int16_t aim;             // save or kill reading
+    uint16_t root;           // root of the reading tree; NONODE none
+    uint32_t neighbour_hash; // fingerprint of the weak neighbouring armies
+    uint32_t army_hash;      // fingerprint of the army
+    int32_t age;             // move_count when stored
+    int32_t replay_start;    // move_count when stored; where replays start
+    uint8_t color;           // the reader's colour
+};
+static_assert(sizeof(life_cache_entry) == 28);
+
+extern std::array<ld_node, LD_NODE_COUNT> ld_nodes;
+extern uint16_t ld_node_free;                                   // head of the free chain
+extern std::array<life_cache_entry, LIFE_CACHE_ENTRIES> life_cache;
+extern bool ld_pool_built;                                      // the pool has been built once
+
+// Gives node, its descendants and its later siblings back to the free chain; NONODE is
+// ignored.
+void ld_free_nodes(uint16_t node);
+
+// Move generator.
+
+// Sets every bit of the three pattern bit boards, then empties points 0..n-1 in them.
+void bit_boards_reset(int n);
+// Drops and re-finds the pattern matches anchored in the box from first to last.
+void scan_patterns_in_box(int first, int last, int skip, int flag);
+// Resets the move generator's per-point data for a new game: reasons and move values
+// in every layer, lookahead scores, pattern values and matches, its per-point tables,
+// its counters and engine mode, and string_save_value.
+void movegen_new_game();
+// Resets the per-corner opening state for a new game on board_size.
+void joseki_new_game();
+
+// Monte-Carlo search.
+
+// Resets the search for a new game (its move list included).
+void uct_new_game(int size, int threads, int playouts);
+
+// Position analysis: the records of the evaluation passes that a new game resets
+// beyond those the board core declares.
+
+// Distance map: every distance 40, every source NOSQUARE, every frontier EOL.
+void dist_clear();
+// Eye records: amounts and types 0, vital-point lists EOL (points and point_eye are the
+// board core's).
+void eye_clear_records();
+// Per-army values of the army and life passes 0, their point fields NOSQUARE, and life
+// source record 0 with amounts 0 and kind 7.
+void army_clear_values();
+// Point owners, influence and territory: per-point values and territory_total 0.
+void influence_clear();
+// Edge analysis: edge_owner 2 and the dirty box empty.
+void edge_clear();
+// Connection records: strings and key NOSTRING, type and strength 0, watch and link
+// point lists EOL, the line-of-sight table empty (counts and indexes are the board
+// core's).
+void conn_clear_records();

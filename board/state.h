@@ -1,0 +1,207 @@
+// Board state: the per-point, per-string, per-army and per-move arrays of the one
+// board, its reading-path make and undo, the dependency marks and the new game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/geometry.h"
+#include "board/lists.h"
+
+// Colours; EMPTY is also the colour of NOSTRING.
+inline constexpr int BLACK = 0;
+inline constexpr int WHITE = 1;
+inline constexpr int EMPTY = 2;
+// Score sign per colour: White counts positive.
+inline constexpr std::array<int, 2> color_sign = {-1, +1};
+
+// String ids 0..1998; NOSTRING is no string and the string of an empty point.
+inline constexpr int MAX_STRINGS = 2000;
+inline constexpr uint16_t NOSTRING = 1999;
+// Army numbers 0..498; NOARMY is none.
+inline constexpr int MAX_ARMIES = 500;
+inline constexpr uint16_t NOARMY = 499;
+static_assert(NOSTRING == MAX_STRINGS - 1 && NOARMY == MAX_ARMIES - 1);
+// Move numbers shared by game and reading moves; a game is refused further moves at
+// MAX_GAME_MOVES, leaving the rest of the stack to readers.
+inline constexpr int MAX_MOVES = 2100;
+inline constexpr int MAX_GAME_MOVES = 2000;
+static_assert(MAX_GAME_MOVES < MAX_MOVES);
+// The reading path stops reading at these: a move numbered READ_MOVE_LIMIT or more, or
+// READ_STRING_LIMIT string ids in use after the move.
+inline constexpr int READ_MOVE_LIMIT = 1900;
+inline constexpr int READ_STRING_LIMIT = 1998;
+static_assert(READ_MOVE_LIMIT < MAX_MOVES && READ_STRING_LIMIT < NOSTRING);
+
+// Point index domain: 2p + colour for the per-colour tables.
+inline constexpr int MAX_POINT_COLORS = 2 * MAX_POINTS;
+
+inline constinit std::array<uint16_t, MAX_POINTS> point_string{};            // string on p; NOSTRING when empty (NOSQUARE, PASS too)
+inline constinit std::array<uint8_t, MAX_POINTS> point_empty_nbrs{};         // empty orthogonal neighbours
+inline constinit std::array<uint8_t, MAX_POINT_COLORS> point_color_nbrs{};   // at 2p + colour: neighbours holding that colour
+inline constinit std::array<cell_list, MAX_POINTS> point_empty_list{};       // sorted: the empty neighbours
+inline constinit std::array<cell_list, MAX_POINT_COLORS> point_adj_strings{}; // at 2p + colour, unsorted: strings with the empty p as liberty; EOL on a stone
+
+// String index domain (the string table). Ids below string_count are in use; on the
+// reading path a string joined or captured keeps its record untouched for the undo.
+inline constinit uint16_t string_count = 0;
+inline constinit std::array<uint8_t, MAX_STRINGS> string_color{};         // BLACK or WHITE; EMPTY for NOSTRING and unused ids
+inline constinit std::array<int16_t, MAX_STRINGS> string_size{};          // stones
+inline constinit std::array<int16_t, MAX_STRINGS> string_libcount{};      // length of string_libs
+inline constinit std::array<cell_list, MAX_STRINGS> string_libs{};        // sorted: the liberties
+inline constinit std::array<cell_list, MAX_STRINGS> string_enemies{};     // sorted: adjacent strings of the other colour, both ways
+inline constinit std::array<int16_t, MAX_STRINGS> string_first_stone{};   // move number of the chain's first stone; -1 none
+inline constinit std::array<uint8_t, MAX_STRINGS> string_active{};        // game path: 1 on the board, 0 retired
+inline constinit std::array<uint16_t, MAX_STRINGS> string_army{};         // game path: the army; NOARMY none
+inline constinit std::array<uint8_t, MAX_STRINGS> string_aliveness{};     // aliveness class (low five bits) and REEVAL_BIT
+inline constinit std::array<uint8_t, MAX_STRINGS> string_threat{};        // tactical status 0, 1 or 2
+inline constinit std::array<int16_t, MAX_STRINGS> string_capture_point{}; // where it can be captured; NOSQUARE none
+inline constinit std::array<int16_t, MAX_STRINGS> string_save_point{};    // where it can be saved; NOSQUARE none
+inline constinit std::array<uint16_t, MAX_STRINGS> captured_by_army{};    // enemy army a CAPTURED string counts for; NOARMY none
+inline constinit std::array<int8_t, MAX_STRINGS> string_mean_life{};      // mean of the string's two life values
+inline constinit std::array<cell_list, MAX_STRINGS> string_conns{};       // sorted: connection records naming the string
+
+// Move index domain (the move stack). A stone keeps its move number while it stands,
+// so string chains run through the stack.
+inline constexpr int MOVE_HASH_WORDS = 64;
+inline constinit int32_t move_count = 0;                                // moves on the stack: the next move number
+inline constinit std::array<int16_t, MAX_MOVES> move_point{};          // point of move m; PASS for a pass
+inline constinit std::array<int8_t, MAX_MOVES> move_color{};           // colour of move m
+inline constinit std::array<int16_t, MAX_MOVES> stone_next{};          // next stone of the same string; -1 last
+inline constinit std::array<int16_t, MAX_MOVES> move_saved_ko{};       // ko_point before move m
+inline constinit std::array<cell_list, MAX_MOVES> move_captured{};     // strings move m captured; freed by the next move m
+inline constinit std::array<cell_list, MAX_MOVES> move_merged{};       // strings move m joined, in the order found; freed likewise
+inline constinit std::array<cell_list, MAX_MOVES> move_new_nbrs{};     // reading path: enemies the joined string gained
+inline constinit std::array<cell_list, MAX_MOVES> move_new_libs{};     // reading path: liberties the joined string gained
+inline constinit std::array<std::array<uint64_t, MOVE_HASH_WORDS>, MAX_MOVES> move_hashes{}; // game path: hashes after m moves
+
+// Other board globals.
+inline constinit int16_t ko_point = NOSQUARE;              // immediate recapture is illegal here; NOSQUARE none
+inline constinit std::array<uint32_t, 2> board_hash{};     // per colour: XOR of hash_randoms over reading-path stones
+inline constinit int32_t node_counter = 0;                 // reading-path moves made since the new game
+inline constinit std::array<int32_t, 2> prisoners{};       // per colour: stones it captured on the game path
+inline constinit int32_t pass_score = 0;                   // pass term of the score, in fiftieths
+inline constinit int32_t life_total = 0;                   // strings' life term of the score
+inline constinit int32_t komi_fiftieths = 0;               // komi in fiftieths of a point
+inline constinit int32_t komi_points = 0;                  // komi in whole points, truncated toward zero
+// The Monte-Carlo search's copy of the moves standing on the board.
+inline constinit std::array<int32_t, MAX_MOVES> search_moves{};      // search point, 0 for a pass
+inline constinit std::array<int32_t, MAX_MOVES> search_move_color{}; // its colour
+inline constinit int32_t search_move_count = 0;
+
+// Army index domain (the army table), kept by the game path and the army passes.
+inline constexpr int ARMY_RUN_LISTS = 14;
+inline constinit std::array<cell_list, MAX_ARMIES> army_strings{};          // sorted: the army's strings
+inline constinit std::array<int16_t, MAX_ARMIES> army_size{};               // stones of its strings
+inline constinit std::array<cell_list, MAX_ARMIES> army_captured_strings{}; // sorted: CAPTURED enemy strings counting for it
+inline constinit std::array<cell_list, MAX_ARMIES> army_libs{};             // the army's liberties
+inline constinit std::array<int16_t, MAX_ARMIES> army_libcount{};           // length of army_libs
+inline constinit std::array<cell_list, MAX_ARMIES> army_nbrs{};             // neighbouring armies
+inline constinit std::array<cell_list, MAX_ARMIES> army_eyes{};             // eye records of the army
+inline constinit std::array<std::array<cell_list, ARMY_RUN_LISTS>, MAX_ARMIES> army_run_lists{}; // liberties by running category
+inline constinit std::array<cell_list, MAX_ARMIES> army_vital_points{};     // vital points of its life
+inline constinit std::array<cell_list, MAX_ARMIES> army_life_sources{};     // its life sources
+
+// Free record numbers, each list ascending after a new game, taken and given back at
+// the front.
+inline constinit cell_list free_match_ids = EOL; // pattern matches 1..2999
+inline constinit cell_list eye_free = EOL;       // eye records 1..499
+inline constinit cell_list free_conns = EOL;     // connection records 0..1999
+inline constinit cell_list free_armies = EOL;    // armies 0..498
+
+// Result ids name what depends on points: a string, 2000 + a connection record,
+// 4000 + an eye record. NOSTRING names nothing.
+inline constexpr int MAX_CONNS = 2000;
+inline constexpr int MAX_EYES = 500;
+inline constexpr uint16_t RESULT_CONN_BASE = 2000;
+inline constexpr uint16_t RESULT_EYE_BASE = 4000;
+inline constexpr int MAX_RESULTS = RESULT_EYE_BASE + MAX_EYES;
+static_assert(MAX_STRINGS <= RESULT_CONN_BASE && RESULT_CONN_BASE + MAX_CONNS <= RESULT_EYE_BASE);
+// Set in string_aliveness: the string's status must be re-evaluated.
+inline constexpr uint8_t REEVAL_BIT = 0x20;
+// Above this many changed points the dirty pass marks the whole board.
+inline constexpr int DIRTY_LOCAL_LIMIT = 20;
+// Mode of pass_dirty that asks for the full recompute.
+inline constexpr int DIRTY_FULL = 2;
+
+inline constinit std::array<cell_list, MAX_POINTS> point_deps{};     // sorted: result ids registered at p
+inline constinit std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
+inline constinit cell_list dirty_list = EOL;                          // sorted: result ids queued for the next dirty pass
+inline constinit std::array<int16_t, MAX_MOVES> changed_points{};    // game path: points changed since the last evaluation
+inline constinit int32_t changed_count = 0;                           // entries of changed_points; full mode at MAX_MOVES
+inline constinit cell_list army_rebuild_points = EOL;                 // sorted: points whose strings' armies must be rebuilt
+
+// Connection records, read by the dirty pass (record index domain).
+inline constinit std::array<uint8_t, MAX_CONNS> conn_count_e{}; // shared liberties
+inline constinit std::array<uint8_t, MAX_CONNS> conn_count_a{}; // line links, one point between
+inline constinit std::array<uint8_t, MAX_CONNS> conn_count_b{}; // line links, two points between
+inline constinit std::array<uint8_t, MAX_CONNS> conn_count_c{}; // line links, three points between
+inline constinit std::array<uint8_t, MAX_CONNS> conn_count_d{}; // diagonal links
+inline constinit cell_list conn_dirty_list = EOL;               // sorted: records to re-evaluate
+// Per point: sorted records using p as a link point of each kind.
+inline constinit std::array<cell_list, MAX_POINTS> point_conns_e{};
+inline constinit std::array<cell_list, MAX_POINTS> point_conns_a{};
+inline constinit std::array<cell_list, MAX_POINTS> point_conns_b{};
+inline constinit std::array<cell_list, MAX_POINTS> point_conns_c{};
+inline constinit std::array<cell_list, MAX_POINTS> point_conns_d{};
+
+// Eye records 1..499 (0 none), read by the dirty pass.
+inline constinit std::array<uint16_t, MAX_POINTS> point_eye{};   // record covering p; 0 none
+inline constinit std::array<cell_list, MAX_EYES> eye_points{};   // sorted: the record's points
+inline constinit cell_list eye_dirty_points = EOL;               // unsorted, repeats allowed: points for the eye pass
+
+// The shape map and the edge analysis, one spare entry past the per-point slots.
+inline constexpr int SHAPE_POINTS = MAX_POINTS + 1;
+inline constexpr int8_t SHAPE_OPEN = 99; // an empty point with no neighbouring stone
+inline constinit std::array<int8_t, SHAPE_POINTS> point_shape{};   // 0 stone, 1 contested, 2..8 enclosed, SHAPE_OPEN
+inline constinit std::array<uint16_t, SHAPE_POINTS> point_owner{}; // the string the shape class refers to; NOSTRING none
+inline constinit std::array<uint8_t, SHAPE_POINTS> edge_flags{};   // 0 secure edge territory; weakness bits
+inline constinit std::array<uint8_t, SHAPE_POINTS> edge_count{};   // 0 untouched by the edge scans
+
+// Reading path. The caller writes move_point and move_color at m = move_count and
+// calls make_move_update(m), raising move_count while it reads; it takes the move
+// back with undo_move_update(m), whatever make returned, strictly in reverse order.
+// Returns 1 when the position may be read further; 0 for a suicide, when
+// READ_STRING_LIMIT ids are in use after the move, or when m >= READ_MOVE_LIMIT (the
+// stone stands), and 0 with nothing changed when no string id is left.
+[[nodiscard]] int make_move_update(int m);
+// Restores everything make_move_update(m) changed except node_counter; move_captured[m]
+// and move_merged[m] keep their cells until the next make with that number.
+void undo_move_update(int m);
+
+// Dependency marks. add_dependency registers result id at p and at the anchor point of
+// every string next to p; NOSTRING is ignored.
+void add_dependency(int p, uint16_t id);
+// add_dependency at the point of move m, unless m is a pass.
+void add_move_dependency(int m, uint16_t id);
+// Removes every registration of id.
+void drop_dependencies(uint16_t id);
+// Marks the results registered at p.
+void mark_string_changed(int p);
+// Marks everything that depends on p and queues its registered results in dirty_list.
+void mark_point_changed(int p);
+// As mark_point_changed, then the results registered at p or at every stone of its string.
+void mark_point_changed_near(int p);
+// The first evaluation pass: drains dirty_list, then turns the changed points into
+// REEVAL_BIT, conn_dirty_list and eye_dirty_points marks; DIRTY_FULL, or more than
+// DIRTY_LOCAL_LIMIT changed points, marks the whole board. Leaves changed_count alone.
+void pass_dirty(int mode);
+
+// Empties the board and every record for a new game of size (clamped 7..19) and komi
+// in fiftieths; thread and playout limits go to the Monte-Carlo search.
+void new_game(int size, int komi, int threads, int playouts);
+void set_komi(int komi);
+
+// Results of board_check: the first kind of inconsistency found.
+inline constexpr int BOARD_CHECK_OK = 0;
+inline constexpr int BOARD_CHECK_STONES = 1;    // a stone's string id or colour
+inline constexpr int BOARD_CHECK_CHAIN = 2;     // a stone chain or string size
+inline constexpr int BOARD_CHECK_GROUP = 3;     // a string that is not one maximal group
+inline constexpr int BOARD_CHECK_LIBS = 4;      // liberty list or count
+inline constexpr int BOARD_CHECK_ENEMIES = 5;   // enemy lists
+inline constexpr int BOARD_CHECK_NBRS = 6;      // neighbour counts or empty-neighbour lists
+inline constexpr int BOARD_CHECK_ADJ = 7;       // strings listed at an empty point
+inline constexpr int BOARD_CHECK_KO = 8;        // ko point not empty
+// Recomputes strings, liberties, enemies, neighbour counts and lists from the stones
+// and compares; BOARD_CHECK_OK when the board is consistent. Changes nothing.
+[[nodiscard]] int board_check();
