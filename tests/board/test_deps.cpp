@@ -1,0 +1,249 @@
+// Dependency registration and the dirty pass: what a changed point marks, locally and
+// in full mode, and what waits in dirty_list for the next pass.
+#include <gtest/gtest.h>
+
+#include "board/board.h"
+#include "support/ascii_board.h"
+
+namespace {
+
+namespace ab = ascii_board;
+using values = ab::snapshot::values;
+
+constexpr uint16_t conn_id(int c)
+{
+    return static_cast<uint16_t>(RESULT_CONN_BASE + c);
+}
+
+constexpr uint16_t eye_id(int e)
+{
+    return static_cast<uint16_t>(RESULT_EYE_BASE + e);
+}
+
+class DepsTest : public ::testing::Test {
+protected:
+    void SetUp() override { new_game(9, 325, 1, 1000); }
+
+    static void set_changed(std::initializer_list<int> points)
+    {
+        changed_count = 0;
+        for (int p : points)
+            changed_points[changed_count++] = static_cast<int16_t>(p);
+    }
+
+    static int point(int x, int y) { return y * board_size + x; }
+};
+
+TEST_F(DepsTest, RegistrationAtThePointAndTheAdjacentStringsAnchors)
+{
+    const char* diagram = R"(
+        . . . . . . . . .
+        . X X a O . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    ASSERT_EQ(ab::setup(diagram), 0);
+    int a = ab::marked(diagram, 'a');
+    int cells = list_cells_in_use();
+
+    add_dependency(a, NOSTRING);
+    EXPECT_EQ(point_deps[a], EOL);
+    EXPECT_EQ(list_cells_in_use(), cells);
+
+    // The anchor of a string is its first stone's point: the last one played here.
+    int black_anchor = move_point[string_first_stone[point_string[point(1, 1)]]];
+    int white_anchor = move_point[string_first_stone[point_string[point(4, 1)]]];
+    EXPECT_EQ(black_anchor, point(2, 1));
+    EXPECT_EQ(white_anchor, point(4, 2));
+    for (int twice = 0; twice < 2; twice++)
+        add_dependency(a, conn_id(7));
+    EXPECT_EQ(ab::snapshot::list(point_deps[a]), values{conn_id(7)});
+    EXPECT_EQ(ab::snapshot::list(point_deps[black_anchor]), values{conn_id(7)});
+    EXPECT_EQ(ab::snapshot::list(point_deps[white_anchor]), values{conn_id(7)});
+    EXPECT_EQ(ab::snapshot::list(result_points[conn_id(7)]),
+              (values{static_cast<uint16_t>(white_anchor), static_cast<uint16_t>(black_anchor),
+                      static_cast<uint16_t>(a)}));
+
+    add_dependency(a, 3);
+    EXPECT_EQ(ab::snapshot::list(point_deps[a]), (values{3, conn_id(7)}));
+
+    drop_dependencies(conn_id(7));
+    drop_dependencies(3);
+    EXPECT_EQ(point_deps[a], EOL);
+    EXPECT_EQ(point_deps[black_anchor], EOL);
+    EXPECT_EQ(result_points[conn_id(7)], EOL);
+    EXPECT_EQ(list_cells_in_use(), cells);
+
+    // A pass registers nothing.
+    move_point[move_count] = PASS;
+    add_move_dependency(move_count, conn_id(1));
+    EXPECT_EQ(list_cells_in_use(), cells);
+}
+
+TEST_F(DepsTest, FullModeFromTwentyOneChangedPoints)
+{
+    // A connection registered in the far corner; the changes are all at point 0.
+    int far = point(8, 8);
+    add_dependency(far, conn_id(5));
+    point_shape[point(8, 0)] = 5;
+
+    changed_count = 0;
+    for (int i = 0; i < DIRTY_LOCAL_LIMIT; i++)
+        changed_points[changed_count++] = 0;
+    pass_dirty(0);
+    EXPECT_EQ(conn_dirty_list, EOL);
+    EXPECT_EQ(eye_dirty_points, EOL);
+
+    list_free(dirty_list);
+    changed_points[changed_count++] = 0;
+    pass_dirty(0);
+    EXPECT_EQ(ab::snapshot::list(conn_dirty_list), values{5});
+    EXPECT_EQ(ab::snapshot::list(eye_dirty_points), values{static_cast<uint16_t>(point(8, 0))});
+
+    list_free(conn_dirty_list);
+    list_free(eye_dirty_points);
+    list_free(dirty_list);
+    set_changed({});
+    pass_dirty(DIRTY_FULL);
+    EXPECT_EQ(ab::snapshot::list(conn_dirty_list), values{5});
+}
+
+TEST_F(DepsTest, FullModeQueuesSecureEdgePoints)
+{
+    int secure = point(0, 4);
+    int untouched = point(0, 5);
+    int weak = point(0, 6);
+    for (int p : {secure, untouched, weak})
+        point_shape[p] = 2;
+    edge_count[secure] = 1;
+    edge_count[weak] = 1;
+    edge_flags[weak] = 1;
+    edge_count[point(0, 7)] = 1; // open points are not queued
+    pass_dirty(DIRTY_FULL);
+    EXPECT_EQ(ab::snapshot::list(eye_dirty_points), values{static_cast<uint16_t>(secure)});
+}
+
+TEST_F(DepsTest, QueuedResultsComeBackAtTheNextPass)
+{
+    int x = point(4, 4);
+    add_dependency(x, conn_id(9));
+    set_changed({x});
+    pass_dirty(0);
+    EXPECT_EQ(ab::snapshot::list(conn_dirty_list), values{9});
+    EXPECT_EQ(ab::snapshot::list(dirty_list), values{conn_id(9)});
+
+    // Nothing changed since, but the result is marked again; without links it is not
+    // queued for the connections pass.
+    list_free(conn_dirty_list);
+    set_changed({});
+    pass_dirty(0);
+    EXPECT_EQ(conn_dirty_list, EOL);
+    EXPECT_EQ(dirty_list, EOL);
+
+    set_changed({x});
+    pass_dirty(0);
+    list_free(conn_dirty_list);
+    conn_count_a[9] = 1;
+    set_changed({});
+    pass_dirty(0);
+    EXPECT_EQ(ab::snapshot::list(conn_dirty_list), values{9});
+}
+
+TEST_F(DepsTest, EyeRecordsQueueTheirFirstPoint)
+{
+    int x = point(4, 4);
+    point_eye[x] = 3;
+    list_insert_sorted(static_cast<uint16_t>(x), eye_points[3]);
+
+    // A point listed three times is processed once.
+    set_changed({x, x, x});
+    pass_dirty(0);
+    EXPECT_EQ(ab::snapshot::list(eye_dirty_points), values{static_cast<uint16_t>(x)});
+
+    // A record without points queues nothing.
+    list_free(eye_dirty_points);
+    list_free(eye_points[3]);
+    add_dependency(x, eye_id(3));
+    set_changed({x});
+    pass_dirty(0);
+    EXPECT_EQ(eye_dirty_points, EOL);
+}
+
+TEST_F(DepsTest, LocalWalkReachesThreeStepsAlongEmptyPoints)
+{
+    const char* diagram = R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . O .
+        . a . x . . b . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . X . . . . . . .)";
+    ASSERT_EQ(ab::setup(diagram), 0);
+    int x = ab::marked(diagram, 'x');
+    add_dependency(ab::marked(diagram, 'a'), conn_id(1)); // two steps
+    add_dependency(ab::marked(diagram, 'b'), conn_id(2)); // three steps
+    add_dependency(point(3, 8), conn_id(3));               // four steps
+    add_dependency(point(7, 4), conn_id(4));               // four steps
+    uint16_t white = point_string[point(7, 3)];           // five steps
+    uint16_t black = point_string[point(1, 8)];           // six steps
+    string_aliveness[white] = 0;
+    string_aliveness[black] = 0;
+    set_changed({x});
+    pass_dirty(0);
+    EXPECT_EQ(ab::snapshot::list(conn_dirty_list), (values{1, 2}));
+    EXPECT_EQ(string_aliveness[white], 0);
+    EXPECT_EQ(string_aliveness[black], 0);
+
+    // Move the change next to the white stone: it is met and marked.
+    list_free(conn_dirty_list);
+    list_free(dirty_list);
+    set_changed({point(6, 4)});
+    pass_dirty(0);
+    EXPECT_EQ(string_aliveness[white], REEVAL_BIT);
+    EXPECT_EQ(string_aliveness[black], 0);
+}
+
+TEST_F(DepsTest, ChangedStoneMarksItsStringAndItsShortEnemies)
+{
+    const char* diagram = R"(
+        . . . . . . . . .
+        . X X O . . . . .
+        . O O X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    ASSERT_EQ(ab::setup(diagram), 0);
+    for (uint16_t s = 0; s < string_count; s++)
+        string_aliveness[s] = 0;
+    uint16_t black = point_string[point(1, 1)];
+    uint16_t lone_black = point_string[point(3, 2)];
+    uint16_t white = point_string[point(1, 2)];
+    // An eye record registered on one stone of the string is queued with it.
+    int e = 4;
+    list_insert_sorted(static_cast<uint16_t>(point(0, 0)), eye_points[e]);
+    add_dependency(point(1, 1), eye_id(e));
+    // The string's own result, registered at its anchor.
+    add_dependency(point(1, 1), black);
+
+    set_changed({point(2, 1)});
+    pass_dirty(0);
+    EXPECT_TRUE(string_aliveness[black] & REEVAL_BIT);
+    EXPECT_TRUE(string_aliveness[white] & REEVAL_BIT);
+    EXPECT_TRUE(string_aliveness[lone_black] & REEVAL_BIT);
+    values eyes = ab::snapshot::list(eye_dirty_points);
+    EXPECT_FALSE(eyes.empty());
+    for (uint16_t p : eyes)
+        EXPECT_EQ(p, point(0, 0));
+}
+
+} // namespace

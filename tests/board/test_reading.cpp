@@ -1,0 +1,366 @@
+// Reading-path make and undo: captures, ko, merges, suicide and the limits on small
+// fixtures, and seeded random play whose undo must restore the board exactly.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "board/board.h"
+#include "support/ascii_board.h"
+
+namespace {
+
+namespace ab = ascii_board;
+
+struct move_case {
+    const char* name;
+    const char* before; // 'a' marks the move
+    int color;
+    int result;
+    int threat;         // string_threat of the stone's string, -1 when not checked
+    int new_ids;        // string ids the move takes
+    const char* after;  // 'k' marks the expected ko point
+};
+
+const move_case move_cases[] = {
+    {"ko capture", R"(
+        . . . . . . .
+        . . X O . . .
+        . X O a O . .
+        . . X O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     BLACK, 1, 1, 1, R"(
+        . . . . . . .
+        . . X O . . .
+        . X k X O . .
+        . . X O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+    {"capture of two stones, no ko", R"(
+        . . . . . . .
+        . X X O . . .
+        X O O a O . .
+        . X X O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     BLACK, 1, 2, 1, R"(
+        . . . . . . .
+        . X X O . . .
+        X . . X O . .
+        . X X O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+    {"self-atari without capture", R"(
+        . . . . . . .
+        . . . O . . .
+        . . O a O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     BLACK, 1, 2, 1, R"(
+        . . . . . . .
+        . . . O . . .
+        . . O X O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+    {"single-stone suicide", R"(
+        . . . O . . .
+        . . O a O . .
+        . . . O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     BLACK, 0, -1, 1, R"(
+        . . . O . . .
+        . . O X O . .
+        . . . O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+    {"filling the last liberty of an own string", R"(
+        . . O O O . .
+        . O X X a O .
+        . . O O O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     BLACK, 0, -1, 0, R"(
+        . . O O O . .
+        . O X X X O .
+        . . O O O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+    {"joining three strings", R"(
+        . . . X . . .
+        . . X a X . .
+        . . O . O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     BLACK, 1, 0, 1, R"(
+        . . . X . . .
+        . . X X X . .
+        . . O . O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+    {"joining two strings while capturing", R"(
+        . . . O . . .
+        . . O X O . .
+        . . O a O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     WHITE, 1, -1, 1, R"(
+        . . . O . . .
+        . . O . O . .
+        . . O O O . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+    {"capture of two single stones joining one string", R"(
+        . O a X O . .
+        . O X O . . .
+        . . O . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)",
+     WHITE, 1, -1, 0, R"(
+        . O O . O . .
+        . O . O . . .
+        . . O . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)"},
+};
+
+class ReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override { new_game(9, 325, 1, 1000); }
+};
+
+TEST_F(ReadingTest, MovesOnFixturesAndTheirUndo)
+{
+    for (const move_case& mc : move_cases) {
+        SCOPED_TRACE(mc.name);
+        ASSERT_EQ(ab::setup(mc.before), 0);
+        int a = ab::marked(mc.before, 'a');
+        int k = ab::marked(mc.after, 'k');
+        ab::snapshot before;
+        int nodes = node_counter;
+
+        int m = move_count;
+        EXPECT_EQ(ab::play(a, mc.color), mc.result);
+        EXPECT_EQ(ab::render(), ab::normalized(mc.after));
+        EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+        EXPECT_EQ(ko_point, k);
+        EXPECT_EQ(string_count, before.string_count + mc.new_ids);
+        EXPECT_EQ(node_counter, nodes + 1);
+        uint16_t s = point_string[a];
+        if (mc.threat >= 0) {
+            EXPECT_EQ(string_threat[s], mc.threat);
+        }
+        if (mc.new_ids == 1) {
+            EXPECT_EQ(string_aliveness[s], 1);
+        }
+        if (string_libcount[s] == 1 && mc.new_ids == 1) {
+            int lib = list_value[string_libs[s]];
+            EXPECT_EQ(string_capture_point[s], lib);
+            EXPECT_EQ(string_save_point[s], lib);
+        }
+        EXPECT_EQ(move_saved_ko[m], before.ko_point);
+
+        ab::undo();
+        EXPECT_EQ(ab::snapshot().diff(before), "");
+        EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+    }
+}
+
+TEST_F(ReadingTest, OneStoneAndItsNeighbours)
+{
+    new_game(19, 325, 1, 1000);
+    ASSERT_EQ(ab::play(20, BLACK), 1);
+    uint16_t s = point_string[20];
+    EXPECT_EQ(point_color_nbrs[2 * 21 + BLACK], 1);
+    EXPECT_EQ(point_empty_nbrs[21], 3);
+    EXPECT_EQ(ab::snapshot::list(point_adj_strings[2 * 21 + BLACK]), ab::snapshot::values{s});
+    EXPECT_EQ(ab::snapshot::list(string_libs[s]), (ab::snapshot::values{1, 19, 21, 39}));
+    EXPECT_EQ(string_libcount[s], 4);
+    EXPECT_EQ(point_adj_strings[2 * 20 + BLACK], EOL);
+}
+
+TEST_F(ReadingTest, EnemiesAreListedBothWaysWhileTheyTouch)
+{
+    const char* diagram = R"(
+        . . . . . . . . .
+        . . X O . . . . .
+        . . . a . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    ASSERT_EQ(ab::setup(diagram), 0);
+    uint16_t x = point_string[11];
+    uint16_t o = point_string[12];
+    EXPECT_EQ(ab::snapshot::list(string_enemies[x]), ab::snapshot::values{o});
+    EXPECT_EQ(ab::snapshot::list(string_enemies[o]), ab::snapshot::values{x});
+    // Black joins the white stone's other side: the enemies are the new string's now.
+    ASSERT_EQ(ab::play(ab::marked(diagram, 'a'), BLACK), 1);
+    EXPECT_EQ(ab::snapshot::list(string_enemies[o]), (ab::snapshot::values{x, point_string[21]}));
+    ab::undo();
+    ab::undo();
+    EXPECT_EQ(string_enemies[x], EOL);
+    EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+}
+
+TEST_F(ReadingTest, KoEndsWithTheNextMoveAndComesBackWithItsUndo)
+{
+    ASSERT_EQ(ab::setup(move_cases[0].before), 0);
+    int k = ab::marked(move_cases[0].after, 'k');
+    ASSERT_EQ(ab::play(ab::marked(move_cases[0].before, 'a'), BLACK), 1);
+    ASSERT_EQ(ko_point, k);
+
+    ab::snapshot at_ko;
+    int nodes = node_counter;
+    int m = move_count;
+    EXPECT_EQ(ab::play(PASS, WHITE), 1);
+    EXPECT_EQ(ko_point, NOSQUARE);
+    EXPECT_EQ(move_saved_ko[m], k);
+    EXPECT_EQ(node_counter, nodes + 1);
+    ab::undo();
+    EXPECT_EQ(ko_point, k);
+    EXPECT_EQ(ab::snapshot().diff(at_ko), "");
+
+    // Retaking the ko at once (the path leaves the ko rule to its callers) and undoing.
+    EXPECT_EQ(ab::play(k, WHITE), 1);
+    EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+    ab::undo();
+    EXPECT_EQ(ab::snapshot().diff(at_ko), "");
+}
+
+TEST_F(ReadingTest, MoveNumberLimit)
+{
+    move_count = READ_MOVE_LIMIT - 1;
+    EXPECT_EQ(ab::play(40, BLACK), 1);
+    EXPECT_EQ(ab::play(41, WHITE), 0);
+    EXPECT_NE(point_string[41], NOSTRING);
+    ab::undo();
+    ab::undo();
+    EXPECT_EQ(string_count, 0);
+    EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+}
+
+TEST_F(ReadingTest, StringIdLimits)
+{
+    // With READ_STRING_LIMIT ids in use the last id is still given, but reading stops.
+    string_count = READ_STRING_LIMIT;
+    ab::snapshot before;
+    EXPECT_EQ(ab::play(40, BLACK), 0);
+    EXPECT_EQ(point_string[40], READ_STRING_LIMIT);
+    ab::undo();
+    EXPECT_EQ(ab::snapshot().diff(before), "");
+
+    // With no id left the move is refused and nothing changes, the ko point included.
+    ASSERT_EQ(ab::setup(move_cases[0].before), 0);
+    ASSERT_EQ(ab::play(ab::marked(move_cases[0].before, 'a'), BLACK), 1);
+    string_count = NOSTRING;
+    ab::snapshot full;
+    int nodes = node_counter;
+    EXPECT_EQ(ab::play(40, WHITE), 0);
+    EXPECT_EQ(ab::play(PASS, WHITE), 1);
+    ab::undo();
+    EXPECT_EQ(ab::snapshot().diff(full), "move_count");
+    ab::undo();
+    EXPECT_EQ(ab::snapshot().diff(full), "");
+    EXPECT_EQ(node_counter, nodes + 1);
+}
+
+// Random reading from random positions: moves are made and taken back in a random walk
+// of depth up to max_depth; every step keeps the board consistent and every undo
+// restores the snapshot taken before the move.
+void random_reading(int size, unsigned seed, int games, int base_moves, int steps, int max_depth)
+{
+    std::mt19937 rng(seed);
+    for (int g = 0; g < games; g++) {
+        new_game(size, 325, 1, 1000);
+        auto random_empty = [&] {
+            for (;;) {
+                int p = static_cast<int>(rng() % num_points);
+                if (point_string[p] == NOSTRING && p != ko_point)
+                    return p;
+            }
+        };
+        int color = BLACK;
+        for (int i = 0; i < base_moves; i++) {
+            int p = random_empty();
+            if (ab::play(p, color) == 1)
+                color = 1 - color;
+            else
+                ab::undo();
+        }
+        ASSERT_EQ(board_check(), BOARD_CHECK_OK);
+
+        std::vector<ab::snapshot> stack;
+        std::vector<int> made;
+        int nodes = node_counter;
+        int makes = 0;
+        for (int step = 0; step < steps; step++) {
+            bool deeper = stack.empty() || (static_cast<int>(stack.size()) < max_depth && rng() % 3 != 0);
+            if (deeper) {
+                stack.emplace_back();
+                int p = rng() % 12 == 0 ? PASS : random_empty();
+                int r = ab::play(p, color);
+                makes++;
+                ASSERT_EQ(board_check(), BOARD_CHECK_OK) << "after a make at " << p;
+                if (r == 1) {
+                    color = 1 - color;
+                    continue;
+                }
+            } else {
+                color = 1 - color;
+            }
+            ab::undo();
+            ASSERT_EQ(board_check(), BOARD_CHECK_OK) << "after an undo";
+            ASSERT_EQ(ab::snapshot().diff(stack.back()), "") << "game " << g << " step " << step;
+            stack.pop_back();
+        }
+        while (!stack.empty()) {
+            ab::undo();
+            ASSERT_EQ(ab::snapshot().diff(stack.back()), "");
+            stack.pop_back();
+        }
+        EXPECT_EQ(node_counter, nodes + makes);
+    }
+}
+
+TEST(RandomReading, NineByNine)
+{
+    random_reading(9, 20240901u, 6, 40, 300, 40);
+}
+
+TEST(RandomReading, NineteenByNineteen)
+{
+    random_reading(19, 777u, 3, 150, 300, 30);
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// Test helper: sets the board up from a small ASCII diagram and draws it back.
+//
+// A diagram has one row per line, top row first: 'X' a black stone, 'O' a white stone,
+// '.' an empty point, and any other letter or '*' an empty point marked for the test.
+// Blanks are ignored and so are blank lines; the number of rows is the board size.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/board.h"
+
+namespace ascii_board {
+
+// The rows of a diagram, blanks removed.
+inline std::vector<std::string> rows(std::string_view diagram)
+{
+    std::vector<std::string> out;
+    std::string row;
+    for (size_t i = 0; i <= diagram.size(); i++) {
+        char ch = i < diagram.size() ? diagram[i] : '\n';
+        if (ch == '\n') {
+            if (!row.empty())
+                out.push_back(row);
+            row.clear();
+        } else if (ch != ' ' && ch != '\t' && ch != '\r') {
+            row.push_back(ch);
+        }
+    }
+    return out;
+}
+
+// Plays one move on the reading path as readers do and returns make_move_update's
+// result; the move stays on the stack either way, to be taken back with undo().
+inline int play(int p, int color)
+{
+    int m = move_count;
+    move_point[m] = static_cast<int16_t>(p);
+    move_color[m] = static_cast<int8_t>(color);
+    int r = make_move_update(m);
+    move_count = m + 1;
+    return r;
+}
+
+// Takes the last reading-path move back.
+inline void undo()
+{
+    move_count--;
+    undo_move_update(move_count);
+}
+
+// A new game of the diagram's size with its stones played on the reading path, black
+// and white in row order. Returns 0, or -1 when the diagram is not square, its size is
+// off the board sizes, or a stone would be left without a liberty.
+inline int setup(std::string_view diagram, int komi = 325)
+{
+    std::vector<std::string> r = rows(diagram);
+    int size = static_cast<int>(r.size());
+    if (size < MIN_BOARD_SIZE || size > MAX_BOARD_SIZE)
+        return -1;
+    for (const std::string& row : r)
+        if (static_cast<int>(row.size()) != size)
+            return -1;
+    new_game(size, komi, 1, 1000);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            char ch = r[y][x];
+            if (ch != 'X' && ch != 'O')
+                continue;
+            if (play(y * size + x, ch == 'X' ? BLACK : WHITE) != 1)
+                return -1;
+        }
+    return 0;
+}
+
+// The point marked with ch in the diagram; NOSQUARE when there is none.
+inline int marked(std::string_view diagram, char ch)
+{
+    std::vector<std::string> r = rows(diagram);
+    int size = static_cast<int>(r.size());
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < static_cast<int>(r[y].size()); x++)
+            if (r[y][x] == ch)
+                return y * size + x;
+    return NOSQUARE;
+}
+
+// The stones now on the board, drawn as a diagram of X, O and '.'.
+inline std::string render()
+{
+    std::string out;
+    for (int p = 0; p < num_points; p++) {
+        uint16_t s = point_string[p];
+        out.push_back(s == NOSTRING ? '.' : string_color[s] == BLACK ? 'X' : 'O');
+        if (point_x[p] == board_size - 1)
+            out.push_back('\n');
+    }
+    return out;
+}
+
+// The diagram's stones in render's form, for comparing with the board.
+inline std::string normalized(std::string_view diagram)
+{
+    std::string out;
+    for (const std::string& row : rows(diagram)) {
+        for (char ch : row)
+            out.push_back(ch == 'X' || ch == 'O' ? ch : '.');
+        out.push_back('\n');
+    }
+    return out;
+}
+
+// A copy of the board state that the reading path keeps, to tell whether a sequence of
+// makes and undos put everything back. Lists are compared by their values, since an
+// undo may rebuild a list from other pool cells; the unsorted point_adj_strings by
+// their sets of values. String records above string_count and move entries at or
+// above move_count are stale by design and are not compared, beyond their lists being
+// given back.
+struct snapshot {
+    using values = std::vector<uint16_t>;
+
+    static values list(cell_list head)
+    {
+        values v;
+        for (uint16_t c = head; c != EOL && v.size() <= LIST_CELLS; c = list_next[c])
+            v.push_back(list_value[c]);
+        return v;
+    }
+
+    template <size_t N>
+    static std::vector<values> lists(const std::array<cell_list, N>& heads, bool as_set = false)
+    {
+        std::vector<values> out;
+        for (cell_list h : heads) {
+            out.push_back(list(h));
+            if (as_set)
+                std::sort(out.back().begin(), out.back().end());
+        }
+        return out;
+    }
+
+    // Cells in use, less those the undo leaves in move_captured and move_merged above
+    // the stack until the next move with that number.
+    static int cells_in_use()
+    {
+        int n = list_cells_in_use();
+        for (int m = ::move_count; m < MAX_MOVES; m++)
+            n -= static_cast<int>(list(::move_captured[m]).size() + list(::move_merged[m]).size());
+        return n;
+    }
+
+    decltype(::point_string) point_string = ::point_string;
+    decltype(::point_empty_nbrs) point_empty_nbrs = ::point_empty_nbrs;
+    decltype(::point_color_nbrs) point_color_nbrs = ::point_color_nbrs;
+    std::vector<values> point_empty_list = lists(::point_empty_list);
+    std::vector<values> point_adj_strings = lists(::point_adj_strings, true);
+
+    uint16_t string_count = ::string_count;
+    decltype(::string_color) string_color = ::string_color;
+    decltype(::string_size) string_size = ::string_size;
+    decltype(::string_libcount) string_libcount = ::string_libcount;
+    decltype(::string_first_stone) string_first_stone = ::string_first_stone;
+    decltype(::string_active) string_active = ::string_active;
+    decltype(::string_army) string_army = ::string_army;
+    decltype(::string_aliveness) string_aliveness = ::string_aliveness;
+    decltype(::string_threat) string_threat = ::string_threat;
+    decltype(::string_capture_point) string_capture_point = ::string_capture_point;
+    decltype(::string_save_point) string_save_point = ::string_save_point;
+    decltype(::captured_by_army) captured_by_army = ::captured_by_army;
+    decltype(::string_mean_life) string_mean_life = ::string_mean_life;
+    std::vector<values> string_libs = lists(::string_libs);
+    std::vector<values> string_enemies = lists(::string_enemies);
+    decltype(::string_conns) string_conns = ::string_conns;
+
+    int32_t move_count = ::move_count;
+    decltype(::move_point) move_point = ::move_point;
+    decltype(::move_color) move_color = ::move_color;
+    decltype(::stone_next) stone_next = ::stone_next;
+    decltype(::move_saved_ko) move_saved_ko = ::move_saved_ko;
+    std::vector<values> move_captured = lists(::move_captured);
+    std::vector<values> move_merged = lists(::move_merged);
+    std::vector<values> move_new_nbrs = lists(::move_new_nbrs);
+    std::vector<values> move_new_libs = lists(::move_new_libs);
+
+    int16_t ko_point = ::ko_point;
+    decltype(::board_hash) board_hash = ::board_hash;
+    decltype(::prisoners) prisoners = ::prisoners;
+    int32_t pass_score = ::pass_score;
+    int32_t life_total = ::life_total;
+    decltype(::army_strings) army_strings = ::army_strings;
+    decltype(::army_size) army_size = ::army_size;
+    decltype(::army_libs) army_libs = ::army_libs;
+    std::array<cell_list, 4> free_lists = {free_match_ids, eye_free, free_conns, free_armies};
+    int cells = cells_in_use();
+
+    // The first difference from an earlier snapshot, or "" when there is none.
+    std::string diff(const snapshot& o) const
+    {
+        auto at = [](const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; };
+        for (int p = 0; p < MAX_POINTS; p++) {
+            if (point_string[p] != o.point_string[p])
+                return at("point_string", p);
+            if (point_empty_nbrs[p] != o.point_empty_nbrs[p])
+                return at("point_empty_nbrs", p);
+            if (point_empty_list[p] != o.point_empty_list[p])
+                return at("point_empty_list", p);
+        }
+        for (int i = 0; i < MAX_POINT_COLORS; i++) {
+            if (point_color_nbrs[i] != o.point_color_nbrs[i])
+                return at("point_color_nbrs", i);
+            if (point_adj_strings[i] != o.point_adj_strings[i])
+                return at("point_adj_strings", i);
+        }
+        if (string_count != o.string_count)
+            return "string_count";
+        for (int s = 0; s < MAX_STRINGS; s++) {
+            if (string_libs[s] != o.string_libs[s])
+                return at("string_libs", s);
+            if (string_enemies[s] != o.string_enemies[s])
+                return at("string_enemies", s);
+            if (string_conns[s] != o.string_conns[s])
+                return at("string_conns", s);
+            if (s >= string_count)
+                continue;
+            if (string_color[s] != o.string_color[s] || string_size[s] != o.string_size[s] ||
+                string_libcount[s] != o.string_libcount[s] || string_first_stone[s] != o.string_first_stone[s])
+                return at("string record", s);
+            if (string_active[s] != o.string_active[s] || string_army[s] != o.string_army[s] ||
+                string_aliveness[s] != o.string_aliveness[s] || string_threat[s] != o.string_threat[s] ||
+                string_capture_point[s] != o.string_capture_point[s] ||
+                string_save_point[s] != o.string_save_point[s] ||
+                captured_by_army[s] != o.captured_by_army[s] || string_mean_life[s] != o.string_mean_life[s])
+                return at("string status", s);
+        }
+        if (move_count != o.move_count)
+            return "move_count";
+        for (int m = 0; m < MAX_MOVES; m++) {
+            if (move_new_nbrs[m] != o.move_new_nbrs[m])
+                return at("move_new_nbrs", m);
+            if (move_new_libs[m] != o.move_new_libs[m])
+                return at("move_new_libs", m);
+            if (m >= move_count)
+                continue;
+            if (move_point[m] != o.move_point[m] || move_color[m] != o.move_color[m] ||
+                stone_next[m] != o.stone_next[m] || move_saved_ko[m] != o.move_saved_ko[m])
+                return at("move stack", m);
+            if (move_captured[m] != o.move_captured[m] || move_merged[m] != o.move_merged[m])
+                return at("move undo lists", m);
+        }
+        if (ko_point != o.ko_point)
+            return "ko_point";
+        if (board_hash != o.board_hash)
+            return "board_hash";
+        if (prisoners != o.prisoners || pass_score != o.pass_score || life_total != o.life_total)
+            return "score terms";
+        if (army_strings != o.army_strings || army_size != o.army_size || army_libs != o.army_libs)
+            return "army table";
+        if (free_lists != o.free_lists)
+            return "free-number lists";
+        if (cells != o.cells)
+            return "cells in use " + std::to_string(cells) + " vs " + std::to_string(o.cells);
+        return "";
+    }
+};
+
+} // namespace ascii_board
