@@ -1,0 +1,97 @@
+// Board benchmarks: reading-path make and undo on random 19x19 middle-game positions.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "board/board.h"
+
+namespace {
+
+// Plays a random game of `moves` reading-path moves on 19x19; the moves stay on the
+// stack, as a reader's root position would. Returns the empty points left.
+std::vector<int> middle_game(unsigned seed, int moves)
+{
+    std::mt19937 rng(seed);
+    new_game(19, 325, 1, 1000);
+    int color = BLACK;
+    for (int i = 0; i < moves; i++) {
+        int p;
+        do
+            p = static_cast<int>(rng() % num_points);
+        while (point_string[p] != NOSTRING || p == ko_point);
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(p);
+        move_color[m] = static_cast<int8_t>(color);
+        if (make_move_update(m) == 1) {
+            move_count = m + 1;
+            color = 1 - color;
+        } else {
+            undo_move_update(m);
+        }
+    }
+    std::vector<int> empty;
+    for (int p = 0; p < num_points; p++)
+        if (point_string[p] == NOSTRING)
+            empty.push_back(p);
+    return empty;
+}
+
+// One make and its undo at each empty point of the position in turn, both colours.
+void BM_make_undo(benchmark::State& state)
+{
+    std::vector<int> empty = middle_game(static_cast<unsigned>(state.range(0)), 160);
+    size_t i = 0;
+    int color = BLACK;
+    for (auto _ : state) {
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(empty[i]);
+        move_color[m] = static_cast<int8_t>(color);
+        benchmark::DoNotOptimize(make_move_update(m));
+        undo_move_update(m);
+        if (++i == empty.size()) {
+            i = 0;
+            color = 1 - color;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_make_undo)->Arg(1)->Arg(2)->Arg(3);
+
+// A line of six moves made and then taken back, as a reader's search does.
+void BM_make_undo_line(benchmark::State& state)
+{
+    std::vector<int> empty = middle_game(static_cast<unsigned>(state.range(0)), 160);
+    std::mt19937 rng(99);
+    std::vector<int> lines;
+    for (int k = 0; k < 4096; k++)
+        lines.push_back(empty[rng() % empty.size()]);
+    constexpr int depth = 6;
+    size_t i = 0;
+    int64_t pairs = 0;
+    for (auto _ : state) {
+        int base = move_count;
+        int played = 0;
+        for (int d = 0; d < depth; d++) {
+            int p = lines[(i + d) % lines.size()];
+            if (point_string[p] != NOSTRING)
+                continue;
+            int m = move_count;
+            move_point[m] = static_cast<int16_t>(p);
+            move_color[m] = static_cast<int8_t>((base + d) & 1);
+            benchmark::DoNotOptimize(make_move_update(m));
+            move_count = m + 1;
+            played++;
+        }
+        while (move_count > base) {
+            move_count--;
+            undo_move_update(move_count);
+        }
+        i += depth;
+        pairs += played;
+    }
+    state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_make_undo_line)->Arg(1)->Arg(2);
+
+} // namespace
