@@ -7,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "board/geometry.h"
+#include "board/state.h"
 
 namespace {
 
@@ -52,4 +53,5 @@ void set_level(int level)
     play_level = std::clamp(level, 0, MAX_LEVEL);
     build_level_tables();
     run_eval_passes(2);
+    changed_count = 0;
 }
