@@ -21,7 +21,7 @@ static_assert(NOSQUARE == MAX_BOARD_SIZE * MAX_BOARD_SIZE && PASS == NOSQUARE + 
 // Entries of the neighbour and diagonal offset tables: sixteen classes' runs of
 // 2 (corners), 3 (edges) or 4 (inside) entries, 4 * 2 + 4 * 3 + 8 * 4 = 52.
 inline constexpr int NBR_TABLE_SIZE = 52;
-// Distances edge_max and edge hold for NOSQUARE and PASS: beyond every real point.
+// point_edge and point_edge_max of NOSQUARE and PASS: farther than any real point.
 inline constexpr int8_t EDGE_OFF_BOARD = 20;
 
 inline constinit int16_t board_size = 0;        // side length, MIN_BOARD_SIZE..MAX_BOARD_SIZE
