@@ -224,7 +224,7 @@ TEST_F(ReadingTest, EnemiesAreListedBothWaysWhileTheyTouch)
     uint16_t o = point_string[12];
     EXPECT_EQ(ab::snapshot::list(string_enemies[x]), ab::snapshot::values{o});
     EXPECT_EQ(ab::snapshot::list(string_enemies[o]), ab::snapshot::values{x});
-    // Black joins the white stone's other side: the enemies are the new string's now.
+    // A black stone below the white one becomes its second enemy.
     ASSERT_EQ(ab::play(ab::marked(diagram, 'a'), BLACK), 1);
     EXPECT_EQ(ab::snapshot::list(string_enemies[o]), (ab::snapshot::values{x, point_string[21]}));
     ab::undo();
