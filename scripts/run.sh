@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program if needed and starts it; arguments go to the program.
+# Builds the program if needed and starts it at its default level, 6, which runs as an
+# MPI cluster: two ranks on this machine under the MPI launcher, rank 0 speaking GTP on
+# standard input and output. Arguments go to the program.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build
@@ -10,4 +12,6 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target gtpvelm >/dev/null
 cd "$build"
-exec ./gtpvelm "$@"
+launcher=(mpiexec --oversubscribe -n 2)
+[ "$(id -u)" -eq 0 ] && launcher+=(--allow-run-as-root)
+exec "${launcher[@]}" ./gtpvelm "$@"

@@ -1,0 +1,83 @@
+// GTP transcripts on standard input: the built program runs on a command file in a
+// directory of its own, and its output and exit code must match byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+struct transcript_case {
+    const char* name;               // NAME.in is the input, NAME.out the expected output
+    std::vector<std::string> args;
+    int exit_code;
+    bool starts_mpi;                // the program starts MPI (as a cluster of one)
+};
+
+const transcript_case transcript_cases[] = {
+    {"ids_and_cleaning", {"-l2"}, 0, false},
+    {"long_lines", {"-l2"}, 0, false},
+    {"quit", {"-l2"}, 0, false},
+    {"quit_with_id", {"-l2"}, 0, false},
+    // Matched in order: "-chinesex" is "-c", "-l" without a digit is level 0, a value
+    // missing at the end is reported, other words are skipped.
+    {"options", {"-l2", "stray", "-bogus", "-", "-chinesex", "-r", "-cgos", "-l", "-threads"}, 0, false},
+    {"help", {"-l2", "-h", "-bogus"}, 0, false},
+    {"help", {"-help"}, 0, false},
+    // Level 6 is the default and runs as a cluster, which a single process is not.
+    {"cluster_alone", {}, 1, true},
+    {"cluster_alone", {"-mpi", "4"}, 1, true},
+    {"cluster_alone", {"-l2", "-l6"}, 1, true},
+    // Below level 6 "-mpi" does not start the cluster.
+    {"quit", {"-mpi", "-l5"}, 0, false},
+};
+
+TEST(Transcripts, OutputAndExitCodeMatch)
+{
+    ASSERT_FALSE(velm_program().empty()) << "VELM_PROGRAM is not set";
+    for (const transcript_case& t : transcript_cases) {
+        std::string trace = t.name;
+        for (const std::string& a : t.args)
+            trace += " " + a;
+        SCOPED_TRACE(trace);
+        work_dir dir;
+        std::vector<std::string> argv = {velm_program()};
+        argv.insert(argv.end(), t.args.begin(), t.args.end());
+        std::string input = read_bytes(transcript_dir() / (std::string(t.name) + ".in"));
+        std::string expected = read_bytes(transcript_dir() / (std::string(t.name) + ".out"));
+        ASSERT_FALSE(input.empty());
+        program_run run = run_program(argv, dir.path(), input,
+                                      t.starts_mpi ? mpi_child_env() : std::vector<std::string>{});
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.errors;
+        EXPECT_EQ(run.exit_code, t.exit_code) << run.errors;
+        EXPECT_EQ(run.output, expected);
+    }
+}
+
+// The log file holds the engine's lines and the GTP traffic in order, verbatim; a
+// file left by an earlier run is removed at start-up.
+TEST(Transcripts, LogFileInterleavesEngineLinesAndTraffic)
+{
+    work_dir dir;
+    write_bytes(dir.path() / "gtpvelm-log0.txt", "left over\n");
+    program_run run = run_program({velm_program(), "-l2", "-loggtp", "-logengine"}, dir.path(),
+                                  read_bytes(transcript_dir() / "log.in"));
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, read_bytes(transcript_dir() / "log.out"));
+    EXPECT_EQ(read_bytes(dir.path() / "gtpvelm-log0.txt"), read_bytes(transcript_dir() / "log.log"));
+}
+
+TEST(Transcripts, OldLogFileIsRemovedWithoutLogging)
+{
+    work_dir dir;
+    write_bytes(dir.path() / "gtpvelm-log0.txt", "left over\n");
+    program_run run = run_program({velm_program(), "-l2"}, dir.path(), "quit\n");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "gtpvelm-log0.txt"));
+}
+
+} // namespace
