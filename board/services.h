@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "movegen/patterns.h"
+
 // Life-and-death reader: the reading-tree node pool and the cache of readings.
 
 inline constexpr int LD_NODE_COUNT = 10000;
@@ -54,16 +56,20 @@ void ld_free_nodes(uint16_t node);
 
 // Move generator.
 
-// Sets every bit of the three pattern bit boards, then empties points 0..n-1 in them.
-void bit_boards_reset(int n);
-// Drops and re-finds the pattern matches anchored in the box from first to last.
-void scan_patterns_in_box(int first, int last, int skip, int flag);
+// The bit boards and the pattern matches: movegen/patterns.h.
 // Resets the move generator's per-point data for a new game: reasons and move values
 // in every layer, lookahead scores, pattern values and matches, its per-point tables,
 // its counters and engine mode, and string_save_value.
 void movegen_new_game();
 // Resets the per-corner opening state for a new game on board_size.
 void joseki_new_game();
+
+// Tactical reader, read by the pattern sequences of the move generator.
+
+// 1 when the string is captured with colour to move, 0 when it escapes; out receives
+// the deciding move (NOSQUARE none). The board is left as it was.
+int tac_read(int string, int depth, int nodes, int libs, int breadth, int color, int result_id, int& out,
+             int ko_owner);
 
 // Monte-Carlo search.
 

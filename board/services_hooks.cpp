@@ -11,20 +11,14 @@ void ld_free_nodes(uint16_t)
 {
 }
 
-void bit_boards_reset(int)
-{
-}
-
-void scan_patterns_in_box(int, int, int, int)
-{
-}
-
-void movegen_new_game()
-{
-}
-
 void joseki_new_game()
 {
+}
+
+int tac_read(int, int, int, int, int, int, int, int& out, int)
+{
+    out = NOSQUARE;
+    return 0;
 }
 
 void uct_new_game(int, int, int)

@@ -1,0 +1,4 @@
+// Move generator: move reasons and their generators, patterns, fuseki and joseki, urgent replies, the lookahead and the learning files.
+#pragma once
+
+#include "movegen/patterns.h"
