@@ -1,6 +1,22 @@
 // Position analysis: the incremental evaluation passes and the position score.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "board/state.h"
+
+// Army index domain: the figures the army and army-life passes leave per army, valid
+// after the last evaluation; a new game sets them to 0.
+inline constinit std::array<int16_t, MAX_ARMIES> army_run_value{}; // running value over its running points
+inline constinit std::array<int16_t, MAX_ARMIES> army_link_run{};  // running value gained through weak links
+inline constinit std::array<int16_t, MAX_ARMIES> army_eye_total{}; // eighths of an eye, as the army pass leaves them
+inline constinit std::array<int16_t, MAX_ARMIES> army_eye_gain1{}; // eighths the owner's first eye-making move gives
+inline constinit std::array<int16_t, MAX_ARMIES> army_eye_gain3{}; // largest eye gain of one owner move, at most 96
+
 // Brings the analysis up to date by the ten evaluation passes; returns at once when
 // nothing changed and force is 0, else runs them in mode force (2 re-examines all).
 void run_eval_passes(int force);
+// Builds army_nbrs of the army: the armies of enemy strings next to its strings and of
+// enemy stones next to its liberties. Readers call it when the list is EOL.
+void army_find_nbrs(int army);

@@ -7,52 +7,11 @@
 #include <array>
 #include <cstdint>
 
+#include "lifedeath/lifedeath.h"
 #include "movegen/patterns.h"
 
-// Life-and-death reader: the reading-tree node pool and the cache of readings.
-
-inline constexpr int LD_NODE_COUNT = 10000;
-// No node; node 9999 is never handed out.
-inline constexpr uint16_t NONODE = 9999;
-static_assert(NONODE == LD_NODE_COUNT - 1);
-
-struct ld_node {
-    uint16_t next;      // next sibling; on the free chain the next free node
-    uint16_t child;     // first child
-    int16_t serial;     // leaf evaluation that evaluated the node; -1 until then
-    uint16_t move;      // move leading to the node
-    uint16_t result;    // kind and confidence
-    uint8_t chance;     // chance of success in percent
-    uint8_t evaluated;  // 1 once result is set
-    int8_t visits;      // refutation count
-    uint8_t weight;     // selection weight; 0 closes the node
-    uint8_t ko_color;   // colour that took the first ko on the line; EMPTY none
-    uint8_t spare;
-};
-static_assert(sizeof(ld_node) == 16);
-
-inline constexpr int LIFE_CACHE_ENTRIES = 30;
-
-struct life_cache_entry {
-    int16_t key;             // the army's key string; NOSTRING for an empty entry
-    int16_t aim;             // save or kill reading
-    uint16_t root;           // root of the reading tree; NONODE none
-    uint32_t neighbour_hash; // fingerprint of the weak neighbouring armies
-    uint32_t army_hash;      // fingerprint of the army
-    int32_t age;             // move_count when stored
-    int32_t replay_start;    // move_count when stored; where replays start
-    uint8_t color;           // the reader's colour
-};
-static_assert(sizeof(life_cache_entry) == 28);
-
-extern std::array<ld_node, LD_NODE_COUNT> ld_nodes;
-extern uint16_t ld_node_free;                                   // head of the free chain
-extern std::array<life_cache_entry, LIFE_CACHE_ENTRIES> life_cache;
-extern bool ld_pool_built;                                      // the pool has been built once
-
-// Gives node, its descendants and its later siblings back to the free chain; NONODE is
-// ignored.
-void ld_free_nodes(uint16_t node);
+// Life-and-death reader: the reading-tree node pool and the cache of readings are
+// declared in lifedeath/lifedeath.h.
 
 // Move generator.
 
@@ -63,13 +22,6 @@ void ld_free_nodes(uint16_t node);
 void movegen_new_game();
 // Resets the per-corner opening state for a new game on board_size.
 void joseki_new_game();
-
-// Tactical reader, read by the pattern sequences of the move generator.
-
-// 1 when the string is captured with colour to move, 0 when it escapes; out receives
-// the deciding move (NOSQUARE none). The board is left as it was.
-int tac_read(int string, int depth, int nodes, int libs, int breadth, int color, int result_id, int& out,
-             int ko_owner);
 
 // Monte-Carlo search.
 

@@ -1,24 +1,10 @@
 // Neutral stand-ins for the services of board/services.h whose subsystems are not built
 // yet. Each goes when its subsystem defines the real one.
+#include "analysis/analysis.h"
 #include "board/services.h"
-
-std::array<ld_node, LD_NODE_COUNT> ld_nodes{};
-uint16_t ld_node_free = 0;
-std::array<life_cache_entry, LIFE_CACHE_ENTRIES> life_cache{};
-bool ld_pool_built = false;
-
-void ld_free_nodes(uint16_t)
-{
-}
 
 void joseki_new_game()
 {
-}
-
-int tac_read(int, int, int, int, int, int, int, int& out, int)
-{
-    out = NOSQUARE;
-    return 0;
 }
 
 void uct_new_game(int, int, int)
@@ -33,8 +19,14 @@ void eye_clear_records()
 {
 }
 
+// Only the army figures declared so far.
 void army_clear_values()
 {
+    army_run_value.fill(0);
+    army_link_run.fill(0);
+    army_eye_total.fill(0);
+    army_eye_gain1.fill(0);
+    army_eye_gain3.fill(0);
 }
 
 void influence_clear()

@@ -1,0 +1,263 @@
+// Life-and-death reader: the pool of reading-tree nodes with the result kinds kept in
+// them, and the cache of finished readings with the queries built on it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "board/board.h"
+
+// Reading-tree node pool.
+
+// Nodes 0..9998 are handed out; NONODE is the last index, so 9,999 are usable.
+inline constexpr int LD_NODE_COUNT = 10000;
+inline constexpr uint16_t NONODE = 9999;
+inline constexpr int LD_USABLE_NODES = LD_NODE_COUNT - 1;
+static_assert(NONODE == LD_NODE_COUNT - 1);
+
+// One node of a reading tree, linked first-child / next-sibling.
+struct ld_node {
+    uint16_t next;     // next sibling, NONODE none; on the free chain the next free node
+    uint16_t child;    // first child; NONODE none
+    int16_t serial;    // leaf evaluation of the search that evaluated the node; -1 until then
+    uint16_t move;     // point of the move leading here; NOSQUARE at a root, PASS a pass
+    uint16_t result;   // kind in bits 0-3, confidence 0..100 in bits 4-11
+    uint8_t chance;    // percent chance the candidate list gave the move; 0 at a root
+    uint8_t evaluated; // 1 once an evaluation or a back-up has set result
+    int8_t visits;     // replies at this point that refuted a sibling line
+    uint8_t weight;    // selection weight 0..100; 0 closes the node
+    uint8_t ko_color;  // colour that took the first ko on the line here; EMPTY none
+    uint8_t spare;
+};
+static_assert(sizeof(ld_node) == 16);
+static_assert(offsetof(ld_node, next) == 0 && offsetof(ld_node, child) == 2 && offsetof(ld_node, serial) == 4 &&
+              offsetof(ld_node, move) == 6 && offsetof(ld_node, result) == 8 && offsetof(ld_node, chance) == 10 &&
+              offsetof(ld_node, evaluated) == 11 && offsetof(ld_node, visits) == 12 &&
+              offsetof(ld_node, weight) == 13 && offsetof(ld_node, ko_color) == 14);
+
+// The pool as ld_nodes_init leaves it, with every link of a node not yet taken NONODE.
+constexpr std::array<ld_node, LD_NODE_COUNT> ld_built_pool()
+{
+    std::array<ld_node, LD_NODE_COUNT> pool{};
+    for (int i = 0; i < LD_NODE_COUNT; i++) {
+        pool[i] = ld_node{};
+        pool[i].next = static_cast<uint16_t>(i + 1 < LD_NODE_COUNT ? i + 1 : NONODE);
+        pool[i].child = NONODE;
+    }
+    return pool;
+}
+
+// Node index domain. Every node is on the free chain, in a cached tree, or in the tree
+// of the reading in progress; none is shared between trees.
+inline constinit std::array<ld_node, LD_NODE_COUNT> ld_nodes = ld_built_pool();
+inline constinit uint16_t ld_node_free = 0;   // head of the free chain; NONODE when exhausted
+inline constinit bool ld_pool_built = false;  // a new game has built the pool once
+
+// Result kinds, from loss to win for the side whose view they are; 4 and 5 win, 0 and 1 lose.
+inline constexpr int LD_FAILURE = 0;
+inline constexpr int LD_LIKELY_FAILURE = 1;
+inline constexpr int LD_UNKNOWN = 2;
+inline constexpr int LD_KO = 3;
+inline constexpr int LD_LIKELY_SUCCESS = 4;
+inline constexpr int LD_SUCCESS = 5;
+inline constexpr int LD_KINDS = 6;
+// The kind names, then at LD_FINAL_TEXT + kind the short texts of a final position.
+inline constexpr int LD_FINAL_TEXT = LD_KINDS;
+inline constexpr std::array<const char*, 2 * LD_KINDS> ld_result_text = {
+    "Failure", "Likely Failure", "Unknown", "Ko", "Likely Success", "Success",
+    "Failure", "Failure",        "Unclear", "Ko", "Success",        "Success"};
+static_assert(ld_result_text.size() == 2 * LD_KINDS);
+// The same kind seen by the other side.
+inline constexpr std::array<uint8_t, LD_KINDS> ld_flip = {5, 4, 2, 3, 1, 0};
+static_assert(ld_flip.size() == LD_KINDS);
+// Kind of a leaf by its category, the verdict on a position without reading.
+inline constexpr int LD_CATEGORIES = 10;
+inline constexpr std::array<uint8_t, LD_CATEGORIES> ld_kind_by_category = {5, 0, 0, 2, 2, 4, 4, 1, 3, 0};
+static_assert(ld_kind_by_category.size() == LD_CATEGORIES);
+
+// The result word: kind in the low four bits, confidence above them.
+inline constexpr uint16_t ld_result_word(int kind, int conf)
+{
+    return static_cast<uint16_t>(kind | conf << 4);
+}
+inline constexpr int ld_word_kind(uint16_t word)
+{
+    return word & 0xF;
+}
+inline constexpr int ld_word_conf(uint16_t word)
+{
+    return word >> 4 & 0xFF;
+}
+
+// Rebuilds the free chain: node i links to i + 1, node 9999 to NONODE; head 0. Touches
+// no other field.
+void ld_nodes_init();
+// A fresh root (move NOSQUARE, Failure with confidence 0, no links, serial -1, ko_color
+// EMPTY). When no node is free, the oldest cached trees are given back first; NONODE
+// when none is left even then. A root obtained from the cache must therefore be stored
+// back before the next call.
+uint16_t ld_new_root();
+// As ld_new_root with move, chance and weight p, and kind with confidence p; NONODE
+// when no node is free (the cache is left alone).
+uint16_t ld_node_new(int move, int p, int kind);
+// A new Unknown node with confidence p appended as the parent's last child, with the
+// parent's ko_color; NONODE, and nothing linked, when no node is free.
+uint16_t ld_add_child(uint16_t parent, int move, int p);
+// Links node among the parent's children in descending order of the result word; among
+// equal words above 3 before the first child with a larger subtree, but never before
+// the first child unless that child's word is smaller.
+void ld_insert_child_sorted(uint16_t parent, uint16_t node);
+// Unlinks child from the parent and frees it with its subtree; nothing when it is not
+// one of the parent's children.
+void ld_remove_child(uint16_t parent, uint16_t child);
+// Frees n, its descendants and its later siblings; NONODE is ignored. Nodes go onto the
+// free chain as the recursion finishes them, so n itself is handed out next.
+void ld_free_nodes(uint16_t n);
+// Frees every child of node with its subtree, one child after the other.
+void ld_free_children(uint16_t node);
+// Nodes in the sibling chain from n with all their descendants; 0 for NONODE.
+int ld_chain_size(uint16_t n);
+// The same count of nodes whose evaluated is set.
+int ld_chain_evaluated(uint16_t n);
+// LD_NODE_COUNT minus the length of the free chain.
+int ld_nodes_in_use();
+// Usable nodes neither free nor in a cached tree; 0 between readings when none is lost.
+int ld_nodes_unaccounted();
+
+// Results. A node's result is for the player whose move leads to it.
+inline int ld_result_kind(uint16_t node)
+{
+    return ld_word_kind(ld_nodes[node].result);
+}
+inline int ld_result_conf(uint16_t node)
+{
+    return ld_word_conf(ld_nodes[node].result);
+}
+// The kind's name; conf receives the confidence.
+const char* ld_result_text_of(uint16_t node, int& conf);
+// The name of the kind the other side sees; conf receives 100 minus the confidence.
+const char* ld_result_text_other(uint16_t node, int& conf);
+// Sets the result and marks the node evaluated.
+void ld_set_result(uint16_t node, int conf, int kind);
+void ld_set_ko_color(uint16_t node, int color);
+void ld_set_serial(uint16_t node, int serial);
+// The result on the life-value scale -50..50 for the node's own view (own_view
+// non-zero) or negated for the other view; an Unknown result gives dflt for both views.
+int ld_result_value(uint16_t node, int dflt, int own_view);
+// The child with the highest kind, ties to a strictly higher confidence; NONODE when
+// there is none. pos receives the 1-based position of the first child with that kind
+// when the kind is above Failure, and is left alone otherwise.
+uint16_t ld_best_child(uint16_t node, int& pos);
+// Re-links the children in descending order of confidence (equal ones keep their order).
+void ld_sort_children(uint16_t node);
+// Confidence of b minus confidence of a.
+int ld_compare_confidence(uint16_t a, uint16_t b);
+
+// Text report.
+
+// Room for the longest summary line.
+inline constexpr int LD_SUMMARY_SIZE = 100;
+// Writes the one-line summary of a finished reading into buffer and returns it.
+char* ld_summary_text(uint16_t root, std::array<char, LD_SUMMARY_SIZE>& buffer);
+// Logs the tree under node: at depth 1 the summary, then for each evaluated child in
+// descending confidence its subtree first and then its own lines. Sorts the children
+// of every node it visits; side is handed on.
+void ld_print_tree(uint16_t node, int side, int depth);
+void ld_print_root(uint16_t node, int side);
+
+// Cache of readings.
+
+// Aims of a cached reading: made for the army's owner, or for its opponent.
+inline constexpr int16_t LD_SAVE = 2001;
+inline constexpr int16_t LD_KILL = 2002;
+
+inline constexpr int LIFE_CACHE_ENTRIES = 30;
+
+struct life_cache_entry {
+    int16_t key;             // the army's key string when stored; NOSTRING for an empty entry
+    int16_t aim;             // LD_SAVE or LD_KILL; NOSTRING for an empty entry
+    uint16_t root;           // root of the reading tree, result in the reader's view; NONODE none
+    uint32_t neighbour_hash; // neighbour_armies_hash of the key string when stored
+    uint32_t army_hash;      // army_hash of the key string when stored
+    int32_t age;             // move_count when stored: the replacement order
+    int32_t replay_start;    // move_count when stored: where life_cache_follow replays from
+    uint8_t color;           // the reader's colour: the owner for LD_SAVE, the attacker for LD_KILL
+};
+static_assert(sizeof(life_cache_entry) == 28);
+static_assert(offsetof(life_cache_entry, key) == 0 && offsetof(life_cache_entry, aim) == 2 &&
+              offsetof(life_cache_entry, root) == 4 && offsetof(life_cache_entry, neighbour_hash) == 8 &&
+              offsetof(life_cache_entry, army_hash) == 12 && offsetof(life_cache_entry, age) == 16 &&
+              offsetof(life_cache_entry, replay_start) == 20 && offsetof(life_cache_entry, color) == 24);
+
+inline constexpr life_cache_entry LIFE_CACHE_EMPTY = {NOSTRING, NOSTRING, NONODE, 0, 0, 0, 0, 0};
+
+// Entry index domain. At most one entry per (key string, aim); each root owns its tree.
+inline constinit std::array<life_cache_entry, LIFE_CACHE_ENTRIES> life_cache = [] {
+    std::array<life_cache_entry, LIFE_CACHE_ENTRIES> cache{};
+    cache.fill(LIFE_CACHE_EMPTY);
+    return cache;
+}();
+
+// The random words of the fingerprints: for each feature one word per value, the value
+// taken modulo LD_HASH_VALUES. 512 covers every stone and liberty count, aliveness byte,
+// running value and eye count in eighths an army can have.
+inline constexpr int LD_HASH_VALUES = 512;
+inline constexpr int LD_HASH_ALIVENESS = 0;      // the key string's aliveness byte
+inline constexpr int LD_HASH_LIBCOUNT = 1;       // army_libcount
+inline constexpr int LD_HASH_SIZE = 2;           // army_size
+inline constexpr int LD_HASH_RUN = 3;            // army_run_value
+inline constexpr int LD_HASH_EYE_TOTAL = 4;      // army_eye_total
+inline constexpr int LD_HASH_LINK_RUN = 5;       // army_link_run
+inline constexpr int LD_HASH_LIBCOUNT_AGAIN = 6; // army_libcount, a second word
+inline constexpr int LD_HASH_EYE_GAIN1 = 7;      // army_eye_gain1
+inline constexpr int LD_HASH_EYE_GAIN3 = 8;      // army_eye_gain3
+inline constexpr int LD_HASH_NBR_SIZE = 9;       // a weak neighbour's army_size
+inline constexpr int LD_HASH_NBR_ALIVENESS = 10; // its first string's aliveness byte
+inline constexpr int LD_HASH_NBR_LIBCOUNT = 11;  // its army_libcount
+inline constexpr int LD_HASH_NBR_RUN = 12;       // its army_run_value
+inline constexpr int LD_HASH_FEATURES = 13;
+inline constexpr int LD_HASH_WORD_COUNT = LD_HASH_FEATURES * LD_HASH_VALUES;
+extern const std::array<uint32_t, LD_HASH_WORD_COUNT> ld_hash_words;
+// Neighbouring armies with this many liberties or more are left out of the fingerprint.
+inline constexpr int LD_SAFE_NBR_LIBS = 20;
+
+// The string standing on x's first stone (NOSTRING when none was ever placed).
+uint16_t ld_string_now(uint16_t x);
+// The key string of a list of strings: of the strings now on their first stones, the
+// active one with the most stones, ties to strictly more liberties; NOSTRING when none.
+uint16_t army_key_string(cell_list strings);
+// The key string of s's army.
+uint16_t ld_key_of(uint16_t s);
+// Fingerprint of the figures of s's army.
+uint32_t army_hash(uint16_t s);
+// Fingerprint of the neighbouring armies of s's army with fewer than LD_SAFE_NBR_LIBS
+// liberties (army_nbrs, built first when empty); 0 when there are none.
+uint32_t neighbour_armies_hash(uint16_t s);
+// 1 and root when a valid entry exists for the key string of s's army, aim and colour:
+// both fingerprints as stored and every first-level move point still empty. Else 0.
+[[nodiscard]] int life_cache_lookup(uint16_t s, int aim, int color, uint16_t& root);
+// Stores root for key string k: in k's entry of the same aim, else the first empty one,
+// else the oldest (its tree freed); nothing when root is NONODE.
+void life_cache_store(uint16_t k, int aim, int color, uint16_t root);
+// Root kind of the valid save reading of s's army (save non-zero) or kill reading;
+// LD_UNKNOWN when there is none.
+int life_cache_result(uint16_t s, int save);
+// The same with the colour taken from the key string of s's army.
+int life_cache_key_result(uint16_t s, int save);
+// A new list of the first moves that win the valid reading of army for color: the
+// Success ones, else the Likely Success ones; the highest result first, the rest
+// ascending. Never a pass. EOL when none; the caller frees it.
+cell_list ld_cached_winning_moves(uint16_t army, int color);
+// Kind reached by following the game moves made since a reading of s's army was stored
+// down its tree: for save non-zero a save reading after an odd number of moves, else a
+// kill reading after an even number; LD_UNKNOWN when no entry gets there.
+int life_cache_follow(uint16_t s, int save);
+// Empties every entry, freeing its tree.
+void life_cache_clear();
+// Empties every entry whose key string is s, freeing its tree.
+void life_cache_forget(uint16_t s);
+// Empties the oldest entry that holds a tree and frees the tree; 0 when none holds one.
+int life_cache_release_oldest();
+// Nodes in all cached trees.
+int ld_cached_nodes();
