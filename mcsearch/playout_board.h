@@ -61,12 +61,6 @@ inline bool mc_lists_string(const mc_board& b, int q, int c, int sid)
     return false;
 }
 
-// The string of the stone at q, in atari.
-inline bool mc_in_atari(const mc_board& b, int sid)
-{
-    return b.libcount[sid] == 1;
-}
-
 // The first and the second liberty of a string with two or more liberties, in the
 // order its stones and their masks (up, left, right, down) give them.
 inline void mc_two_liberties(const mc_board& b, int sid, int& first, int& second)

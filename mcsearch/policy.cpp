@@ -468,6 +468,7 @@ int playout_result(const mc_board& b, int c, int k, int h, int rules)
     int d = b.stones[c] - b.stones[o] + b.terr[c] - b.terr[o] + k;
     if (rules == RULES_JAPANESE)
         d += b.passcount[c] - b.passcount[o];
+    // Rules kind 3 leaves the handicap out.
     if (h != 0 && rules != 3)
         d += h;
     return d < 0 ? 1 : 0;

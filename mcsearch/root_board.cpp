@@ -5,6 +5,9 @@
 #include "mcsearch/mcsearch.h"
 #include "platform/platform.h"
 
+static_assert(MC_GAME_MOVES == MAX_GAME_MOVES, "a board replays the longest game the engine plays");
+static_assert(MC_MAX_SIZE == MAX_BOARD_SIZE);
+
 mc_board* uct_new_board(int handicap, int colour)
 {
     uint64_t seed = system_file_time() + 0x2BDC545D6B4B87ULL + static_cast<uint64_t>(process_id())

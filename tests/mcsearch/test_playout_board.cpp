@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board/hashes.h"
+#include "board/state.h"
 #include "mc_fixture.h"
 
 using mc_fixture::point;
@@ -276,6 +277,36 @@ TEST(PlayoutBoard, BuildRefusesGamesLongerThanTheBoardKeeps)
     game.push_back({MC_PASS, MC_BLACK});
     EXPECT_EQ(mc_build_board(*b, 0, 6, 19, 3, game, MC_BLACK), MC_BUILD_TOO_LONG);
     EXPECT_EQ(b->mnum, 0);
+}
+
+TEST(PlayoutBoard, RootBoardReplaysTheEngineGame)
+{
+    search_size = 9;
+    komi_fiftieths = -275;
+    search_move_count = 3;
+    search_moves[0] = point(2, 2);
+    search_move_color[0] = MC_BLACK;
+    search_moves[1] = MC_PASS;
+    search_move_color[1] = MC_WHITE;
+    search_moves[2] = point(6, 6);
+    search_move_color[2] = MC_BLACK;
+    mc_init_edge_line(9);
+    mc_fixture::board_ptr b(uct_new_board(0, MC_WHITE), &mc_free);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mnum, 3);
+    EXPECT_EQ(b->size, 9);
+    EXPECT_EQ(b->komi, -6);
+    EXPECT_EQ(b->to_move, MC_WHITE);
+    EXPECT_EQ(b->color[point(6, 6)], MC_BLACK);
+    EXPECT_EQ(b->passcount[MC_WHITE], 1);
+    EXPECT_EQ(b->move_type[2], PO_GAME);
+    EXPECT_EQ(b->amaf_color[point(2, 2)], 2);
+    EXPECT_EQ(mc_check(*b, true), 0);
+
+    search_move_count = MC_GAME_MOVES + 1;
+    EXPECT_EQ(uct_new_board(0, MC_WHITE), nullptr);
+    search_move_count = 0;
+    komi_fiftieths = 0;
 }
 
 TEST(PlayoutBoard, CopyKeepsTheDestinationSeed)
