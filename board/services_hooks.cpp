@@ -7,6 +7,12 @@ void joseki_new_game()
 {
 }
 
+int tac_read(int, int, int, int, int, int, int, int& out, int)
+{
+    out = NOSQUARE;
+    return 0;
+}
+
 void uct_new_game(int, int, int)
 {
 }
