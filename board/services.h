@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lifedeath/lifedeath.h"
+#include "movegen/joseki.h"
 #include "movegen/patterns.h"
 
 // Life-and-death reader: the reading-tree node pool and the cache of readings are
@@ -20,8 +21,7 @@
 // in every layer, lookahead scores, pattern values and matches, its per-point tables,
 // its counters and engine mode, and string_save_value.
 void movegen_new_game();
-// Resets the per-corner opening state for a new game on board_size.
-void joseki_new_game();
+// The per-corner opening state, reset by joseki_new_game: movegen/joseki.h.
 
 // Tactical reader, read by the pattern sequences of the move generator.
 

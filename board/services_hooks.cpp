@@ -3,10 +3,6 @@
 #include "analysis/analysis.h"
 #include "board/services.h"
 
-void joseki_new_game()
-{
-}
-
 int tac_read(int, int, int, int, int, int, int, int& out, int)
 {
     out = NOSQUARE;

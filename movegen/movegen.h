@@ -1,4 +1,5 @@
 // Move generator: move reasons and their generators, patterns, fuseki and joseki, urgent replies, the lookahead and the learning files.
 #pragma once
 
+#include "movegen/joseki.h"
 #include "movegen/patterns.h"
