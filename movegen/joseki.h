@@ -64,9 +64,9 @@ inline constinit std::array<corner_saved, MAX_MOVES> corner_history{};
 void joseki_init();
 // The four corners' state to its new-game values for board_size.
 void joseki_new_game();
-// After a move (or pass) has been played on the game path and move_count counts it:
-// saves the corner state under the move's number, then counts a stone in the zones
-// and advances the corners' walkers.
+// After a move has been played on the game path and move_count counts it: saves the
+// corner state under the move's number, then counts a stone in the zones and advances
+// the corners' walkers. A pass (the White pass after a handicap stone too) only saves.
 void joseki_after_move(int point, int colour);
 // After a take-back, move_count being the number of the move taken back: the corner
 // state := the state saved before that move.

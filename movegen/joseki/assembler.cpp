@@ -55,15 +55,15 @@ struct assembler {
         return n.tenuki ? std::string("tenuki") : std::to_string(n.x) + "-" + std::to_string(n.y);
     }
 
-    int add_child(int parent, int x, int y, bool tenuki, int line)
+    // The child of parent on x-y, made when new.
+    int add_child(int parent, int x, int y, int line)
     {
         for (int c : nodes[parent].children)
-            if (nodes[c].tenuki == tenuki && nodes[c].x == x && nodes[c].y == y)
+            if (!nodes[c].tenuki && nodes[c].x == x && nodes[c].y == y)
                 return c;
         src_node n;
         n.x = x;
         n.y = y;
-        n.tenuki = tenuki;
         n.line = line;
         nodes.push_back(n);
         int id = static_cast<int>(nodes.size()) - 1;
@@ -211,7 +211,7 @@ struct assembler {
                 }
                 if (after_tenuki)
                     cur = tenuki_child(cur, x, y, line);
-                cur = add_child(cur, x, y, false, line);
+                cur = add_child(cur, x, y, line);
                 src_node& n = nodes[cur];
                 if (type >= 0) {
                     if (n.type >= 0 && n.type != type) {
