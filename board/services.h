@@ -23,13 +23,6 @@
 void movegen_new_game();
 // The per-corner opening state, reset by joseki_new_game: movegen/joseki.h.
 
-// Tactical reader, read by the pattern sequences of the move generator.
-
-// 1 when the string is captured with colour to move, 0 when it escapes; out receives
-// the deciding move (NOSQUARE none). The board is left as it was.
-int tac_read(int string, int depth, int nodes, int libs, int breadth, int color, int result_id, int& out,
-             int ko_owner);
-
 // Monte-Carlo search.
 
 // Resets the search for a new game (its move list included).

@@ -3,12 +3,6 @@
 #include "analysis/analysis.h"
 #include "board/services.h"
 
-int tac_read(int, int, int, int, int, int, int, int& out, int)
-{
-    out = NOSQUARE;
-    return 0;
-}
-
 void uct_new_game(int, int, int)
 {
 }

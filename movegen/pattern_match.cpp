@@ -16,6 +16,7 @@
 
 #include "board/levels.h"
 #include "board/services.h"
+#include "tactics/tactics.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ int read_sequence(int entry, int o, int color, int side, int corner, int point_a
             result = 1;
             int level = play_level;
             for (uint16_t c = targets; c != EOL && result; c = list_next[c]) {
-                int out = NOSQUARE;
+                int16_t out = NOSQUARE;
                 if (tac_read(list_value[c], link_read_depth_by_level[level], link_read_nodes_by_level[level],
                              link_read_libs_by_level[level], tac_breadth_by_level[level], 1 - color,
                              result_id, out, color))

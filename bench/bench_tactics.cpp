@@ -1,0 +1,118 @@
+// Tactical reader benchmarks: tac_read on every string of a fixed set of positions,
+// both colours first, with the nodes searched as a rate.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tactics/tactics.h"
+#include "tests/support/ascii_board.h"
+
+namespace {
+
+namespace ab = ascii_board;
+
+// Fixed positions: tactical shapes on 9x9 and 13x13.
+const char* const positions[] = {
+    // Strings in atari, a snapback and a ko.
+    R"(
+    . O X . . O X . .
+    O X X . O X . X .
+    . O X O . O X O .
+    . . O X X O X . .
+    . . . O X . . . .
+    . X . . . . O . .
+    X O X . . O X O .
+    . X . . . . O . .
+    . . . . . . . . .)",
+    // A ladder towards a breaker, a net and stones with two liberties.
+    R"(
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . O .
+    . . . . . . . . . . . . .
+    . . . X X . . . . . . . .
+    . . X O . . . . . . . . .
+    . . . X . . . . . . . . .
+    . . . . . . . X . . . . .
+    . . . . . . X O . . . . .
+    . . . . . . . . X . . . .
+    . . . . . . . . . . . . .
+    . . O O X . . . . X . . .
+    . . X X O . . . . . . . .
+    . . . . . . . . . . . . .)",
+};
+
+// A random middle game of `moves` reading-path moves on 19x19, as bench_board plays.
+void random_position(unsigned seed, int moves)
+{
+    std::mt19937 rng(seed);
+    new_game(19, 325, 1, 1000);
+    int color = BLACK;
+    for (int i = 0; i < moves; i++) {
+        int p;
+        do
+            p = static_cast<int>(rng() % num_points);
+        while (point_string[p] != NOSTRING || p == ko_point);
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(p);
+        move_color[m] = static_cast<int8_t>(color);
+        if (make_move_update(m) == 1) {
+            move_count = m + 1;
+            color = 1 - color;
+        } else {
+            undo_move_update(m);
+        }
+    }
+}
+
+std::vector<uint16_t> strings_on_board()
+{
+    std::vector<uint16_t> out;
+    for (int p = 0; p < num_points; p++) {
+        uint16_t s = point_string[p];
+        if (s != NOSTRING && move_point[string_first_stone[s]] == p)
+            out.push_back(s);
+    }
+    return out;
+}
+
+// Reads every string with both colours first, the attacker owning kos; counts nodes.
+void read_all(benchmark::State& state)
+{
+    std::vector<uint16_t> strings = strings_on_board();
+    play_level = 5;
+    int64_t nodes = 0;
+    int64_t reads = 0;
+    for (auto _ : state) {
+        for (uint16_t s : strings)
+            for (int side = BLACK; side <= WHITE; side++) {
+                int16_t out = NOSQUARE;
+                benchmark::DoNotOptimize(tac_read(s, 40, 120, 4, 2, side, NOSTRING, out, 1 - string_color[s]));
+                nodes += tac_nodes;
+                reads++;
+            }
+    }
+    state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["reads"] = benchmark::Counter(static_cast<double>(reads), benchmark::Counter::kIsRate);
+    state.counters["nodes_per_read"] = reads ? static_cast<double>(nodes) / static_cast<double>(reads) : 0;
+}
+
+void BM_tac_read_fixed(benchmark::State& state)
+{
+    if (ab::setup(positions[state.range(0)]) != 0) {
+        state.SkipWithError("bad position");
+        return;
+    }
+    read_all(state);
+}
+BENCHMARK(BM_tac_read_fixed)->DenseRange(0, static_cast<int>(std::size(positions)) - 1);
+
+void BM_tac_read_random19(benchmark::State& state)
+{
+    random_position(static_cast<unsigned>(state.range(0)), 160);
+    read_all(state);
+}
+BENCHMARK(BM_tac_read_random19)->Arg(1)->Arg(2);
+
+} // namespace

@@ -1,0 +1,358 @@
+// The liberty judges: the effective liberty count of a string and the poor-point test.
+//
+// Design of eff_liberties: one pass over the string's liberties weighs what each
+// would gain on extension (new empty points, the liberties of friends joined there),
+// notes points that are closed off (eyes, dead ends), one-exit points and the points
+// shared with friends of two liberties, and keeps the best two gains; a second pass
+// adds what capturing adjacent strings in atari would give. The early returns end the
+// work once the estimate is known to exceed the limit.
+#include <algorithm>
+
+#include "tactics/tactics.h"
+
+namespace {
+
+bool list_single(cell_list head)
+{
+    return head != EOL && list_next[head] == EOL;
+}
+
+// The only empty neighbour of p (which has exactly one).
+int only_empty_nbr(int p)
+{
+    return list_value[point_empty_list[p]];
+}
+
+// The liberty of a string with two liberties other than p.
+int other_liberty(uint16_t s, int p)
+{
+    cell_list l = string_libs[s];
+    return list_value[l] == p ? list_value[list_next[l]] : list_value[l];
+}
+
+void keep_best_two(int gain, int& best, int& second_best)
+{
+    if (gain > best) {
+        second_best = best;
+        best = gain;
+    } else {
+        second_best = std::max(second_best, gain);
+    }
+}
+
+// What one liberty p of the string gives on extension.
+struct liberty_gain {
+    int gain = 0;
+    bool unsafe = false;
+    uint16_t friend_string = NOSTRING; // the other friend at p, when there is one
+    bool several = false;              // two or more other friends at p
+};
+
+// Weighs the liberty p of s (colour c, L liberties) against its other friends there.
+liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& shared2, int& extra)
+{
+    liberty_gain lg;
+    cell_list libs = string_libs[s];
+    int ep = point_empty_nbrs[p];
+    bool enemy_stone = point_color_nbrs[2 * p + 1 - c] > 0;
+    cell_list friends = point_adj_strings[2 * p + c];
+    if (list_single(friends)) {
+        lg.gain = ep - list_count_common(point_empty_list[p], libs) - 1;
+        return lg;
+    }
+
+    int u = ep == 1 ? only_empty_nbr(p) : NOSQUARE;
+    bool marked = false;
+    int in_atari = 0;
+    for (uint16_t f = friends; f != EOL; f = list_next[f]) {
+        uint16_t t = list_value[f];
+        if (t == s)
+            continue;
+        if (string_libcount[t] == 1) {
+            in_atari++;
+            if (string_size[t] == 1 || ep > 0 || enemy_stone)
+                lg.unsafe = true;
+        } else if (!enemy_stone && ep == 1 && point_empty_nbrs[u] == 1 && string_libcount[t] == 2 &&
+                   list_contains_sorted(static_cast<uint16_t>(u), string_libs[t]) &&
+                   list_single(point_adj_strings[2 * u + c])) {
+            lg.unsafe = true;
+        } else if (string_libcount[t] == 2 && (ep >= 2 || enemy_stone)) {
+            marked = true;
+        }
+    }
+    if (marked)
+        shared2++;
+    if (in_atari >= 2)
+        lg.unsafe = true;
+
+    bool weigh_extra =
+        !lg.unsafe && !enemy_stone &&
+        (ep == 0 || (ep == 1 && (point_empty_nbrs[u] >= 2 || L >= 3 ||
+                                 (!list_contains_sorted(static_cast<uint16_t>(u), libs) &&
+                                  list_length(point_adj_strings[2 * u + c]) >= 2))));
+    int own_beyond = ep == 1 && point_color_nbrs[2 * u + c] > 0 ? 1 : 0;
+    cell_list reach = EOL;
+    list_copy(point_empty_list[p], reach);
+    lg.gain = ep - 1;
+    for (uint16_t f = friends; f != EOL; f = list_next[f]) {
+        uint16_t t = list_value[f];
+        if (t == s)
+            continue;
+        if (weigh_extra)
+            extra = std::max(extra, string_libcount[t] - list_count_common(string_libs[t], libs) - own_beyond);
+        if (lg.friend_string == NOSTRING)
+            lg.friend_string = t;
+        else if (t != lg.friend_string)
+            lg.several = true;
+        lg.gain += list_merge(string_libs[t], reach);
+        tac_register_string(t, id);
+    }
+    if (lg.gain > 0)
+        lg.gain -= list_count_common(libs, reach);
+    list_free(reach);
+    return lg;
+}
+
+} // namespace
+
+int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
+{
+    int c = string_color[s];
+    int L = string_libcount[s];
+    cell_list libs = string_libs[s];
+    if (L == 1) {
+        second = 1;
+        return 1;
+    }
+    if (L > limit) {
+        second = L;
+        return L;
+    }
+    if (L == 2) {
+        auto open = [c](int p) { return point_empty_nbrs[p] >= 2 || point_color_nbrs[2 * p + 1 - c] > 0; };
+        if (open(list_value[libs]) && open(list_value[list_next[libs]])) {
+            second = 2;
+            return 2;
+        }
+    }
+
+    int dead_ends = 0;
+    int eyes_alone = 0;
+    int eyes_shared = 0;
+    int runs = 0;
+    int shared2 = 0;
+    int best = 0;
+    int second_best = 0;
+    int run_best = 0;
+    int extra = 0;
+    bool tail = false;
+    uint16_t shared_friend = NOSTRING;
+    for (uint16_t l = libs; l != EOL; l = list_next[l]) {
+        int p = list_value[l];
+        int ep = point_empty_nbrs[p];
+        bool enemy_stone = point_color_nbrs[2 * p + 1 - c] > 0;
+        liberty_gain lg = weigh_liberty(s, p, c, L, id, shared2, extra);
+        int gain = lg.gain;
+        if (gain <= 0 && !enemy_stone && !lg.unsafe)
+            dead_ends++;
+
+        bool run_step = false;
+        bool general = true;
+        if (ep == 0 && !enemy_stone && !lg.unsafe) {
+            general = false;
+            run_step = true;
+            if (lg.friend_string == NOSTRING) {
+                eyes_alone++;
+            } else if (!lg.several && (shared_friend == NOSTRING || shared_friend == lg.friend_string)) {
+                eyes_shared++;
+                shared_friend = lg.friend_string;
+            }
+        } else if (ep == 1 && !enemy_stone && !lg.unsafe) {
+            int u = only_empty_nbr(p);
+            if (!list_contains_sorted(static_cast<uint16_t>(u), libs)) {
+                general = false;
+                run_step = true;
+                if (point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + c] == 0)
+                    tail = true;
+            }
+        }
+        if (general) {
+            bool closed_by_enemies = false;
+            if (ep == 0 && !lg.unsafe) {
+                int k = 0;
+                for (uint16_t e = point_adj_strings[2 * p + 1 - c]; e != EOL; e = list_next[e]) {
+                    k += string_libcount[list_value[e]] - 1;
+                    tac_register_string(list_value[e], id);
+                }
+                closed_by_enemies = k <= 1;
+            }
+            if (closed_by_enemies) {
+                run_step = true;
+            } else if (gain > 0) {
+                keep_best_two(gain, best, second_best);
+                int est = L - shared2 - 1 + second_best;
+                if (est > limit) {
+                    second = est;
+                    return est;
+                }
+            }
+        }
+        if (run_step) {
+            if (gain > run_best) {
+                run_best = gain;
+                if (L >= 3 && L + gain - 1 > limit) {
+                    second = L + gain - 1;
+                    return second;
+                }
+            }
+            runs++;
+        }
+    }
+    if (eyes_alone >= 2 || eyes_shared >= 2) {
+        second = 10;
+        return 10;
+    }
+    if (dead_ends == 4) {
+        second = 5;
+        return 5;
+    }
+
+    int cap = 0;
+    for (uint16_t x = string_enemies[s]; x != EOL; x = list_next[x]) {
+        uint16_t xs = list_value[x];
+        if (string_libcount[xs] != 1)
+            continue;
+        int q = list_value[string_libs[xs]];
+        tac_register_string(xs, id);
+        int v = string_size[xs];
+        bool considered;
+        if (list_contains_sorted(static_cast<uint16_t>(q), libs)) {
+            v -= 1;
+            considered = cap == 1;
+        } else if (string_size[xs] >= 2) {
+            cap = 1;
+            considered = true;
+        } else {
+            considered = cap == 1;
+        }
+        if (!considered)
+            continue;
+        int est = L - shared2 - 1 + std::max(v, second_best);
+        if (est > 2) {
+            bool met = false;
+            bool dropped = false;
+            for (uint16_t y = string_enemies[xs]; y != EOL; y = list_next[y]) {
+                uint16_t ys = list_value[y];
+                tac_register_string(ys, id);
+                if (string_libcount[ys] == 1) {
+                    met = true;
+                    if (list_contains_sorted(list_value[string_libs[ys]], libs)) {
+                        cap = 0;
+                        dropped = true;
+                    }
+                    break;
+                }
+            }
+            if (dropped)
+                continue;
+            if (!met && est > limit) {
+                second = est;
+                return est;
+            }
+        }
+        keep_best_two(v, best, second_best);
+    }
+
+    int R = L - shared2 + cap;
+    if (runs >= 2) {
+        R += runs - 1;
+        if (tail)
+            R -= 1;
+    }
+    if (second_best >= 2)
+        R += second_best - 1;
+    int O = R + (runs >= 2 && tail ? 1 : 0);
+    if (extra >= 3) {
+        O += extra - 2;
+        if (shared2 == 0 || L >= 4)
+            R += extra - 2;
+    }
+    second = shared2 + O + (extra == 1 || extra == 2 ? 1 : 0);
+    return R;
+}
+
+int bad_liberty_test(int p, int c, int ko_owner)
+{
+    int e = point_empty_nbrs[p];
+    int n = point_color_nbrs[2 * p + 1 - c];
+    cell_list enemies = point_adj_strings[2 * p + 1 - c];
+    uint16_t first_enemy = enemies != EOL ? list_value[enemies] : NOSTRING;
+    if (!((e <= 1 && n == 0) || (n == 1 && e == 0 && first_enemy != NOSTRING && string_libcount[first_enemy] <= 2)))
+        return TAC_POINT_FINE;
+
+    cell_list friends = point_adj_strings[2 * p + c];
+    if (first_enemy != NOSTRING && string_size[first_enemy] == 1 && string_libcount[first_enemy] == 2) {
+        bool all_share = true;
+        for (uint16_t f = friends; f != EOL; f = list_next[f]) {
+            uint16_t s = list_value[f];
+            if (string_libcount[s] != 2 ||
+                !list_contains_sorted(static_cast<uint16_t>(other_liberty(s, p)), string_libs[first_enemy]))
+                all_share = false;
+        }
+        if (all_share)
+            return TAC_POINT_FINE;
+    }
+
+    int in_atari = 0;
+    int lone_in_atari = 0;
+    int two_libs = 0;
+    int more_libs = 0;
+    bool ok2 = false;
+    bool strong = first_enemy != NOSTRING && string_libcount[first_enemy] >= 2;
+    for (uint16_t f = friends; f != EOL; f = list_next[f]) {
+        uint16_t s = list_value[f];
+        int ls = string_libcount[s];
+        if (ls == 1) {
+            in_atari++;
+            if (string_size[s] == 1)
+                lone_in_atari++;
+            continue;
+        }
+        if (ls > 2) {
+            more_libs++;
+            continue;
+        }
+        two_libs++;
+        if (e == 1) {
+            int u = only_empty_nbr(p);
+            if (point_empty_nbrs[u] == 1 && list_contains_sorted(static_cast<uint16_t>(u), string_libs[s]) &&
+                list_length(point_adj_strings[2 * u + c]) <= 1)
+                return TAC_POINT_FINE;
+        }
+        if (!ok2) {
+            ok2 = true;
+            for (uint16_t x = string_enemies[s]; x != EOL; x = list_next[x])
+                if (string_libcount[list_value[x]] == 1)
+                    ok2 = false;
+            int o = other_liberty(s, p);
+            int on = point_color_nbrs[2 * o + 1 - c];
+            if (on == 0 && point_empty_nbrs[o] <= 1)
+                ok2 = false;
+            if (on == 1 && point_empty_nbrs[o] == 0 &&
+                string_libcount[list_value[point_adj_strings[2 * o + 1 - c]]] <= 2)
+                ok2 = false;
+        }
+    }
+
+    if (in_atari >= 2)
+        return TAC_POINT_FINE;
+    if (in_atari == 1 && (e > 0 || strong))
+        return TAC_POINT_FINE;
+    if (e == 0 && in_atari == 1 && lone_in_atari == 1 && ko_owner == 1 - c)
+        return TAC_POINT_KO_FILL;
+    if (e > 0)
+        return TAC_POINT_POOR;
+    if (two_libs == 2 && more_libs == 0 && ok2)
+        return TAC_POINT_FINE;
+    return TAC_POINT_POOR;
+}

@@ -1,0 +1,136 @@
+// Candidate pruning: cleaning the candidate list, picking the depth's share of the
+// best candidates onto the move stack, and the next depth's node budget.
+//
+// Design: picks are taken best first by repeated scans of the small list, each pick
+// marked TAC_TAKEN. How many a depth may take shrinks with depth; a pick stops the
+// choice when it falls too far below the first (by the level's floor and margin, and
+// beyond the level's cut depth by 40). The closer the second pick is to the first, the
+// smaller the share of the remaining nodes the first move's subtree gets.
+#include <algorithm>
+
+#include "tactics/tactics.h"
+
+namespace {
+
+// A capture by color at p of one single enemy stone in atari that leaves p's stone
+// with no liberty but the captured point: the shape of a ko capture.
+bool ko_capture_shape(int p, int color)
+{
+    if (p == PASS || point_empty_nbrs[p] != 0 || point_color_nbrs[2 * p + color] != 0)
+        return false;
+    int in_atari = 0;
+    int singles = 0;
+    for (uint16_t c = point_adj_strings[2 * p + 1 - color]; c != EOL; c = list_next[c]) {
+        uint16_t s = list_value[c];
+        if (string_libcount[s] == 1) {
+            in_atari++;
+            if (string_size[s] == 1)
+                singles++;
+        }
+    }
+    return in_atari == 1 && singles == 1;
+}
+
+// Marks invalid candidates, merges duplicates into their first entry and removes the
+// kos side may not take. A NOSQUARE entry is a merged one and is never picked. Returns whether a pass is among the candidates.
+bool clean_candidates(int n, int ko_owner, int side)
+{
+    bool pass = false;
+    for (int i = 0; i < n; i++) {
+        int p = tmv_pt[i];
+        if (p < 0 || p > PASS || point_string[p] != NOSTRING) {
+            tmv_val[i] = TAC_FORBIDDEN;
+            continue;
+        }
+        if (p == NOSQUARE) {
+            tmv_val[i] = TAC_TAKEN;
+            continue;
+        }
+        for (int j = i + 1; j < n; j++)
+            if (tmv_pt[j] == p) {
+                tmv_val[i] = std::max(tmv_val[i], tmv_val[j]);
+                tmv_val[j] = TAC_TAKEN;
+                tmv_pt[j] = NOSQUARE;
+            }
+        if (p == PASS)
+            pass = true;
+        if (side != ko_owner && (p == ko_point || ko_capture_shape(p, side)))
+            tmv_val[i] = TAC_FORBIDDEN;
+    }
+    return pass;
+}
+
+// The best candidate above TAC_FORBIDDEN, the earliest on ties; position 0 when none is.
+// The first pick passes over ko captures valued above 16.
+int best_candidate(int n, int pick, int side)
+{
+    int best = -1;
+    for (int i = 0; i < n; i++) {
+        int v = tmv_val[i];
+        if (v <= TAC_FORBIDDEN || (best >= 0 && v <= tmv_val[best]))
+            continue;
+        if (pick == 0 && n > 1 && v > 16 && ko_capture_shape(tmv_pt[i], side))
+            continue;
+        best = i;
+    }
+    return best < 0 ? 0 : best;
+}
+
+} // namespace
+
+void tac_prune_push(int n, int ko_owner, int d, int breadth, int side, uint16_t sg, int liblimit)
+{
+    n = std::min(n, TAC_CANDIDATES);
+    bool pass = clean_candidates(n, ko_owner, side);
+
+    int k = n;
+    if (d > 3)
+        k = std::min(k, breadth);
+    if (d > 1)
+        k = std::min(k, breadth + 1);
+    if (d == 1)
+        k = std::min(k, breadth + 2);
+
+    int level = play_level;
+    int w = td_first[d];
+    int first = 0;
+    int diff = 0;
+    int libs = string_libcount[sg];
+    for (int i = 0; i < k; i++) {
+        int b = best_candidate(n, i, side);
+        int p = tmv_pt[b];
+        if (i == 0)
+            first = tmv_val[b];
+        if (i == 1) {
+            tmv_val[b] = std::min(tmv_val[b], first);
+            diff = first - tmv_val[b];
+        }
+        int v = tmv_val[b];
+        if ((i > 0 && v < tac_floor_by_level[level]) || v <= TAC_FORBIDDEN ||
+            (v < 80 && v < first - tac_margin_by_level[level] && p != PASS) ||
+            (d > tac_cut_depth_by_level[level] && first > v + 40 && (libs > 3 || v < 64)) ||
+            (i > 2 && libs > 2 && first > (liblimit + 2) * 32))
+            break;
+        tmv_val[b] = TAC_TAKEN;
+        tac_push_move(w, p, side);
+        if (p == PASS)
+            pass = false;
+    }
+    if (pass)
+        tac_push_move(w, PASS, side);
+    td_last[d] = w;
+
+    int pushed = w - td_first[d];
+    int budget = td_budget[d];
+    int left = budget - tac_nodes;
+    if (pushed < 2 || left < 20 || !(diff < 64 || budget > 30))
+        return;
+    if (diff <= first / 4 && left >= 30)
+        td_budget[d + 1] = tac_nodes + (d + 2) * left / (d + 4);
+    else if (diff <= 32 && left > 40)
+        td_budget[d + 1] = tac_nodes + (d + 3) * left / (d + 4);
+    else if (diff > 48 || left <= 20)
+        td_budget[d + 1] = budget - 3;
+    else
+        td_budget[d + 1] = budget - 5;
+}

@@ -1,0 +1,210 @@
+// The tactical search driver: root set-up, the iterative depth-first search over the
+// frame of move ranges, the node budget and the per-read result cache.
+//
+// Design: there is no recursion. Depth d's moves sit on the move stack from td_first[d]
+// to td_last[d]; the move at td_first[d] is the one being tried, and depth d + 1 pushes
+// its own moves from td_last[d]. Descending plays the move at td_first[d]; coming back
+// takes it back and steps td_first[d] on. move_count is not touched: the frame, not the
+// stack count, says which entries are live. A node's value is for its colour to move,
+// so a child's value flips on the way up, and a node stops at its first winning move.
+// Budgets are absolute node counts: when a move comes back, the next sibling's subtree
+// gets four fifths of what the node has left, and every remaining move at the first
+// two depths gets at least a fifth of the caller's budget.
+#include <algorithm>
+#include <cassert>
+
+#include "tactics/tactics.h"
+
+namespace {
+
+// What every node of one read shares.
+struct read_context {
+    uint16_t g;
+    int gpt;
+    int defender;
+    int maxdepth;
+    int budget;
+    int liblimit;
+    int breadth;
+    int ko_owner;
+    uint16_t depid;
+    int16_t& out;
+};
+
+// The root's guesses at the deciding point, used when no depth-1 move gets searched.
+void root_out_point(uint16_t g, int side, int ko_owner, int16_t& out, bool& snapback)
+{
+    int defender = string_color[g];
+    out = NOSQUARE;
+    snapback = false;
+    if (string_libcount[g] == 1) {
+        out = static_cast<int16_t>(list_value[string_libs[g]]);
+        if (side != defender && string_size[g] == 1 && is_snapback_stone(g, ko_owner)) {
+            snapback = true;
+            return;
+        }
+        if (side == defender)
+            for (uint16_t c = string_enemies[g]; c != EOL; c = list_next[c]) {
+                uint16_t e = list_value[c];
+                if (string_libcount[e] == 1 && string_size[e] >= 2)
+                    out = static_cast<int16_t>(list_value[string_libs[e]]);
+            }
+    }
+    for (uint16_t c = string_libs[g]; c != EOL; c = list_next[c])
+        if (point_empty_nbrs[list_value[c]] == 3)
+            out = static_cast<int16_t>(list_value[c]);
+}
+
+// Takes the node at depth d from the cache, settles it by the node test, or pushes its
+// moves. Returns true when it has moves to try; else td_value[d] holds its value.
+bool open_node(const read_context& rc, int d, int color)
+{
+    int slot = tac_cache_slot(board_hash[0], board_hash[1]);
+    if (tc_result[slot] != TC_EMPTY && tc_hash[slot] == board_hash && tc_ko[slot] == ko_point &&
+        tc_side[slot] == color) {
+        td_value[d] = tc_result[slot];
+        return false;
+    }
+    int e = 0;
+    int e2 = 0;
+    if (tac_node_eval(rc.gpt, rc.liblimit, color, rc.defender, d, rc.depid, e, e2, rc.maxdepth, td_value[d],
+                      rc.ko_owner, td_budget[d]))
+        return false;
+    td_budget[d + 1] = td_budget[d];
+    if (color == rc.defender)
+        tac_gen_defence(d, rc.gpt, rc.g, color, rc.depid, rc.liblimit, rc.ko_owner, rc.breadth, e, e2);
+    else
+        tac_gen_attack(d, rc.gpt, rc.g, color, rc.depid, rc.liblimit, rc.ko_owner, rc.breadth);
+    // A forced move costs no node.
+    if (td_last[d] - td_first[d] == 1)
+        tac_nodes--;
+    return true;
+}
+
+// Plays the next acceptable move left at depth d and descends; returns false when no
+// move is left. A move is refused when the mover takes a ko its opponent owns, when it
+// puts the target in atari, or when it leaves a string of five or more stones in atari.
+bool try_moves(const read_context& rc, int& d, int& color)
+{
+    while (td_first[d] < td_last[d]) {
+        int m = td_first[d];
+        int p = move_point[m];
+        if (p != PASS)
+            add_dependency(p, rc.depid);
+        int r = make_move_update(m);
+        if (ko_point != NOSQUARE && 1 - color == rc.ko_owner)
+            r = 0;
+        if (r && p != PASS) {
+            uint16_t s = point_string[p];
+            if (string_libcount[s] == 1 && (s == point_string[rc.gpt] || string_size[s] > 4))
+                r = 0;
+        }
+        if (!r) {
+            undo_move_update(m);
+            td_first[d]++;
+            continue;
+        }
+        tac_nodes++;
+        if (d == 1)
+            rc.out = static_cast<int16_t>(p);
+        d++;
+        color = 1 - color;
+        td_value[d] = TAC_LOSS;
+        return true;
+    }
+    return false;
+}
+
+// Stores the value of the node at depth d under the current position.
+void cache_store(int d, int color)
+{
+    int slot = tac_cache_slot(board_hash[0], board_hash[1]);
+    tc_result[slot] = static_cast<int8_t>(td_value[d]);
+    tc_hash[slot] = board_hash;
+    tc_ko[slot] = ko_point;
+    tc_side[slot] = color;
+}
+
+// Runs the search from the root node at depth 1; returns the root's value.
+int search(const read_context& rc, int side)
+{
+    int d = 1;
+    int color = side;
+    for (;;) {
+        if (open_node(rc, d, color) && try_moves(rc, d, color))
+            continue;
+        // Node d is done: climb until a node descends into another move.
+        for (;;) {
+            if (d == 1)
+                return td_value[1];
+            cache_store(d, color);
+            d--;
+            color = 1 - color;
+            undo_move_update(td_first[d]);
+            td_first[d]++;
+            td_value[d] = -td_value[d + 1];
+            bool moves_left = td_first[d] < td_last[d];
+            if (moves_left && d <= 2 && td_budget[d] - tac_nodes < rc.budget / 5)
+                td_budget[d] = tac_nodes + rc.budget / 5;
+            if (moves_left && td_budget[d] - tac_nodes >= 25)
+                td_budget[d + 1] = tac_nodes + 4 * (td_budget[d] - tac_nodes) / 5;
+            else
+                td_budget[d + 1] = td_budget[d];
+            if (td_value[d] == TAC_WIN || tac_nodes >= td_budget[d])
+                continue;
+            if (try_moves(rc, d, color))
+                break;
+        }
+    }
+}
+
+} // namespace
+
+void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
+                    int breadth)
+{
+    tmv_count = 0;
+    uint16_t sg = point_string[gpt];
+    td_first[d] = td_last[d - 1];
+    if (string_libcount[sg] == 1 && string_size[sg] >= 2) {
+        tac_cand_add(tmv_count, list_value[string_libs[sg]], 100);
+    } else if (string_libcount[sg] == 2) {
+        if (!tac_gen_attack_two(d, gpt, g, side, sg, depid, ko_owner))
+            tac_gen_attack_general(d, gpt, g, side, sg, depid, liblimit, ko_owner);
+    } else {
+        tac_gen_attack_general(d, gpt, g, side, sg, depid, liblimit, ko_owner);
+    }
+    tac_prune_push(tmv_count, ko_owner, d, breadth, side, sg, liblimit);
+}
+
+int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side, uint16_t depid,
+             int16_t& out, int ko_owner)
+{
+    assert(g < string_count && string_color[g] != EMPTY);
+    int defender = string_color[g];
+    tac_nodes = 0;
+    bool snapback = false;
+    root_out_point(g, side, ko_owner, out, snapback);
+    if (snapback)
+        return TAC_ESCAPES;
+
+    maxdepth = std::min(maxdepth, TAC_MAX_DEPTH);
+    int gpt = move_point[string_first_stone[g]];
+    if (depid != NOSTRING)
+        for (uint16_t c = string_enemies[g]; c != EOL; c = list_next[c])
+            if (string_libcount[list_value[c]] <= 4)
+                tac_register_string(list_value[c], depid);
+
+    board_hash = {0, 0};
+    tc_result.fill(TC_EMPTY);
+    td_first[0] = move_count - 1;
+    td_last[0] = move_count;
+    td_first[1] = move_count;
+    td_budget[1] = budget;
+    td_value[1] = TAC_LOSS;
+
+    read_context rc{g, gpt, defender, maxdepth, budget, liblimit, breadth, ko_owner, depid, out};
+    int value = search(rc, side);
+    bool captured = side == defender ? value == TAC_LOSS : value == TAC_WIN;
+    return captured ? TAC_CAPTURED : TAC_ESCAPES;
+}

@@ -1,0 +1,202 @@
+// Tactical reader: a bounded depth-first search on the real board that decides whether
+// one string can be captured or escapes, the tests that settle its nodes, the
+// candidate generators of both sides, and the small judges they share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/board.h"
+
+// Answers of tac_read, in the same sense whichever colour moves first.
+inline constexpr int TAC_ESCAPES = 0;
+inline constexpr int TAC_CAPTURED = 1;
+
+// Node values, for the colour to move at the node; they flip by negation.
+inline constexpr int TAC_LOSS = -1;
+inline constexpr int TAC_WIN = 1;
+// tc_result of a cache slot that holds nothing.
+inline constexpr int8_t TC_EMPTY = 5;
+
+// Deepest depth a read searches; larger limits are taken as this.
+inline constexpr int TAC_MAX_DEPTH = 65;
+// Frame entries: depth 0 stands for the root position, a node at TAC_MAX_DEPTH + 1 is
+// settled by the depth limit, and the budget of the depth below the deepest open node
+// is written too.
+inline constexpr int TAC_FRAME_SIZE = 70;
+static_assert(TAC_MAX_DEPTH + 2 < TAC_FRAME_SIZE);
+// Candidates one node's generators may list.
+inline constexpr int TAC_CANDIDATES = 120;
+// Result cache slots, addressed by a one-byte fold of board_hash.
+inline constexpr int TAC_CACHE_SLOTS = 256;
+// A node whose parent depth pushed moves beyond this move number is settled for the
+// defender; with at most TAC_CANDIDATES + 1 moves pushed per depth the stack never
+// overflows.
+inline constexpr int TAC_STACK_LIMIT = 1900;
+static_assert(TAC_STACK_LIMIT + TAC_CANDIDATES + 1 <= MAX_MOVES);
+
+// Candidate values: higher is tried first. Pruning marks candidates it rejected and
+// candidates it picked or merged.
+inline constexpr int TAC_FORBIDDEN = -1000;
+inline constexpr int TAC_TAKEN = -2000;
+// Ko owner value for a read in which neither colour may take kos.
+inline constexpr int TAC_KO_NOBODY = 2;
+
+// Search frame, by depth: depth d's moves sit on the move stack from td_first[d] up to
+// td_last[d], pushed from td_last[d - 1]; the move being tried is at td_first[d].
+inline constinit std::array<int32_t, TAC_FRAME_SIZE> td_first{};  // move number of the move being tried
+inline constinit std::array<int32_t, TAC_FRAME_SIZE> td_last{};   // move number just past the depth's moves
+inline constinit std::array<int32_t, TAC_FRAME_SIZE> td_budget{}; // tac_nodes at which the depth stops trying moves
+inline constinit std::array<int32_t, TAC_FRAME_SIZE> td_value{};  // TAC_LOSS until a winning move is found
+
+// The candidate list one node's generators fill and tac_prune_push consumes.
+inline constinit std::array<int16_t, TAC_CANDIDATES> tmv_pt{};  // point; PASS allowed, NOSQUARE a merged entry
+inline constinit std::array<int32_t, TAC_CANDIDATES> tmv_val{}; // value; higher first
+inline constinit int32_t tmv_count = 0;
+
+// Result cache of one read, by slot: the value of a node keyed on the position
+// relative to the read's root, the ko point and the colour to move.
+inline constinit std::array<int8_t, TAC_CACHE_SLOTS> tc_result{};                  // node value; TC_EMPTY none
+inline constinit std::array<std::array<uint32_t, 2>, TAC_CACHE_SLOTS> tc_hash{};   // both board_hash words
+inline constinit std::array<int32_t, TAC_CACHE_SLOTS> tc_ko{};                     // ko_point; NOSQUARE none
+inline constinit std::array<int32_t, TAC_CACHE_SLOTS> tc_side{};                   // colour to move
+
+// Nodes counted by the current (or last) read.
+inline constinit int32_t tac_nodes = 0;
+
+// Pruning tables, by play_level: the least value of a second or later pick, how far
+// below the first pick a pick under 80 may be, and the depth beyond which picks more
+// than 40 below the first are cut.
+inline constexpr std::array<int32_t, NUM_LEVELS> tac_floor_by_level = {10, 0, 0, 0, -10, -16, -16};
+inline constexpr std::array<int32_t, NUM_LEVELS> tac_margin_by_level = {8, 16, 16, 64, 90, 120, 120};
+inline constexpr std::array<int32_t, NUM_LEVELS> tac_cut_depth_by_level = {1, 1, 1, 2, 2, 3, 3};
+
+// The cache slot of a position: the four bytes of the two hash words' XOR, XORed.
+inline int tac_cache_slot(uint32_t h0, uint32_t h1)
+{
+    uint32_t x = h0 ^ h1;
+    return static_cast<int>((x ^ (x >> 8) ^ (x >> 16) ^ (x >> 24)) & 0xFF);
+}
+
+// Registers id at the anchor point of string x (the point of its first stone) only,
+// not at its neighbours as add_dependency does. NOSTRING registers nothing.
+inline void tac_register_string(uint16_t x, uint16_t id)
+{
+    if (id == NOSTRING)
+        return;
+    uint16_t p = static_cast<uint16_t>(move_point[string_first_stone[x]]);
+    if (list_insert_sorted(id, point_deps[p]))
+        list_push_front(p, result_points[id]);
+}
+
+// Appends (pt, val) at slot count of the candidate list and advances count. When the
+// list is full the lowest candidate is dropped: the new one takes its slot when it is
+// higher, else the new one is dropped.
+inline void tac_cand_add(int& count, int pt, int val)
+{
+    if (count < TAC_CANDIDATES) {
+        tmv_pt[count] = static_cast<int16_t>(pt);
+        tmv_val[count] = val;
+        count++;
+        return;
+    }
+    int low = 0;
+    for (int i = 1; i < TAC_CANDIDATES; i++)
+        if (tmv_val[i] < tmv_val[low])
+            low = i;
+    if (val > tmv_val[low]) {
+        tmv_pt[low] = static_cast<int16_t>(pt);
+        tmv_val[low] = val;
+    }
+}
+
+// Pushes a move of colour on the move stack at w and advances w; a full stack drops it.
+inline void tac_push_move(int& w, int pt, int color)
+{
+    if (w >= MAX_MOVES)
+        return;
+    move_point[w] = static_cast<int16_t>(pt);
+    move_color[w] = static_cast<int8_t>(color);
+    w++;
+}
+
+// ---- Search driver ---------------------------------------------------------------------
+
+// Reads string g: TAC_CAPTURED when the attacker (the other colour) captures it with
+// side to move first, kos taken only as ko_owner allows (a colour, or TAC_KO_NOBODY),
+// within maxdepth (at most TAC_MAX_DEPTH), about budget nodes, liblimit (more
+// liberties count as escaped) and breadth moves per depth; TAC_ESCAPES otherwise. out
+// receives the last depth-1 move searched, which is the deciding move when side
+// succeeds, or a likely point when no move was searched. Registers what the answer
+// depends on under depid (NOSTRING for none). Zeroes board_hash, reuses the frame, the
+// candidate list and the cache, and leaves every move taken back and move_count as it was.
+// Reads cannot be nested.
+int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side, uint16_t depid,
+             int16_t& out, int ko_owner);
+
+// The attacker's moves for the node at depth d: resets the candidate list, asks the
+// generators for the string now at gpt and pushes the pruned moves from td_last[d - 1].
+void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
+                    int breadth);
+
+// ---- Node tests ------------------------------------------------------------------------
+
+// Settles the node at depth d, side to move, for the target at gpt: returns 1 with
+// value_out the node value (captured, escaped, or a limit reached), or 0 when the node
+// must be searched, with e_out and e2_out the target's effective liberties and their
+// second estimate. May register dependencies under depid.
+int tac_node_eval(int gpt, int liblimit, int side, int defender, int d, uint16_t depid, int& e_out, int& e2_out,
+                  int maxdepth, int& value_out, int ko_owner, int budget_d);
+
+// 1 when s is a single stone in atari whose capture the other colour would answer by
+// recapturing at once: its liberty has no empty neighbour, no friend of s is in atari
+// there, and every enemy string at the liberty is in atari, one of them next to s.
+int is_snapback_stone(uint16_t s, int ko_owner);
+
+// 1 when the empty point p is the ko point or shaped like one, with color the colour
+// of the stones that wall it; 0 with color EMPTY otherwise. Reads the board only.
+int is_ko_point(int p, int& color);
+
+// ---- Pruning ---------------------------------------------------------------------------
+
+// Cleans the n candidates of the list (occupied points, duplicates, ko captures a
+// colour that does not own kos may not take), pushes at most the depth's share of the
+// best of them as moves of side from td_first[d] (set by the caller), then a pending
+// pass, sets td_last[d], and may lower td_budget[d + 1] by how clearly the best move
+// stands out. sg is the string at the target point.
+void tac_prune_push(int n, int ko_owner, int d, int breadth, int side, uint16_t sg, int liblimit);
+
+// ---- Liberty judges --------------------------------------------------------------------
+
+// The liberties string s can count on against limit: what extending on its liberties,
+// joining friends and capturing neighbours in atari gain, less liberties that lead
+// nowhere or are shared with weak friends; 10 for two eye points of its own, 5 for four
+// liberties that gain nothing. second always receives the second estimate. Registers
+// the strings looked at under id (NOSTRING for none); gives back every scratch list.
+int eff_liberties(uint16_t s, int limit, uint16_t id, int& second);
+
+// Results of bad_liberty_test.
+inline constexpr int TAC_POINT_FINE = 0;
+inline constexpr int TAC_POINT_POOR = 1;
+inline constexpr int TAC_POINT_KO_FILL = 2; // fills the liberty of own single stone in atari, the other colour owning kos
+
+// Whether colour c playing the empty point p is a poor move: TAC_POINT_FINE,
+// TAC_POINT_POOR or TAC_POINT_KO_FILL. Reads the board only.
+int bad_liberty_test(int p, int c, int ko_owner);
+
+// ---- Attacker's generators -------------------------------------------------------------
+
+// Shape-based candidates against sg with two liberties, appended from tmv_count;
+// returns 1 when the list holds any, 0 when it declines.
+int tac_gen_attack_two(int d, int gpt, uint16_t g, int side, uint16_t sg, uint16_t depid, int ko_owner);
+
+// The attacker's candidates against sg in every other case, appended from tmv_count.
+void tac_gen_attack_general(int d, int gpt, uint16_t g, int side, uint16_t sg, uint16_t depid, int liblimit,
+                            int ko_owner);
+
+// ---- Defender's generators -------------------------------------------------------------
+
+// The defender's moves for the node at depth d, pushed from td_last[d - 1]; e and e2
+// are the target's effective liberties from the node test.
+void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
+                     int breadth, int e, int e2);
