@@ -1,4 +1,5 @@
-// Board benchmarks: reading-path make and undo on random 19x19 middle-game positions.
+// Board benchmarks: reading-path make and undo, and game-path place and take back, on
+// random 19x19 middle-game positions.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -93,5 +94,49 @@ void BM_make_undo_line(benchmark::State& state)
     state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_make_undo_line)->Arg(1)->Arg(2);
+
+// Plays a random game of `moves` game-path moves on 19x19; returns the empty points left.
+std::vector<int> game_middle_game(unsigned seed, int moves)
+{
+    std::mt19937 rng(seed);
+    new_game(19, 325, 1, 1000);
+    int color = BLACK;
+    for (int i = 0; i < moves; i++) {
+        int p;
+        do
+            p = static_cast<int>(rng() % num_points);
+        while (point_string[p] != NOSTRING || p == ko_point);
+        if (place_stone(p, color, 1) == PLACE_LEGAL)
+            color = 1 - color;
+        else
+            take_back_move();
+    }
+    std::vector<int> empty;
+    for (int p = 0; p < num_points; p++)
+        if (point_string[p] == NOSTRING)
+            empty.push_back(p);
+    return empty;
+}
+
+// One game-path place and its take back at each empty point of the position in turn,
+// both colours.
+void BM_place_take_back(benchmark::State& state)
+{
+    std::vector<int> empty = game_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    size_t i = 0;
+    int color = BLACK;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(place_stone(empty[i], color, 1));
+        take_back_move();
+        if (++i == empty.size()) {
+            i = 0;
+            color = 1 - color;
+        }
+        // The take-backs append to the changed points, which the evaluation would drain.
+        changed_count = 0;
+    }
+    state.counters["pairs"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_place_take_back)->Arg(1)->Arg(2)->Arg(3);
 
 } // namespace

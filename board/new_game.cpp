@@ -33,14 +33,6 @@ void build_node_pool()
     ld_node_free = 0;
 }
 
-// Block 0 of the position hashes: board_size * 123456789 in 32 bits, sign-extended.
-void seed_move_hashes()
-{
-    uint32_t product = static_cast<uint32_t>(board_size) * 123456789u;
-    uint64_t seed = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(product)));
-    move_hashes[0].fill(seed);
-}
-
 void clear_armies()
 {
     army_strings.fill(EOL);
@@ -143,7 +135,7 @@ void new_game(int size, int komi, int threads, int playouts)
     clear_life_cache();
     build_node_pool();
     dist_clear();
-    seed_move_hashes();
+    init_move_hashes(0);
 
     move_count = 0;
     node_counter = 0;
@@ -152,6 +144,8 @@ void new_game(int size, int komi, int threads, int playouts)
     board_hash = {0, 0};
     board_first_point = 0;
     board_end_point = num_points;
+    dirty_xmin = dirty_ymin = static_cast<int16_t>(board_size - 1);
+    dirty_xmax = dirty_ymax = 0;
 
     list_clear();
     free_match_ids = EOL;

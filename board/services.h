@@ -47,3 +47,41 @@ void edge_clear();
 // point lists EOL, the line-of-sight table empty (counts and indexes are the board
 // core's).
 void conn_clear_records();
+
+// Position analysis: the incremental maintenance the game path and the take-back call
+// at fixed moments of a move.
+
+// Shape map: after a stone was put on p; before the stone on p is taken off.
+void shape_stone_added(int p);
+void shape_stone_removed(int p);
+// Connection links. conn_stone_added: a stone now stands on p. conn_string_links: the
+// stone on p belongs to s; adds the links its liberties and diagonals give s.
+// conn_point_filled: p, empty until now, holds a stone. conn_rebuild: a was absorbed by
+// b. conn_remove_link_d: d leaves every diagonal link of s. conn_stone_removed: the
+// stone on p is about to leave (colour EMPTY on a take-back, else the captured
+// string's). conn_restore_after_removal: p was just emptied; s is the string the stone
+// belonged to, NOSTRING on a take-back. conn_drop_stale_links: the stone on p no
+// longer belongs to s. conn_add_link_d: a diagonal link between u and s through d.
+// conn_rescan_point: the stone on p went back from s to t.
+void conn_stone_added(int p);
+void conn_string_links(int p, int s);
+void conn_point_filled(int p);
+void conn_rebuild(int a, int b);
+void conn_remove_link_d(int s, int d);
+void conn_stone_removed(int p, int color);
+void conn_restore_after_removal(int p, int s);
+void conn_drop_stale_links(int p, int s);
+void conn_add_link_d(int u, int s, int d);
+void conn_rescan_point(int t, int s, int p);
+// String status marks: queues every result registered on s's stones and liberties.
+void mark_string_results(int s);
+
+// Life-and-death reader: the candidate lists of an army, read by the board queries.
+
+// A new list of pct_move values (point in bits 0..8), likeliest first: make-life moves
+// for the army of s; EOL for NOSTRING. The caller owns the list.
+cell_list live_moves(int s);
+// A new list of points, likeliest first: kill moves for the army of s down to the
+// first whose chance of success is below threshold percent (0: all). The caller owns
+// the list.
+cell_list kill_moves_above(int s, int threshold);

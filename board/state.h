@@ -73,7 +73,9 @@ inline constinit std::array<cell_list, MAX_MOVES> move_captured{};     // string
 inline constinit std::array<cell_list, MAX_MOVES> move_merged{};       // strings move m joined, in the order found; freed likewise
 inline constinit std::array<cell_list, MAX_MOVES> move_new_nbrs{};     // reading path: enemies the joined string gained
 inline constinit std::array<cell_list, MAX_MOVES> move_new_libs{};     // reading path: liberties the joined string gained
-inline constinit std::array<std::array<uint64_t, MOVE_HASH_WORDS>, MAX_MOVES> move_hashes{}; // game path: hashes after m moves
+// Block n holds the position hashes after n moves, so the stack's last entry needs
+// block MAX_MOVES.
+inline constinit std::array<std::array<uint64_t, MOVE_HASH_WORDS>, MAX_MOVES + 1> move_hashes{};
 
 // Other board globals.
 inline constinit int16_t ko_point = NOSQUARE;              // immediate recapture is illegal here; NOSQUARE none
@@ -119,6 +121,10 @@ inline constexpr int MAX_RESULTS = RESULT_EYE_BASE + MAX_EYES;
 static_assert(MAX_STRINGS <= RESULT_CONN_BASE && RESULT_CONN_BASE + MAX_CONNS <= RESULT_EYE_BASE);
 // Set in string_aliveness: the string's status must be re-evaluated.
 inline constexpr uint8_t REEVAL_BIT = 0x20;
+// The aliveness class in the low bits of string_aliveness, and the class of a string
+// that is tactically captured.
+inline constexpr uint8_t ALIVENESS_MASK = 0x1F;
+inline constexpr int CAPTURED = 25;
 // Above this many changed points the dirty pass marks the whole board.
 inline constexpr int DIRTY_LOCAL_LIMIT = 20;
 // Mode of pass_dirty that asks for the full recompute.
@@ -137,6 +143,7 @@ inline constinit std::array<uint8_t, MAX_CONNS> conn_count_a{}; // line links, o
 inline constinit std::array<uint8_t, MAX_CONNS> conn_count_b{}; // line links, two points between
 inline constinit std::array<uint8_t, MAX_CONNS> conn_count_c{}; // line links, three points between
 inline constinit std::array<uint8_t, MAX_CONNS> conn_count_d{}; // diagonal links
+inline constinit std::array<uint8_t, MAX_CONNS> conn_type{};    // shape code the connection evaluation found
 inline constinit cell_list conn_dirty_list = EOL;               // sorted: records to re-evaluate
 // Per point: sorted records using p as a link point of each kind.
 inline constinit std::array<cell_list, MAX_POINTS> point_conns_e{};
@@ -157,6 +164,13 @@ inline constinit std::array<int8_t, SHAPE_POINTS> point_shape{};   // 0 stone, 1
 inline constinit std::array<uint16_t, SHAPE_POINTS> point_owner{}; // the string the shape class refers to; NOSTRING none
 inline constinit std::array<uint8_t, SHAPE_POINTS> edge_flags{};   // 0 secure edge territory; weakness bits
 inline constinit std::array<uint8_t, SHAPE_POINTS> edge_count{};   // 0 untouched by the edge scans
+// The box of board coordinates the edge analysis must look at again, widened by the
+// game path around the points it changes near an edge and not clamped to the board;
+// empty when the minimum is above the maximum.
+inline constinit int16_t dirty_xmin = 0;
+inline constinit int16_t dirty_xmax = 0;
+inline constinit int16_t dirty_ymin = 0;
+inline constinit int16_t dirty_ymax = 0;
 
 // Reading path. The caller writes move_point and move_color at m = move_count and
 // calls make_move_update(m), raising move_count while it reads; it takes the move
@@ -186,6 +200,52 @@ void mark_point_changed_near(int p);
 // REEVAL_BIT, conn_dirty_list and eye_dirty_points marks; DIRTY_FULL, or more than
 // DIRTY_LOCAL_LIMIT changed points, marks the whole board. Leaves changed_count alone.
 void pass_dirty(int mode);
+
+// The game path. place_stone plays a stone or PASS of colour at move number
+// move_count and keeps, beyond what the reading path keeps, stable string ids (strings
+// are retired, never renumbered), armies at string level, life_total, prisoners,
+// changed_points, the edge dirty box, army_rebuild_points, the position hashes and
+// the pattern bit boards. It tests no ko. forbid_suicide 0 plays a suicide of more
+// than one stone and takes its string off. Results:
+inline constexpr int PLACE_OCCUPIED = -1; // nothing changed
+inline constexpr int PLACE_ILLEGAL = 0;   // a suicide, or too few resources left; the
+                                          // stone stands and must be taken back
+inline constexpr int PLACE_LEGAL = 1;
+// What place_stone leaves free for the readers after a move.
+inline constexpr int PLACE_MOVE_LIMIT = 2000;   // the last move number allowed
+inline constexpr int PLACE_STRING_LIMIT = 1980; // string ids in use at most
+inline constexpr int PLACE_MIN_FREE_ARMIES = 8;
+inline constexpr int PLACE_MIN_FREE_EYES = 8;
+inline constexpr int PLACE_MIN_FREE_CONNS = 15;
+[[nodiscard]] int place_stone(int p, int color, int forbid_suicide);
+// Takes back the last move that place_stone played: strings, captured strings under
+// their old ids, armies at string level, prisoners, life_total and the ko point; the
+// points it touches go on changed_points. The hash blocks stay as they are.
+void take_back_move();
+// Takes back the last game move for the callers that also keep the pass score, the
+// pattern matches, the corner state and the search's move list; point receives the
+// move's point. Returns 0.
+int undo_search_move(int rules, int& point);
+// undo_search_move without the step on the search's move list.
+int undo_search_move_plain(int rules, int& point);
+// Gives back every list of army a and puts it at the front of free_armies.
+void free_army(int a);
+
+// Position hashes. Transform t (0..15) of a board of side size maps (x, y): bit 8
+// flips the rows, bit 4 the columns, then bit 2 exchanges row and column; bit 1 swaps
+// the colour. Words 0..15 of a block hash the whole board under the 16 transforms;
+// on 19x19 words 16..63 hash, per transform t = k & 15, the stones whose transformed
+// point lies on rows 0..11 (k 16..31), on rows 0..11 and columns 0..11 (k 32..47),
+// or on rows 0..6 and columns 0..11 (k 48..63); on other sizes they keep the seed.
+int symmetry_point(int p, int t, int size, int& color);
+// The point (and colour) that transform t maps onto p.
+int symmetry_point_inverse(int p, int t, int size, int& color);
+// XORs a stone of colour at p into the 64 words of block n.
+void update_move_hashes(int p, int color, int size, int n);
+// Block n: 64 copies of board_size x 123456789 in 32 bits, sign-extended.
+void init_move_hashes(int n);
+// Block move_count := block move_count - 1.
+void move_hashes_copy_previous();
 
 // Empties the board and every record for a new game of size (clamped 7..19) and komi
 // in fiftieths; thread and playout limits go to the Monte-Carlo search.

@@ -3,3 +3,4 @@
 
 #include "movegen/joseki.h"
 #include "movegen/patterns.h"
+#include "movegen/point_text.h"

@@ -75,6 +75,30 @@ inline int setup(std::string_view diagram, int komi = 325)
     return 0;
 }
 
+// As setup, with the stones played on the game path (place_stone, suicide forbidden),
+// so that armies, hashes and the game's undo lists are kept. Returns 0, or -1 as setup
+// does and when a stone is not legal.
+inline int setup_game(std::string_view diagram, int komi = 325)
+{
+    std::vector<std::string> r = rows(diagram);
+    int size = static_cast<int>(r.size());
+    if (size < MIN_BOARD_SIZE || size > MAX_BOARD_SIZE)
+        return -1;
+    for (const std::string& row : r)
+        if (static_cast<int>(row.size()) != size)
+            return -1;
+    new_game(size, komi, 1, 1000);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            char ch = r[y][x];
+            if (ch != 'X' && ch != 'O')
+                continue;
+            if (place_stone(y * size + x, ch == 'X' ? BLACK : WHITE, 1) != PLACE_LEGAL)
+                return -1;
+        }
+    return 0;
+}
+
 // The point marked with ch in the diagram; NOSQUARE when there is none.
 inline int marked(std::string_view diagram, char ch)
 {

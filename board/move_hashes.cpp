@@ -1,0 +1,103 @@
+// Position hashes of the game path: per move number, the whole board under the 16
+// symmetry and colour transforms and, on 19x19, regions of the transformed board.
+//
+// Every block is the seed XORed with one key per stone, so a stone placed or removed
+// is one XOR per word and a take-back recomputes nothing: the earlier blocks are
+// still there.
+#include <utility>
+
+#include "board/board.h"
+
+namespace {
+
+// Transform bits.
+constexpr int FLIP_ROWS = 8;
+constexpr int FLIP_COLUMNS = 4;
+constexpr int EXCHANGE = 2;
+constexpr int SWAP_COLOR = 1;
+constexpr int TRANSFORMS = 16;
+
+// The region words of a 19x19 block: rows 0..11, rows and columns 0..11, rows 0..6
+// and columns 0..11 of the transformed board.
+constexpr int REGION_BOARD_SIZE = 19;
+constexpr int HALF_WORDS = 16;
+constexpr int CORNER_WORDS = 32;
+constexpr int SMALL_CORNER_WORDS = 48;
+constexpr int REGION_LAST_LINE = 11;
+constexpr int SMALL_CORNER_LAST_ROW = 6;
+static_assert(SMALL_CORNER_WORDS + TRANSFORMS == MOVE_HASH_WORDS);
+
+uint64_t hash_seed(int size)
+{
+    uint32_t product = static_cast<uint32_t>(size) * 123456789u;
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(product)));
+}
+
+} // namespace
+
+int symmetry_point(int p, int t, int size, int& color)
+{
+    int x = p % size;
+    int y = p / size;
+    if (t & FLIP_ROWS)
+        y = size - 1 - y;
+    if (t & FLIP_COLUMNS)
+        x = size - 1 - x;
+    if (t & EXCHANGE)
+        std::swap(x, y);
+    if (t & SWAP_COLOR)
+        color = 1 - color;
+    return y * size + x;
+}
+
+int symmetry_point_inverse(int p, int t, int size, int& color)
+{
+    int x = p % size;
+    int y = p / size;
+    if (t & SWAP_COLOR)
+        color = 1 - color;
+    if (t & EXCHANGE)
+        std::swap(x, y);
+    if (t & FLIP_COLUMNS)
+        x = size - 1 - x;
+    if (t & FLIP_ROWS)
+        y = size - 1 - y;
+    return y * size + x;
+}
+
+void update_move_hashes(int p, int color, int size, int n)
+{
+    std::array<uint64_t, MOVE_HASH_WORDS>& h = move_hashes[n];
+    int x0 = p % size;
+    int y0 = p / size;
+    bool regions = size == REGION_BOARD_SIZE;
+    for (int t = 0; t < TRANSFORMS; t++) {
+        int x = (t & FLIP_COLUMNS) ? size - 1 - x0 : x0;
+        int y = (t & FLIP_ROWS) ? size - 1 - y0 : y0;
+        if (t & EXCHANGE)
+            std::swap(x, y);
+        int c = (t & SWAP_COLOR) ? 1 - color : color;
+        uint64_t key = zobrist_keys[2 * (y * size + x) + c];
+        h[t] ^= key;
+        if (!regions)
+            continue;
+        if (y <= REGION_LAST_LINE)
+            h[HALF_WORDS + t] ^= key;
+        if (x > REGION_LAST_LINE)
+            continue;
+        if (y <= REGION_LAST_LINE)
+            h[CORNER_WORDS + t] ^= key;
+        if (y <= SMALL_CORNER_LAST_ROW)
+            h[SMALL_CORNER_WORDS + t] ^= key;
+    }
+}
+
+void init_move_hashes(int n)
+{
+    move_hashes[n].fill(hash_seed(board_size));
+}
+
+void move_hashes_copy_previous()
+{
+    move_hashes[move_count] = move_hashes[move_count - 1];
+}
