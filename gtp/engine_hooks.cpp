@@ -11,7 +11,3 @@ int init_engine([[maybe_unused]] const char* dir, [[maybe_unused]] int memory_mb
 void uct_shutdown()
 {
 }
-
-void learn_free()
-{
-}

@@ -141,5 +141,4 @@ void mpi_finish();
 [[nodiscard]] int init_engine(const char* dir, int memory_mb, int exchange);
 // Ends the search's threads and frees its pools.
 void uct_shutdown();
-// Frees the learning tables when they were loaded.
-void learn_free();
+// learn_free: movegen/learn.h.

@@ -4,6 +4,7 @@
 
 #include "board/state.h"
 #include "gtp/gtp.h"
+#include "movegen/learn.h"
 
 namespace {
 

@@ -2,5 +2,6 @@
 #pragma once
 
 #include "movegen/joseki.h"
+#include "movegen/learn.h"
 #include "movegen/patterns.h"
 #include "movegen/point_text.h"

@@ -1,0 +1,218 @@
+// The learning files: the learned-positions tables of "learn.dat" and the game database
+// "gamedb.dat", loaded once at start-up, looked up by the position hashes, and the
+// empty files a fresh install starts from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+// ---- learn.dat -------------------------------------------------------------------------
+//
+// Little-endian: five header words, the bucket index, P position records, M move
+// records. Record 0 of each table is never used, so 0 ends every chain.
+
+inline constexpr int LEARN_HEADER_WORDS = 5;
+inline constexpr int LEARN_HEADER_BYTES = 4 * LEARN_HEADER_WORDS;
+inline constexpr int LEARN_WORD_INDEX_SIZE = 1; // must be LEARN_INDEX_SIZE
+inline constexpr int LEARN_WORD_GAMES = 2;      // games stored in gamedb.dat
+inline constexpr int LEARN_WORD_POSITIONS = 3;  // P, record 0 included
+inline constexpr int LEARN_WORD_MOVES = 4;      // M, record 0 included
+// Buckets: a key's low 18 bits.
+inline constexpr int LEARN_INDEX_SIZE = 0x40000;
+inline constexpr uint64_t LEARN_BUCKET_MASK = LEARN_INDEX_SIZE - 1;
+inline constexpr int64_t LEARN_INDEX_BYTES = 4 * LEARN_INDEX_SIZE;
+inline constexpr int64_t LEARN_RECORDS_OFFSET = LEARN_HEADER_BYTES + LEARN_INDEX_BYTES;
+// Records allocated beyond the file's, room for games learned during the run.
+inline constexpr int LEARN_SPARE_RECORDS = 2000;
+// A position links to the next of its bucket in 24 bits.
+inline constexpr int LEARN_LINK_BITS = 24;
+inline constexpr uint64_t LEARN_LINK_MASK = (uint64_t{1} << LEARN_LINK_BITS) - 1;
+inline constexpr int LEARN_MAX_POSITIONS = 1 << LEARN_LINK_BITS;
+// Keeps the tables' memory estimate, 8 x (M + 4 P + 406544) bytes, within 31 bits.
+inline constexpr int LEARN_MAX_MOVES = 1 << 26;
+static_assert(8 * (int64_t{LEARN_MAX_MOVES} + 4 * int64_t{LEARN_MAX_POSITIONS} + 406544) <= INT32_MAX);
+
+// Position categories.
+inline constexpr int LEARN_FULL_BOARD = 0;
+inline constexpr int LEARN_CORNER = 1;
+inline constexpr int LEARN_HALF_BOARD = 2;
+
+// Result counts of a position.
+inline constexpr int LEARN_BLACK_WON = 0;
+inline constexpr int LEARN_WHITE_WON = 1;
+inline constexpr int LEARN_OTHER_RESULT = 2;
+inline constexpr int LEARN_RESULTS = 3;
+
+struct learn_position {
+    uint64_t link_key;                          // bits 0-23 next record of the bucket (0 end); 24-63 those bits of the key
+    uint32_t first_move;                        // first move record; 0 none
+    uint32_t game;                              // bits 0-2 canonical transform & 7; 3-11 move number; 12-31 strongest game
+    std::array<uint16_t, 2> tenuki;             // per colour (canonical): moves played outside the region
+    std::array<uint16_t, LEARN_RESULTS> results; // games by result
+    int8_t strength;                            // strongest player who made the last move before the position
+    uint8_t spare_a;
+    uint8_t category;                           // LEARN_FULL_BOARD, LEARN_CORNER or LEARN_HALF_BOARD
+    std::array<uint8_t, 3> spare_b;
+};
+static_assert(sizeof(learn_position) == 32);
+
+struct learn_move {
+    uint32_t next; // next move record of the same position; 0 end
+    uint32_t data; // bits 0-21 times played; bit 22 colour (canonical); 23-31 point in the canonical frame
+};
+static_assert(sizeof(learn_move) == 8);
+
+inline constexpr uint32_t LEARN_COUNT_MASK = 0x3FFFFF;
+inline constexpr int LEARN_COLOR_SHIFT = 22;
+inline constexpr int LEARN_POINT_SHIFT = 23;
+inline constexpr int LEARN_GAME_SHIFT = 12;
+
+inline constexpr int LEARN_PATH_SIZE = 256;
+
+inline constinit std::array<int32_t, LEARN_HEADER_WORDS> learn_header{}; // all 0 unless loaded
+inline constinit std::array<uint32_t, LEARN_INDEX_SIZE> learn_index{};   // per bucket: its first position record; 0 empty
+inline constinit std::unique_ptr<learn_position[]> learn_positions;     // records 0..P-1 of the file, then room
+inline constinit std::unique_ptr<learn_move[]> learn_moves;             // records 0..M-1 of the file, then room
+inline constinit int32_t learn_capacity_positions = 0;
+inline constinit int32_t learn_capacity_moves = 0;
+inline constinit int32_t learn_loaded = 0; // 1 when both files were read; 0 and every lookup finds nothing
+inline constinit std::array<char, LEARN_PATH_SIZE> learn_path{};
+inline constinit std::array<char, LEARN_PATH_SIZE> gamedb_path{};
+inline constinit std::array<char, LEARN_PATH_SIZE> learnlog_path{};
+
+// Reads dir + "gamedb.dat" (its signature table) and then dir + "learn.dat" into the
+// learning tables. Returns 1 and sets learn_loaded; 0 after logging "Can't open
+// gamedb.dat file" or "Can't open learn.dat file", or silently when a file is short,
+// its header or a count, index or link in it is out of range, or memory runs out. Every
+// index entry and link is checked against the records read; a chain that loops back
+// into itself is cut there. On 0 learn_header is all 0.
+[[nodiscard]] int learn_load(const char* dir);
+// Replaces the record tables by zeroed ones of the given capacities. Returns 0, or 1
+// when memory runs out (both tables then freed).
+[[nodiscard]] int learn_alloc(int positions, int moves);
+// Frees the record tables and turns learning off.
+void learn_free();
+// Writes the tables back: learn.dat whole, then the signature table over the start of
+// gamedb.dat. Returns 1; 0 when learning is off, or after logging "Can't open learn.dat"
+// or "Can't open gamedb.dat", or when a write fails.
+[[nodiscard]] int learn_save();
+
+// Continuations of the current position (block move_count of move_hashes), whole board.
+inline constexpr int LEARN_MAX_CONTINUATIONS = 361;
+inline constexpr int LEARN_NO_STRENGTH = -30;
+
+struct learned_move {
+    int16_t point;
+    int32_t count; // times played
+};
+
+// Fills moves with the points colour played from the current position, mapped back
+// from each symmetry that gives the position's key, a point repeated in a row given
+// once; at most LEARN_MAX_CONTINUATIONS. strength, results and game come from the
+// position's record: LEARN_NO_STRENGTH, 0s and -1 when there is none. Returns the
+// number of moves.
+int learned_moves_here(int color, std::array<learned_move, LEARN_MAX_CONTINUATIONS>& moves, int& strength,
+                       std::array<int, LEARN_RESULTS>& results, int& game);
+// 1 when point is among learned_moves_here's moves for colour, else 0.
+int is_learned_move(int point, int color);
+
+// The size in bytes of an open file, its position moved to the start; -1 when unknown.
+int64_t learn_file_size(std::FILE* file);
+
+// Writes an empty dir + "gamedb.dat" and an empty dir + "learn.dat", each only when the
+// file does not exist yet. Returns 0, or 1 when a file could not be written.
+[[nodiscard]] int learn_create_missing_files(const char* dir);
+
+// ---- gamedb.dat ------------------------------------------------------------------------
+//
+// Little-endian: the signature table, then game records of GAME_RECORD_BYTES, each
+// stored masked.
+
+inline constexpr int GAMEDB_INDEX_SIZE = 262144;
+inline constexpr int64_t GAMEDB_INDEX_BYTES = 4 * GAMEDB_INDEX_SIZE;
+inline constexpr uint32_t GAMEDB_EMPTY = 0x7FFFFFFF;
+inline constexpr int GAME_RECORD_BYTES = 636;
+inline constexpr int GAME_RECORD_WORDS = GAME_RECORD_BYTES / 4;
+inline constexpr int GAME_NAME_BYTES = 36;
+inline constexpr int GAME_RECORD_MOVES = 360; // three 10-bit moves per word
+inline constexpr uint16_t GAME_MOVE_WHITE = 0x200;
+inline constexpr uint16_t GAME_MOVE_POINT = 0x1FF;
+
+// Game results.
+inline constexpr int GAME_BLACK_WON = 0;
+inline constexpr int GAME_WHITE_WON = 1;
+inline constexpr int GAME_OTHER_RESULT = 2;
+inline constexpr int GAME_UNKNOWN_RESULT = 3;
+
+// One game as the file holds it, unmasked.
+struct game_record {
+    std::array<char, GAME_NAME_BYTES> black_name; // zero-terminated
+    std::array<char, GAME_NAME_BYTES> white_name;
+    std::array<char, GAME_NAME_BYTES> file_name;  // the game's source file
+    std::array<char, GAME_NAME_BYTES> event;
+    uint8_t result;
+    uint8_t size;
+    int8_t black_strength;
+    int8_t white_strength;
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+    int16_t move_count; // may exceed the moves stored
+    uint16_t spare;
+    std::array<uint32_t, GAME_RECORD_MOVES / 3> moves; // move i in bits 10 (i % 3).. of word i / 3
+};
+static_assert(sizeof(game_record) == GAME_RECORD_BYTES && GAME_RECORD_BYTES % 4 == 0);
+
+// One game unpacked.
+struct stored_game {
+    std::array<char, GAME_NAME_BYTES> black_name;
+    std::array<char, GAME_NAME_BYTES> white_name;
+    std::array<char, GAME_NAME_BYTES> file_name;
+    std::array<char, GAME_NAME_BYTES> event;
+    int size;
+    int first_move; // first move to learn
+    int result;
+    int black_strength;
+    int white_strength;
+    int year;
+    int month;
+    int day;
+    int move_count; // moves held below, 0..GAME_RECORD_MOVES
+    std::array<int16_t, GAME_RECORD_MOVES> points; // 0..PASS; a stored value past PASS reads as NOSQUARE
+    std::array<int8_t, GAME_RECORD_MOVES> colors;
+};
+
+// Per entry: a game signature; GAMEDB_EMPTY free.
+inline constinit std::array<uint32_t, GAMEDB_INDEX_SIZE> gamedb_index{};
+
+// Masks an unmasked record, or unmasks a masked one.
+void game_record_mask(game_record& record);
+// The 10-bit move i (0..GAME_RECORD_MOVES - 1): point plus GAME_MOVE_WHITE for White.
+int game_record_move(const game_record& record, int i);
+// The record's fields and moves; names are cut to end in NUL.
+void unpack_game_record(const game_record& record, stored_game& game);
+// Reads game n from the open gamedb.dat, unmasked, and closes the file. Returns 0, or 1
+// when file is null or record n is not in the file whole.
+[[nodiscard]] int gamedb_read_game(int n, game_record& record, std::FILE* file);
+// Reads from gamedb_path the game that learned_moves_here names for the current
+// position. Returns 0, or 1 when there is none or it cannot be read.
+[[nodiscard]] int current_position_game(stored_game& game);
+
+// Results of the file routines below.
+inline constexpr int LEARN_FILE_OK = 0;
+inline constexpr int LEARN_FILE_CANT_OPEN = 1;
+inline constexpr int LEARN_FILE_SHORT = 2;   // read: shorter than its layout needs
+inline constexpr int LEARN_FILE_FAILED = 3;  // write failed
+inline constexpr int LEARN_FILE_EXISTS = 4;  // create: already there, left as it is
+
+// Opens path, reads the signature table into gamedb_index and counts the whole records
+// after it. Returns LEARN_FILE_OK, LEARN_FILE_CANT_OPEN or LEARN_FILE_SHORT.
+[[nodiscard]] int gamedb_read_index(const char* path, int64_t& records);
+// Writes the signature table over the start of the existing file at path. Returns
+// LEARN_FILE_OK, LEARN_FILE_CANT_OPEN or LEARN_FILE_FAILED.
+[[nodiscard]] int gamedb_write_index(const char* path);
+// Creates path holding an empty signature table and no records. Returns LEARN_FILE_OK,
+// LEARN_FILE_EXISTS, LEARN_FILE_CANT_OPEN or LEARN_FILE_FAILED.
+[[nodiscard]] int gamedb_create_empty(const char* path);
