@@ -461,6 +461,7 @@ TEST_F(PatternMatcher, RandomGamesWithCapturesMatchAFullRescan)
         std::mt19937 rng(size);
         tdb.use();
         new_game(size, 0, 1, 1000);
+        std::multiset<match_key> empty_board = all_matches();
         int start = move_count;
         int captures = 0;
         for (int step = 0; step < 400; step++) {
@@ -480,7 +481,7 @@ TEST_F(PatternMatcher, RandomGamesWithCapturesMatchAFullRescan)
                 captures += move_captured[move_count - 1] != EOL;
             }
             std::multiset<match_key> unadvanced = all_matches(true);
-            std::multiset<match_key> advanced = all_matches();
+            std::multiset<match_key> every = all_matches();
             int total = match_count();
             // Save the advanced ones: a rescan finds only static fits.
             std::vector<pattern_match> kept;
@@ -498,13 +499,14 @@ TEST_F(PatternMatcher, RandomGamesWithCapturesMatchAFullRescan)
                 pattern_matches[id] = m;
                 list_append(id, point_matches[m.anchor]);
             }
-            ASSERT_EQ(all_matches(), advanced);
+            ASSERT_EQ(all_matches(), every);
             ASSERT_EQ(match_count(), total);
             ASSERT_EQ(board_check(), BOARD_CHECK_OK);
         }
         EXPECT_GT(captures, 0);
         while (move_count > start)
             take_back();
+        EXPECT_EQ(all_matches(), empty_board);
     }
 }
 
@@ -793,6 +795,396 @@ TEST_F(PatternMatcher, ReplyShapeAnswersTheStoneJustPlayed)
         cell_list none = match_patterns_at(PATTERN_KIND_REPLY, pt(3, 3), 1, BLACK);
         EXPECT_EQ(collected(r, gap), 0);
         list_free(none);
+    }
+}
+
+// ---- Centre matchers with databases of their own ------------------------------------
+
+const char* const REPLY_DB = R"(
+pattern offer-beside
+kind 9
+class 0
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? X ? ? ?
+  ? ? ? O e ? ?
+moves
+  X e p5
+pattern forbid-between
+kind 9
+class 0
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O f X ?
+moves
+  X f p0
+pattern first-line-only
+kind 9
+class 0
+place edge
+diagram
+  | | | ? ? ? ?
+  | | | ? ? ? ?
+  | | | X ? ? ?
+  | | | O e ? ?
+moves
+  X e p4
+)";
+
+TEST_F(PatternMatcher, ForbiddingMoveRemovesAPointOfALowerRecord)
+{
+    test_database tdb(REPLY_DB);
+    setup(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . . O . X . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", &tdb);
+    cell_list hits = match_patterns_at(PATTERN_KIND_REPLY, pt(4, 4), 1, BLACK);
+    EXPECT_EQ(list_points(hits), std::vector<int>{pt(3, 4)});
+    list_free(hits);
+    setup(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", &tdb);
+    hits = match_patterns_at(PATTERN_KIND_REPLY, pt(4, 4), 1, BLACK);
+    std::vector<int> both = list_points(hits);
+    list_free(hits);
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<int>{pt(3, 4), pt(5, 4)}));
+    // X bound to White finds nothing: the stones have the other colours.
+    EXPECT_EQ(match_patterns_at(PATTERN_KIND_REPLY, pt(4, 4), 0, WHITE), EOL);
+}
+
+TEST_F(PatternMatcher, EdgeReplyFitsOnlyOnTheFirstLineFacingInward)
+{
+    test_database tdb(REPLY_DB);
+    struct edge_case {
+        const char* name;
+        const char* board;
+        int point;
+        std::vector<int> hits;
+    };
+    const edge_case cases[] = {
+        // On the first line the edge record joins the board-wide one.
+        {"first line", ". . . . . . .\n. . . . . . .\nX . . . . . .\nO . . . . . .\n. . . . . . .\n. . . . . . .\n. . . . . . .",
+         21, {22, 22}},
+        {"first line on the right", ". . . . . . .\n. . . . . . .\n. . . . . . X\n. . . . . . O\n. . . . . . .\n. . . . . . .\n. . . . . . .",
+         27, {26, 26}},
+        {"second line", ". . . . . . .\n. . . . . . .\n. X . . . . .\n. O . . . . .\n. . . . . . .\n. . . . . . .\n. . . . . . .",
+         22, {21, 23}},
+    };
+    for (const edge_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup(c.board, &tdb);
+        cell_list hits = match_patterns_at(PATTERN_KIND_REPLY, c.point, 1, BLACK);
+        std::vector<int> points = list_points(hits);
+        list_free(hits);
+        std::sort(points.begin(), points.end());
+        EXPECT_EQ(points, c.hits);
+    }
+}
+
+TEST_F(PatternMatcher, CollectedRepliesKeepTheBestForty)
+{
+    test_database tdb(R"(
+pattern ring
+kind 9
+class 0
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? a b c ? ?
+  ? ? d O e ? ?
+  ? ? f g h ? ?
+moves
+  X a p1
+  X b p2
+  X c p3
+  X d p4
+  X e p5
+  X f p6
+  X g p7
+  X h p8
+)");
+    setup(R"(
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . . O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)", &tdb);
+    // Eight orientations x eight moves: the 40 kept are those of priorities 4..8.
+    cell_list hits = match_patterns_at(PATTERN_KIND_REPLY, pt(3, 3), 1, BLACK);
+    EXPECT_EQ(pattern_hit_count, PATTERN_HIT_LIMIT);
+    EXPECT_EQ(list_length(hits), PATTERN_HIT_LIMIT);
+    for (int i = 0; i < pattern_hit_count; i++) {
+        EXPECT_LE(pattern_hit_keys[i], -4);
+        if (i > 0) {
+            EXPECT_LE(pattern_hit_keys[i], pattern_hit_keys[i - 1]);
+        }
+    }
+    EXPECT_EQ(pattern_hit_keys[pattern_hit_count - 1], -8);
+    list_free(hits);
+}
+
+const char* const CONNECTION_DB = R"(
+pattern cut-captures
+kind 10
+class 6
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? ? q ? ? ?
+  ? ? ? O ? ? ?
+cond 3,2 point1 libs=1
+cond 3,4 point2
+moves
+  X q p5
+pattern cut-dies
+kind 10
+class 8
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? X q X ? ?
+  ? ? ? O ? ? ?
+cond 3,2 point1
+cond 3,4 point2
+moves
+  X q p5
+pattern cut-is-suicide
+kind 10
+class 8
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? O q O ? ?
+  ? ? ? O ? ? ?
+cond 3,2 point1
+cond 3,4 point2
+moves
+  X q p5
+pattern peeped-from-the-west
+kind 10
+class 4
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? X q ? ? ?
+  ? ? ? O ? ? ?
+pattern any-gap
+kind 10
+class 3
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? ? q ? ? ?
+  ? ? ? O ? ? ?
+)";
+
+struct board_picture {
+    std::vector<int> colors;
+    int moves;
+    bool operator==(const board_picture&) const = default;
+};
+
+board_picture picture()
+{
+    board_picture b{{}, move_count};
+    for (int p = 0; p < num_points; p++)
+        b.colors.push_back(color_at(p));
+    return b;
+}
+
+TEST_F(PatternMatcher, ConnectionShapesByRecordOrderAndSequenceTests)
+{
+    test_database tdb(CONNECTION_DB);
+    struct connection_case {
+        const char* name;
+        const char* board;
+        const char* record;
+        int orientation;
+    };
+    // White's strings at 4,3 and 4,5 share 4,4; Black is the cutter (X).
+    const connection_case cases[] = {
+        {"a peep that fits only mirrored", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . O . . . .
+            . . . . . X . . .
+            . . . . O . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", "peeped-from-the-west", 1},
+        {"the cutting stones die", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . O O O . . .
+            . . O X . X . . .
+            . . . O O O O . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", "cut-dies", 0},
+        {"the cutting stones live", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . O . . . .
+            . . . X . X . . .
+            . . . . O . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", "peeped-from-the-west", 0},
+        {"the cut is suicide", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . O . . . .
+            . . . O . O . . .
+            . . . . O . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", "cut-is-suicide", 0},
+        {"no shape fits", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", "fallback", -5},
+    };
+    for (const connection_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup(c.board, &tdb);
+        board_picture before = picture();
+        int orientation = -5;
+        int result_id = RESULT_CONN_BASE + 7;
+        int r = best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(4, 4), 1, result_id, orientation, 7);
+        EXPECT_EQ(r, tdb.record(c.record));
+        EXPECT_EQ(orientation, c.orientation);
+        EXPECT_TRUE(picture() == before);
+        EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+    }
+    // The cut captures the upper string, which is in atari.
+    setup(R"(
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . X O X . . .
+        . . . X O X . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", &tdb);
+    int orientation = -5;
+    EXPECT_EQ(best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(4, 4), 1, NOSTRING, orientation, 0),
+              tdb.record("cut-captures"));
+    EXPECT_EQ(pattern_conn_strength(tdb.record("cut-captures")), 2);
+    EXPECT_EQ(pattern_conn_strength(tdb.record("cut-dies")), 6);
+}
+
+TEST_F(PatternMatcher, SequenceReadsRegisterTheirPoints)
+{
+    test_database tdb(CONNECTION_DB);
+    setup(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . O O O . . .
+        . . O X . X . . .
+        . . . O O O O . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", &tdb);
+    int result_id = RESULT_CONN_BASE + 3;
+    int orientation = 0;
+    ASSERT_EQ(best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(4, 4), 1, result_id, orientation, 3),
+              tdb.record("cut-dies"));
+    // The cut's point, and the first stones of the strings the conditions read.
+    EXPECT_TRUE(list_contains_sorted(static_cast<uint16_t>(result_id), point_deps[pt(4, 4)]));
+    EXPECT_TRUE(list_contains(static_cast<uint16_t>(move_point[string_first_stone[point_string[pt(4, 3)]]]),
+                              result_points[result_id]));
+    EXPECT_TRUE(list_contains(static_cast<uint16_t>(move_point[string_first_stone[point_string[pt(4, 5)]]]),
+                              result_points[result_id]));
+}
+
+// ---- The built-in connection shapes -------------------------------------------------
+
+TEST_F(PatternMatcher, BuiltInConnectionShapesJudgeEdgeAndOpenGaps)
+{
+    struct gap_case {
+        const char* name;
+        const char* board;
+        int point;
+        int strength;
+    };
+    // White's two strings and their shared liberty at the marked point.
+    const gap_case cases[] = {
+        {"a gap along the first line", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            O . . . . . . . .
+            . . . . . . . . .
+            O . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", pt(0, 4), 6},
+        {"an eye point between four strings", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . O . . . .
+            . . . O . O . . .
+            . . . . O . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", pt(4, 4), 7},
+        {"a safe double peep", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . O . . . .
+            . . X . . . X . .
+            . . X X . X X . .
+            . . . . O . . . .
+            . . . . . . . . .
+            . . . . . . . . .)", pt(4, 5), 2},
+    };
+    set_level(0);
+    for (const gap_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup(c.board, nullptr);
+        int orientation = 0;
+        int r = best_pattern_match_at(PATTERN_KIND_CONNECTION, c.point, 1, NOSTRING, orientation, 0);
+        ASSERT_GE(r, pattern_kind_first(PATTERN_KIND_CONNECTION));
+        ASSERT_LT(r, pattern_kind_end(PATTERN_KIND_CONNECTION));
+        EXPECT_EQ(pattern_conn_strength(r), c.strength);
     }
 }
 
