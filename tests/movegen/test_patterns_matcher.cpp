@@ -17,6 +17,7 @@
 
 #include "board/board.h"
 #include "board/services.h"
+#include "movegen/movegen.h"
 #include "support/ascii_board.h"
 
 namespace {
@@ -151,6 +152,8 @@ int pt(int x, int y)
 
 class PatternMatcher : public ::testing::Test {
 protected:
+    // The start-up tables the game path reads: the joseki walkers follow every move.
+    void SetUp() override { joseki_init(); }
     void TearDown() override { pattern_init(); }
 };
 
