@@ -6,4 +6,5 @@
 #include "board/hashes.h"
 #include "board/levels.h"
 #include "board/lists.h"
+#include "board/queries.h"
 #include "board/state.h"

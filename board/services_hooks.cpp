@@ -88,3 +88,14 @@ void conn_rescan_point(int, int, int)
 void mark_string_results(int)
 {
 }
+
+// No reader yet: no candidates.
+cell_list live_moves(int)
+{
+    return EOL;
+}
+
+cell_list kill_moves_above(int, int)
+{
+    return EOL;
+}

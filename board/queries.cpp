@@ -1,0 +1,73 @@
+// Board queries: army point lists from the life-and-death reader's candidates, the
+// point colours, and small accessors.
+#include "board/queries.h"
+
+#include "board/services.h"
+
+namespace {
+
+// The first string of army a; NOSTRING when it has none.
+int army_first_string(int a)
+{
+    cell_list strings = army_strings[a];
+    return strings == EOL ? NOSTRING : list_value[strings];
+}
+
+// pct_move: the point in the low nine bits, the chance above them.
+constexpr uint16_t PCT_POINT_MASK = 0x1FF;
+
+} // namespace
+
+cell_list army_live_points(int a)
+{
+    cell_list moves = live_moves(army_first_string(a));
+    for (uint16_t c = moves; c != EOL; c = list_next[c])
+        list_value[c] &= PCT_POINT_MASK;
+    list_remove(static_cast<uint16_t>(ko_point), moves);
+    return moves;
+}
+
+cell_list army_kill_points(int a)
+{
+    cell_list points = kill_moves_above(army_first_string(a), 0);
+    list_remove(static_cast<uint16_t>(ko_point), points);
+    return list_remove_duplicates(points);
+}
+
+void copy_point_colors(std::array<uint8_t, MAX_POINTS>& colors)
+{
+    for (int p = 0; p < num_points; p++)
+        colors[p] = string_color[point_string[p]];
+}
+
+void get_counters(int32_t& black, int32_t& white)
+{
+    black = prisoners[BLACK];
+    white = prisoners[WHITE];
+}
+
+int army_at_point(int p)
+{
+    return string_army[point_string[p]];
+}
+
+int string_at_point(int p)
+{
+    return point_string[p];
+}
+
+void string_points(int s, int16_t* points)
+{
+    int n = 0;
+    for (int m = string_first_stone[s]; m >= 0; m = stone_next[m])
+        points[n++] = move_point[m];
+    points[n] = NOSQUARE;
+}
+
+void army_string_ids(int a, int32_t* ids)
+{
+    int n = 0;
+    for (uint16_t c = army_strings[a]; c != EOL; c = list_next[c])
+        ids[n++] = list_value[c];
+    ids[n] = -1;
+}

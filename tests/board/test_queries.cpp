@@ -1,0 +1,84 @@
+// Board queries: point colours, a string's points, an army's strings, the prisoners,
+// and the army point lists while the life-and-death reader proposes nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "board/board.h"
+#include "support/ascii_board.h"
+
+namespace {
+
+namespace ab = ascii_board;
+
+const char* const three_stones = R"(
+    . . . . . . . . .
+    . X X X . . . . .
+    . O . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
+TEST(Queries, PointColorsFillExactlyTheBoard)
+{
+    ASSERT_EQ(ab::setup_game(three_stones), 0);
+    std::array<uint8_t, MAX_POINTS> colors;
+    colors.fill(0xAA);
+    copy_point_colors(colors);
+    for (int p = 0; p < MAX_POINTS; p++) {
+        SCOPED_TRACE(p);
+        uint8_t expected = p >= 81 ? 0xAA : p >= 10 && p <= 12 ? BLACK : p == 19 ? WHITE : EMPTY;
+        EXPECT_EQ(colors[p], expected);
+    }
+}
+
+TEST(Queries, StringPointsInChainOrder)
+{
+    ASSERT_EQ(ab::setup_game(three_stones), 0);
+    std::array<int16_t, 4> points{};
+    string_points(string_at_point(11), points.data());
+    EXPECT_EQ(points, (std::array<int16_t, 4>{10, 11, 12, NOSQUARE}));
+    EXPECT_EQ(string_at_point(0), NOSTRING);
+}
+
+TEST(Queries, ArmyStringIdsAndArmyAtPoint)
+{
+    ASSERT_EQ(ab::setup_game(three_stones), 0);
+    int black = string_at_point(10);
+    int white = string_at_point(19);
+    list_insert_sorted(static_cast<uint16_t>(white), army_strings[7]);
+    list_insert_sorted(static_cast<uint16_t>(black), army_strings[7]);
+    string_army[black] = 7;
+    std::array<int32_t, 3> ids{};
+    army_string_ids(7, ids.data());
+    EXPECT_EQ(ids, (std::array<int32_t, 3>{std::min(black, white), std::max(black, white), -1}));
+    EXPECT_EQ(army_at_point(12), 7);
+    EXPECT_EQ(army_at_point(0), string_army[NOSTRING]);
+}
+
+TEST(Queries, Counters)
+{
+    new_game(9, 325, 1, 1000);
+    prisoners = {3, 5};
+    int32_t black = 0;
+    int32_t white = 0;
+    get_counters(black, white);
+    EXPECT_EQ(black, 3);
+    EXPECT_EQ(white, 5);
+}
+
+// Until the reader proposes moves, both lists are empty.
+TEST(Queries, ArmyPointListsWithoutCandidates)
+{
+    ASSERT_EQ(ab::setup_game(three_stones), 0);
+    int cells = list_cells_in_use();
+    EXPECT_EQ(army_live_points(0), EOL);
+    EXPECT_EQ(army_kill_points(0), EOL);
+    EXPECT_EQ(list_cells_in_use(), cells);
+}
+
+} // namespace
