@@ -20,3 +20,17 @@ void run_eval_passes(int force);
 // Builds army_nbrs of the army: the armies of enemy strings next to its strings and of
 // enemy stones next to its liberties. Readers call it when the list is EOL.
 void army_find_nbrs(int army);
+
+// Final score and dead stones.
+
+// Per point of the board, what score_game found.
+using score_map = std::array<int32_t, MAX_POINTS>;
+// Status of a point: the territory of an empty point, or a stone.
+inline constexpr int32_t SCORE_BLACK = 0;
+inline constexpr int32_t SCORE_WHITE = 1;
+inline constexpr int32_t SCORE_NEUTRAL = 2;
+inline constexpr int32_t SCORE_STONE = 3;
+// The final score in whole points, White positive, with komi added as komi_fiftieths
+// / 50 cut toward zero; fills status and dead (1 for a stone judged dead) for every
+// point of the board. The third argument is not read (callers pass -1).
+int score_game(int rules_kind, int handicap, int unused, score_map& status, score_map& dead);

@@ -20,8 +20,17 @@ namespace fs = std::filesystem;
 work_dir::work_dir()
 {
     std::string pattern = (fs::temp_directory_path() / "velm-gtp-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        dir_ = pattern;
+    if (!mkdtemp(pattern.data()))
+        return;
+    dir_ = pattern;
+    // The program reads its learning files from its working directory; the build
+    // leaves them beside the program.
+    fs::path program = velm_program();
+    for (const char* name : learning_files) {
+        std::error_code ignored;
+        if (!program.empty() && fs::exists(program.parent_path() / name))
+            fs::copy_file(program.parent_path() / name, dir_ / name, ignored);
+    }
 }
 
 work_dir::~work_dir()

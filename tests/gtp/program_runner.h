@@ -16,7 +16,11 @@ struct program_run {
     std::string errors;      // what it wrote to standard error
 };
 
-// A fresh temporary directory, removed with everything in it at destruction.
+// The learning files the program reads from its working directory.
+inline constexpr const char* learning_files[] = {"learn.dat", "gamedb.dat"};
+
+// A fresh temporary directory holding copies of the learning files found beside the
+// program, removed with everything in it at destruction.
 class work_dir {
 public:
     work_dir();
