@@ -3,10 +3,6 @@
 #include "analysis/analysis.h"
 #include "board/services.h"
 
-void uct_new_game(int, int, int)
-{
-}
-
 void dist_clear()
 {
 }

@@ -7,7 +7,3 @@ int init_engine([[maybe_unused]] const char* dir, [[maybe_unused]] int memory_mb
 {
     return 0;
 }
-
-void uct_shutdown()
-{
-}

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
 #include "board/geometry.h"
+#include "platform/threads.h"
 
 // Search points and capacities.
 
@@ -308,7 +310,212 @@ void node_init_candidates(const mc_board& b, uct_node& node, int rules);
 // when the node's colour won.
 void node_rave_update(const mc_board& b, uct_node& node, int won);
 
-// The untried candidate with the best RAVE rate; 362 when none is left.
+// The untried candidate with the best RAVE rate (the first of equals); 362 when none
+// is left.
 int node_best_untried(const uct_node& node);
-// Expands candidate i into a child slot; returns the slot.
+// Expands candidate i into a child slot: the first expanded child proven lost, whose
+// candidate leaves the list, else slot children. Returns the slot; 0 with nothing
+// changed when 30 children stand and none is proven lost.
 int node_expand_child(uct_node& node, int i, int children);
+
+// Proven results: a child with this many visits holds its value x PROVEN_VISITS as
+// wins and the value itself in rate.
+inline constexpr uint32_t PROVEN_VISITS = 1000000000;
+inline bool uct_proven(const uct_child& c)
+{
+    return c.visits == PROVEN_VISITS;
+}
+// Makes the child proven with value v (0 to 1, for the node's colour).
+inline void uct_set_proven(uct_child& c, double v)
+{
+    c.visits = PROVEN_VISITS;
+    c.wins = static_cast<uint32_t>(v * PROVEN_VISITS);
+    c.rate = static_cast<float>(v);
+}
+
+// Threads, pools and tables.
+
+// Worker threads, node pools and node tables: at most one per processor, at most 16.
+inline constexpr int UCT_MAX_THREADS = 16;
+// A position's bucket is the low 15 bits of its hash, in node and knowledge tables.
+inline constexpr int UCT_BUCKETS = 32768;
+inline constexpr uint64_t UCT_BUCKET_MASK = UCT_BUCKETS - 1;
+// Nodes per thread that take part in sharing; the tree appends at most 9999.
+inline constexpr int UCT_SHARE_NODES = 10000;
+// What the budget keeps back for the search's own fixed tables, in bytes.
+inline constexpr int64_t UCT_MEMORY_RESERVE = 4456456;
+// Below this budget in MB the search gives up and passes.
+inline constexpr int32_t UCT_MIN_MEMORY_MB = 50;
+// Nodes with fewer visits are taken by the incremental clean-up (and counted as
+// collectable), and by the full clean-up after a search.
+inline constexpr uint32_t UCT_GC_STEP_VISITS = 3;
+inline constexpr uint32_t UCT_GC_FULL_VISITS = 12;
+// Buckets walked by one incremental clean-up step.
+inline constexpr int UCT_GC_STEP_BUCKETS = 200;
+
+// The knowledge engine's verdict on one position, shared by all workers and counted
+// by reference from the nodes that point at it.
+struct velm_record {
+    uint64_t hash;
+    velm_record* next;                     // bucket chain or free list
+    std::array<int16_t, MC_CODES> prior;   // by search point: the candidate's value, 0 none
+    int16_t reason_result;
+    int16_t score;                         // assessment in fiftieths for the node's colour
+    int16_t refs;                          // nodes pointing at the record
+    int16_t urgent_count;                  // candidates whose prior is above 0
+    int16_t unsettled;
+    int16_t ko;
+    uint8_t color;
+};
+
+// The unit of sharing between threads and of cluster messages; its layout is also the
+// wire format, so its size is fixed.
+struct share_record {
+    uint64_t hash;
+    share_record* next;
+    int32_t in_use;
+    int32_t read_mask;                     // one bit per thread that has read it
+    int32_t children;
+    int32_t candidates;
+    int32_t color;
+    int32_t ko;
+    int32_t ply;
+    std::array<int32_t, UCT_MAX_CHILDREN> visits;  // added since the last publication, or proven
+    std::array<int32_t, UCT_MAX_CHILDREN> wins;
+    std::array<int16_t, UCT_MAX_CANDIDATES> moves;
+};
+static_assert(sizeof(share_record) == 1008, "the wire format's record size");
+
+// Settings and sizes.
+inline constinit int32_t cpus = 1;                 // processors, at most 16: one pool each
+inline constinit int32_t threads_used = 1;         // workers of the current game, 1 to cpus
+inline constinit int32_t playouts_per_thread = 0;  // the game's playout limit per worker
+inline constinit int32_t batch_size = 1000;        // simulations between sharing steps
+// The search's budget in MB; the driver halves it while the pools cannot be had.
+extern int32_t memory_mb;
+inline constinit bool mem_allocated = false;       // the pools exist (made once per run)
+inline constinit int32_t nodes_per_thread = 0;
+inline constinit int32_t share_count = 0;
+inline constinit int32_t velm_count = 0;
+
+// Pools and tables, by thread.
+inline constinit std::array<uct_node*, UCT_MAX_THREADS> node_pool{};   // one array per processor
+inline constinit std::array<uct_node*, UCT_MAX_THREADS> node_free{};   // free-list heads
+inline constinit std::array<std::array<uct_node*, UCT_BUCKETS>, UCT_MAX_THREADS> node_table{};
+inline constinit std::array<std::array<uct_node*, UCT_SHARE_NODES>, UCT_MAX_THREADS> share_nodes{};
+inline constinit std::array<int32_t, UCT_MAX_THREADS> share_node_count{};
+
+// Per-thread counters, each written by its own worker during a search and by the
+// clean-up thread after it; the driver reads them once the writers have signalled.
+struct uct_thread_stats {
+    std::array<int32_t, UCT_MAX_THREADS> free_nodes;
+    std::array<int32_t, UCT_MAX_THREADS> node_allocs;
+    std::array<int32_t, UCT_MAX_THREADS> gc_runs;
+    std::array<int32_t, UCT_MAX_THREADS> collectable_nodes;  // in-use nodes with at most 2 visits
+    std::array<int32_t, UCT_MAX_THREADS> failed_allocs;
+    std::array<int32_t, UCT_MAX_THREADS> gc_cursor;          // next bucket of the incremental clean-up
+};
+inline constinit uct_thread_stats thread_stats{};
+
+// Knowledge records, shared by all threads: changed under velm_lock during a search,
+// by the clean-up thread after it.
+inline constinit std::array<velm_record*, UCT_BUCKETS> velm_table{};
+inline constinit velm_record* velm_records = nullptr;
+inline constinit velm_record* velm_free = nullptr;
+inline constinit int32_t velm_free_count = 0;
+// Stands in when no free record is left; never in the table, never counted.
+inline constinit velm_record velm_scratch{};
+inline constinit share_record* share_records = nullptr;
+
+// Search-wide statistics for the log, updated by every worker. Relaxed: they order
+// nothing, and the log reads them after the workers have signalled their end.
+inline constinit std::atomic<int32_t> max_depth{0};
+inline constinit std::atomic<int32_t> new_children{0};
+inline constinit std::atomic<int32_t> expansions{0};
+
+// Locks: velm_lock the knowledge engine (only tried inside the tree), stats_lock the
+// search totals and the playout trace, share_lock the share records' free list and
+// read marks. A thread never holds two of them.
+extern thread_lock velm_lock;
+extern thread_lock stats_lock;
+extern thread_lock share_lock;
+// Set by worker t when it ends, and by the clean-up thread when it is done.
+extern std::array<thread_event, UCT_MAX_THREADS> worker_done_event;
+extern thread_event gc_done_event;
+// Set while a clean-up thread may run; whoever next needs the tables clears it and
+// waits for gc_done_event. Acquire and release: the waiter sees the thread's work
+// through the event, the flag only tells whether to wait.
+inline constinit std::atomic<bool> gc_running{false};
+// Set for a worker before it starts, cleared once it has ended; a worker also stops
+// when its flag is cleared. Relaxed: the events carry the ordering.
+inline constinit std::array<std::atomic<int32_t>, UCT_MAX_THREADS> worker_run{};
+
+// Root bias by thread and search point, added by the selection at the root.
+inline constinit std::array<std::array<float, MC_CODES>, UCT_MAX_THREADS> root_bias{};
+
+// Sets up the threads' events and locks, the processor count and batch_size; once at
+// start-up. 1 when ready, 0 when the thread layer cannot be had (the search then
+// never runs).
+int uct_init_threads(int batch);
+// 1 once uct_init_threads has succeeded.
+inline constinit std::atomic<bool> uct_threads_ready{false};
+// Resets the search for a new game: waits for the clean-up thread, sets threads_used,
+// playouts_per_thread, search_size and edge_line, empties search_moves and resets the
+// pools when they exist.
+void uct_new_game(int size, int threads, int playouts);
+// The pool sizes a budget of mb MB gives with this many processors, in 64-bit
+// arithmetic: share and knowledge records only with more than one processor, the rest
+// in nodes. All zero when the budget does not cover the search's fixed part.
+struct uct_memory_plan {
+    int32_t share_count;
+    int32_t velm_count;
+    int32_t nodes_per_thread;
+};
+uct_memory_plan uct_plan_memory(int32_t mb, int32_t processors);
+// Makes the pools from memory_mb once per run; 1 when they exist, 0 (nothing made)
+// when the memory cannot be had.
+[[nodiscard]] int uct_alloc_memory();
+// Every node onto its thread's free list, every knowledge record free, tables empty.
+void uct_reset_pools();
+// Waits for the clean-up thread of the last search when one may still run.
+void uct_wait_gc();
+// Frees the threads' pools and records after waiting for the clean-up thread and any
+// running worker; once at program end.
+void uct_shutdown();
+
+// Takes a node from thread t's pool, running one incremental clean-up step when the
+// pool is empty; null when none can be had. The clean-up spares the nodes in spare.
+uct_node* node_alloc(int t, std::span<uct_node* const> spare = {});
+// Frees the nodes with fewer than 3 visits from the next 200 buckets of thread t's
+// table, except those in spare.
+void node_gc_step(int t, std::span<uct_node* const> spare = {});
+// Makes the node of the board's position in thread t's table with its candidates;
+// null when the pool is dry.
+uct_node* node_create(const mc_board& b, int t, int rules, std::span<uct_node* const> spare = {});
+// The node of the board's position (hash, colour to move, ko) in thread t's table.
+uct_node* node_find(const mc_board& b, int t);
+// Points the node at a knowledge record, counting the node once in the record's
+// references (the scratch record is never counted).
+void node_attach_velm(uct_node& node, velm_record* rec);
+// The full clean-up after a search: frees every node with fewer than 12 visits or a
+// ply at or before root_ply, releasing their knowledge records, and drops freed nodes
+// from the share lists.
+void uct_gc_full(int root_ply);
+
+// The tree.
+
+// One simulation from the board (a private copy of the search board) in thread t's
+// tree; 1 when the colour to move at the root lost it, else 0.
+int uct_simulate(mc_board& b, int handicap, int rules, int t, int child_threshold);
+// The child slot the upper-confidence rule with RAVE picks; 30 when none qualifies.
+int node_select_child(const uct_node& node, int depth, int t);
+// The proven child of the highest value when it is at least 0.9, else the most
+// visited child not proven (the later of equals); slot 0 when none.
+int node_best_child(const uct_node& node);
+// The most visited child with at most best_visits, leaving out those with equal visits
+// at or before best_slot; 30 when none.
+int node_second_child(const uct_node& node, uint32_t best_visits, int best_slot);
+// Knowledge priors for a node often visited; the caller holds velm_lock. Until the
+// knowledge engine is joined to the search this makes no record and gives -1, as for
+// a line the engine cannot replay, so the node is left as it was.
+int node_call_velm(mc_board& b, uct_node& node, int handicap, int rules, int t);
