@@ -41,6 +41,32 @@ const char* const positions[] = {
     . . O O X . . . . X . . .
     . . X X O . . . . . . . .
     . . . . . . . . . . . . .)",
+    // A ladder in atari, a counter-capture, a double atari and a snapback on 9x9.
+    R"(
+    X O . X O . . . .
+    X X X X O . . . .
+    O O O O O . O . .
+    . O X . . . . X .
+    . X O X . . X O .
+    . . . . . . . . .
+    . . X X . X . . .
+    . X O O . O X . .
+    . . X . . . . . .)",
+    // Ladders on 13x13, one towards a breaker.
+    R"(
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . O . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . X . . . . . . .
+    . . . . X O . . . . . . .
+    . . . . . X X . . . . . .
+    . . . . . . . . . . . . .
+    . . X X . . . . . . . . .
+    . X O . . . . . . . . . .
+    . . X . . . . . . . . . .)",
 };
 
 // A random middle game of `moves` reading-path moves on 19x19, as bench_board plays.

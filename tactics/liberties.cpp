@@ -12,24 +12,6 @@
 
 namespace {
 
-bool list_single(cell_list head)
-{
-    return head != EOL && list_next[head] == EOL;
-}
-
-// The only empty neighbour of p (which has exactly one).
-int only_empty_nbr(int p)
-{
-    return list_value[point_empty_list[p]];
-}
-
-// The liberty of a string with two liberties other than p.
-int other_liberty(uint16_t s, int p)
-{
-    cell_list l = string_libs[s];
-    return list_value[l] == p ? list_value[list_next[l]] : list_value[l];
-}
-
 void keep_best_two(int gain, int& best, int& second_best)
 {
     if (gain > best) {
@@ -56,12 +38,12 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& sh
     int ep = point_empty_nbrs[p];
     bool enemy_stone = point_color_nbrs[2 * p + 1 - c] > 0;
     cell_list friends = point_adj_strings[2 * p + c];
-    if (list_single(friends)) {
+    if (tac_list_single(friends)) {
         lg.gain = ep - list_count_common(point_empty_list[p], libs) - 1;
         return lg;
     }
 
-    int u = ep == 1 ? only_empty_nbr(p) : NOSQUARE;
+    int u = ep == 1 ? tac_only_empty_nbr(p) : NOSQUARE;
     bool marked = false;
     int in_atari = 0;
     for (uint16_t f = friends; f != EOL; f = list_next[f]) {
@@ -74,7 +56,7 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& sh
                 lg.unsafe = true;
         } else if (!enemy_stone && ep == 1 && point_empty_nbrs[u] == 1 && string_libcount[t] == 2 &&
                    list_contains_sorted(static_cast<uint16_t>(u), string_libs[t]) &&
-                   list_single(point_adj_strings[2 * u + c])) {
+                   tac_list_single(point_adj_strings[2 * u + c])) {
             lg.unsafe = true;
         } else if (string_libcount[t] == 2 && (ep >= 2 || enemy_stone)) {
             marked = true;
@@ -168,7 +150,7 @@ int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
                 shared_friend = lg.friend_string;
             }
         } else if (ep == 1 && !enemy_stone && !lg.unsafe) {
-            int u = only_empty_nbr(p);
+            int u = tac_only_empty_nbr(p);
             if (!list_contains_sorted(static_cast<uint16_t>(u), libs)) {
                 general = false;
                 run_step = true;
@@ -296,7 +278,7 @@ int bad_liberty_test(int p, int c, int ko_owner)
         for (uint16_t f = friends; f != EOL; f = list_next[f]) {
             uint16_t s = list_value[f];
             if (string_libcount[s] != 2 ||
-                !list_contains_sorted(static_cast<uint16_t>(other_liberty(s, p)), string_libs[first_enemy]))
+                !list_contains_sorted(static_cast<uint16_t>(tac_other_liberty(s, p)), string_libs[first_enemy]))
                 all_share = false;
         }
         if (all_share)
@@ -324,7 +306,7 @@ int bad_liberty_test(int p, int c, int ko_owner)
         }
         two_libs++;
         if (e == 1) {
-            int u = only_empty_nbr(p);
+            int u = tac_only_empty_nbr(p);
             if (point_empty_nbrs[u] == 1 && list_contains_sorted(static_cast<uint16_t>(u), string_libs[s]) &&
                 list_length(point_adj_strings[2 * u + c]) <= 1)
                 return TAC_POINT_FINE;
@@ -334,7 +316,7 @@ int bad_liberty_test(int p, int c, int ko_owner)
             for (uint16_t x = string_enemies[s]; x != EOL; x = list_next[x])
                 if (string_libcount[list_value[x]] == 1)
                     ok2 = false;
-            int o = other_liberty(s, p);
+            int o = tac_other_liberty(s, p);
             int on = point_color_nbrs[2 * o + 1 - c];
             if (on == 0 && point_empty_nbrs[o] <= 1)
                 ok2 = false;

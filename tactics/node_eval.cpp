@@ -12,11 +12,6 @@
 
 namespace {
 
-int list_single(cell_list head)
-{
-    return head != EOL && list_next[head] == EOL;
-}
-
 // Attacker strings in atari next to s that the defender can take at no risk: their
 // liberty is closed, they are its only attacker string, and no defender string next to
 // them is in atari. Counts them into natari and maxsize.
@@ -27,7 +22,7 @@ void safe_captures(uint16_t s, int attacker, uint16_t depid, int& natari, int& m
         if (string_libcount[e] != 1)
             continue;
         int lp = list_value[string_libs[e]];
-        if (point_empty_nbrs[lp] > 1 || !list_single(point_adj_strings[2 * lp + attacker]))
+        if (point_empty_nbrs[lp] > 1 || !tac_list_single(point_adj_strings[2 * lp + attacker]))
             continue;
         bool risky = false;
         for (uint16_t f = string_enemies[e]; f != EOL; f = list_next[f]) {

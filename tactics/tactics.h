@@ -78,6 +78,65 @@ inline int tac_cache_slot(uint32_t h0, uint32_t h1)
     return static_cast<int>((x ^ (x >> 8) ^ (x >> 16) ^ (x >> 24)) & 0xFF);
 }
 
+// Small board queries shared by the generators.
+
+// 1 when the list holds exactly one value.
+inline bool tac_list_single(cell_list head)
+{
+    return head != EOL && list_next[head] == EOL;
+}
+
+// The first empty neighbour of p (the only one when p has one).
+inline int tac_only_empty_nbr(int p)
+{
+    return list_value[point_empty_list[p]];
+}
+
+// The liberty of a string with two liberties other than p.
+inline int tac_other_liberty(uint16_t s, int p)
+{
+    cell_list l = string_libs[s];
+    return list_value[l] == p ? list_value[list_next[l]] : list_value[l];
+}
+
+// The only liberty of a string in atari.
+inline int tac_liberty(uint16_t s)
+{
+    return list_value[string_libs[s]];
+}
+
+inline bool tac_adjacent(int p, int q)
+{
+    int dx = point_x[p] - point_x[q];
+    int dy = point_y[p] - point_y[q];
+    return dx * dx + dy * dy == 1;
+}
+
+inline bool tac_diagonal(int p, int q)
+{
+    int dx = point_x[p] - point_x[q];
+    int dy = point_y[p] - point_y[q];
+    return dx * dx == 1 && dy * dy == 1;
+}
+
+// The neighbour of p one step in direction dir (a difference of two neighbouring
+// points), or NOSQUARE when that step leaves the board.
+inline int tac_step(int p, int dir)
+{
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++)
+        if (nbr_offset[i] == dir)
+            return p + dir;
+    return NOSQUARE;
+}
+
+// Of the two points that complete the square of the diagonal points p and q, the one
+// in p's row.
+inline int tac_square_beside(int p, int q)
+{
+    return p + (point_x[q] - point_x[p]);
+}
+
 // Registers id at the anchor point of string x (the point of its first stone) only,
 // not at its neighbours as add_dependency does. NOSTRING registers nothing.
 inline void tac_register_string(uint16_t x, uint16_t id)
@@ -200,3 +259,39 @@ void tac_gen_attack_general(int d, int gpt, uint16_t g, int side, uint16_t sg, u
 // are the target's effective liberties from the node test.
 void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
                      int breadth, int e, int e2);
+
+// The defender's replies when the target sg is in atari, pushed from td_first[d]
+// without pruning: captures of attacker strings in atari, the extension, and with the
+// defender owning kos the point beyond a single stone's liberty. Sets td_last[d].
+void tac_escape_atari(int d, int gpt, uint16_t g, int side, uint16_t sg, uint16_t depid, int ko_owner);
+
+// When the attacker's move at last put a large or old friend of sg in atari, pushes
+// from td_first[d] the moves that save it and returns 1 (td_last[d] set); else 0.
+int tac_double_atari_reply(int d, uint16_t g, int side, uint16_t sg, int last, int ko_owner);
+
+// The net number of liberties s's colour gains by playing p, libs being s's sorted
+// liberties: new liberties less p itself, captured stones, and the liberties of the
+// friends the move joins or frees.
+int capture_gain(uint16_t s, cell_list libs, int p);
+
+// 1 when the enemy string en next to sg can be captured within the defender's reach
+// e2 and the liberties they share; x receives the liberties the defender must take.
+int tac_enemy_capturable(uint16_t sg, uint16_t en, int e2, int& x, uint16_t id);
+
+// Candidates against an enemy with two liberties that attacker strings of two or three
+// liberties touch, appended at count; 1 when any was appended.
+int tac_two_lib_enemy(uint16_t sg, uint16_t en, int& count, int c);
+
+// Candidates of colour c that capture, atari or fill the enemy string en (reached
+// through the friend f, NOSTRING when it touches sg), appended at count; returns the
+// new count, or count as given when a snapback or the enemy's escape makes the
+// attack pointless.
+int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e, int e2, int x, int c, uint16_t id,
+                          int ko_owner);
+
+// Points beside two liberties of sg, appended at count; returns the new count.
+int tac_add_shared_lib_moves(uint16_t sg, int count);
+
+// The extensions and liberty-gaining moves of sg, appended at count; returns the new
+// count.
+int tac_add_liberty_moves(uint16_t sg, int count, int e, int limit, uint16_t id, int ko_owner);

@@ -222,13 +222,14 @@ TEST_F(NodeTest, KoOwnerDecidesTheRetakeOfAKo)
     EXPECT_EQ(color, WHITE);
     EXPECT_EQ(is_snapback_stone(w, WHITE), 0);
 
-    // While White owns kos the node is searched, and Black has no move: the retake is
-    // not his to play.
-    tf::read_result r = tf::checked_read(w, BLACK, WHITE);
-    EXPECT_EQ(r.answer, TAC_ESCAPES);
-    EXPECT_EQ(td_last[1], td_first[1]);
+    // While White owns kos the node is left to the search; otherwise it is captured.
+    int value = 0;
+    int e = 0;
+    EXPECT_EQ(root_eval(c, BLACK, 3, 100, 20, WHITE, value, e), 0);
     for (int ko : {BLACK, TAC_KO_NOBODY}) {
-        r = tf::checked_read(w, BLACK, ko);
+        EXPECT_EQ(root_eval(c, BLACK, 3, 100, 20, ko, value, e), 1);
+        EXPECT_EQ(value, TAC_WIN);
+        tf::read_result r = tf::checked_read(w, BLACK, ko);
         EXPECT_EQ(r.answer, TAC_CAPTURED);
         EXPECT_EQ(r.out, k);
     }
