@@ -231,6 +231,30 @@ int undo_search_move_plain(int rules, int& point);
 // Gives back every list of army a and puts it at the front of free_armies.
 void free_army(int a);
 
+// Move legality. out_of_resources answers 1 when the engine must refuse another game
+// move, 0 when it may go on.
+[[nodiscard]] int out_of_resources();
+// What out_of_resources keeps in reserve: string ids, army, eye and connection
+// numbers, and list cells.
+inline constexpr int RESOURCE_STRING_LIMIT = 1980;
+inline constexpr int RESOURCE_MIN_FREE_ARMIES = 20;
+inline constexpr int RESOURCE_MIN_FREE_EYES = 20;
+inline constexpr int RESOURCE_MIN_FREE_CONNS = 30;
+inline constexpr int RESOURCE_MIN_FREE_CELLS = 10000;
+// Results of try_move.
+inline constexpr int TRY_MOVE_PLAYED = 0;
+inline constexpr int TRY_MOVE_BAD_POINT = 4;    // off the board (not PASS) or occupied
+inline constexpr int TRY_MOVE_ILLEGAL = 5;      // a suicide, or too few resources left after it
+inline constexpr int TRY_MOVE_KO = 6;           // the ko point, with ko_ok 0
+inline constexpr int TRY_MOVE_NO_RESOURCES = 7; // out_of_resources refused
+inline constexpr int TRY_MOVE_REPEAT = 8;       // repeats an earlier position
+// Plays a game move of colour at p (a point or PASS) under the rules kind: refuses what
+// the engine cannot hold or the rules forbid, brings the evaluation up to date, plays
+// the stone with the move generator's hooks around it and appends it to the search's
+// move list. A refused move leaves the board as it was. atari, when not null, receives
+// 1 when the stone leaves an adjacent enemy string with one liberty.
+[[nodiscard]] int try_move(int p, int color, int rules, int* atari, int ko_ok);
+
 // Position hashes. Transform t (0..15) of a board of side size maps (x, y): bit 8
 // flips the rows, bit 4 the columns, then bit 2 exchanges row and column; bit 1 swaps
 // the colour. Words 0..15 of a block hash the whole board under the 16 transforms;
@@ -246,6 +270,15 @@ void update_move_hashes(int p, int color, int size, int n);
 void init_move_hashes(int n);
 // Block move_count := block move_count - 1.
 void move_hashes_copy_previous();
+
+// Starts the knowledge engine once per process: seeds the runtime library's random
+// numbers, builds the search's tables and threads, points at the joseki data, loads
+// the learning files from dir, sizes the search's memory budget from memory MB, plays
+// a first new game on 19x19, sets level 2 with the empty board evaluated, and points
+// the pattern matcher at its data. Every step runs whatever the learning files do.
+inline constexpr int INIT_OK = 0;
+inline constexpr int INIT_NO_LEARNING = 2; // the learning files could not be loaded
+[[nodiscard]] int init_engine(const char* dir, int memory, int exchange);
 
 // Empties the board and every record for a new game of size (clamped 7..19) and komi
 // in fiftieths; thread and playout limits go to the Monte-Carlo search.

@@ -1,0 +1,112 @@
+// Move legality: the resource limits asked before a game move, and try_move, the
+// tested play of a game move with the ko and repetition tests, the move generator's
+// hooks around the stone and the search's copy of the game.
+#include "analysis/analysis.h"
+#include "board/game_path.h"
+#include "mcsearch/mcsearch.h"
+
+namespace {
+
+// 1 when list holds at least n values; walks at most n cells.
+bool has_at_least(cell_list head, int n)
+{
+    for (uint16_t c = head; c != EOL && n > 0; c = list_next[c])
+        n--;
+    return n <= 0;
+}
+
+// 1 when the position after the move just played (block n) repeats an earlier one:
+// under RULES_ANY_REPEAT any position from two moves back, under the other kinds the
+// positions after the same player's earlier moves.
+bool repeats_position(int n, int rules)
+{
+    uint64_t now = move_hashes[n][0];
+    int step = rules == RULES_ANY_REPEAT ? 1 : 2;
+    for (int k = n - 2; k >= 0; k -= step)
+        if (move_hashes[k][0] == now)
+            return true;
+    return false;
+}
+
+// 1 when a string of colour next to p is left with one liberty.
+bool ataris_neighbour(int p, int color)
+{
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        uint16_t s = point_string[p + nbr_offset[i]];
+        if (s != NOSTRING && string_color[s] == color && string_libcount[s] == 1)
+            return true;
+    }
+    return false;
+}
+
+// The search's number of a point: (y + 1) x 20 + (x + 1) on its bordered rows of
+// search_size points; 0 for a pass.
+int search_point(int p)
+{
+    if (p == PASS)
+        return MC_PASS;
+    return p / search_size * MC_ROW + p % search_size + MC_ROW + 1;
+}
+
+} // namespace
+
+int out_of_resources()
+{
+    if (move_count >= MAX_GAME_MOVES || string_count >= RESOURCE_STRING_LIMIT)
+        return 1;
+    if (!has_at_least(free_armies, RESOURCE_MIN_FREE_ARMIES) || !has_at_least(eye_free, RESOURCE_MIN_FREE_EYES) ||
+        !has_at_least(free_conns, RESOURCE_MIN_FREE_CONNS) || !has_at_least(list_free_head, RESOURCE_MIN_FREE_CELLS))
+        return 1;
+    // A list operation found the pool empty: the board can no longer be trusted.
+    if (list_pool_exhausted)
+        return 1;
+    return 0;
+}
+
+int try_move(int p, int color, int rules, int* atari, int ko_ok)
+{
+    if (atari != nullptr)
+        *atari = 0;
+    if (out_of_resources())
+        return TRY_MOVE_NO_RESOURCES;
+    if (p < 0 || (p != PASS && (p >= num_points || point_string[p] != NOSTRING)))
+        return TRY_MOVE_BAD_POINT;
+    if (!ko_ok && p == ko_point)
+        return TRY_MOVE_KO;
+    if (p == PASS && rules == RULES_PASS_SCORE)
+        pass_score += color == BLACK ? -PASS_SCORE_STEP : PASS_SCORE_STEP;
+
+    trace_call("run_eval_passes", 0);
+    run_eval_passes(0);
+    trace_call("update_pattern_matches", p, color);
+    update_pattern_matches(p, color);
+    if (place_stone(p, color, rules != RULES_SUICIDE) != PLACE_LEGAL) {
+        take_back_move();
+        return TRY_MOVE_ILLEGAL;
+    }
+
+    int n = move_count;
+    if (p == PASS) {
+        if (rules == RULES_PASS_PRISONER)
+            prisoners[1 - color]++;
+    } else {
+        if (atari != nullptr && ataris_neighbour(p, 1 - color))
+            *atari = 1;
+        if (rules != RULES_PASS_SCORE && repeats_position(n, rules)) {
+            take_back_move();
+            return TRY_MOVE_REPEAT;
+        }
+    }
+    trace_call("joseki_after_move", p, color);
+    joseki_after_move(p, color);
+    trace_call("rescan_patterns_for_move", n - 1, 1);
+    rescan_patterns_for_move(n - 1, 1);
+
+    if (search_move_count < MAX_MOVES) {
+        search_moves[search_move_count] = search_point(p);
+        search_move_color[search_move_count] = color;
+        search_move_count++;
+    }
+    return TRY_MOVE_PLAYED;
+}
