@@ -153,7 +153,11 @@ int pt(int x, int y)
 class PatternMatcher : public ::testing::Test {
 protected:
     // The start-up tables the game path reads: the joseki walkers follow every move.
-    void SetUp() override { joseki_init(); }
+    void SetUp() override
+    {
+        joseki_init();
+        pattern_init();
+    }
     void TearDown() override { pattern_init(); }
 };
 
@@ -1143,7 +1147,7 @@ TEST_F(PatternMatcher, BuiltInConnectionShapesJudgeEdgeAndOpenGaps)
     struct gap_case {
         const char* name;
         const char* board;
-        int point;
+        int x, y; // the shared liberty, read once the diagram's board is set up
         int strength;
     };
     // White's two strings and their shared liberty at the marked point.
@@ -1157,7 +1161,7 @@ TEST_F(PatternMatcher, BuiltInConnectionShapesJudgeEdgeAndOpenGaps)
             O . . . . . . . .
             . . . . . . . . .
             . . . . . . . . .
-            . . . . . . . . .)", pt(0, 4), 6},
+            . . . . . . . . .)", 0, 4, 6},
         {"an eye point between four strings", R"(
             . . . . . . . . .
             . . . . . . . . .
@@ -1167,7 +1171,7 @@ TEST_F(PatternMatcher, BuiltInConnectionShapesJudgeEdgeAndOpenGaps)
             . . . . O . . . .
             . . . . . . . . .
             . . . . . . . . .
-            . . . . . . . . .)", pt(4, 4), 7},
+            . . . . . . . . .)", 4, 4, 7},
         {"a safe double peep", R"(
             . . . . . . . . .
             . . . . . . . . .
@@ -1177,14 +1181,14 @@ TEST_F(PatternMatcher, BuiltInConnectionShapesJudgeEdgeAndOpenGaps)
             . . X X . X X . .
             . . . . O . . . .
             . . . . . . . . .
-            . . . . . . . . .)", pt(4, 5), 2},
+            . . . . . . . . .)", 4, 5, 2},
     };
     set_level(0);
     for (const gap_case& c : cases) {
         SCOPED_TRACE(c.name);
         setup(c.board, nullptr);
         int orientation = 0;
-        int r = best_pattern_match_at(PATTERN_KIND_CONNECTION, c.point, 1, NOSTRING, orientation, 0);
+        int r = best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(c.x, c.y), 1, NOSTRING, orientation, 0);
         ASSERT_GE(r, pattern_kind_first(PATTERN_KIND_CONNECTION));
         ASSERT_LT(r, pattern_kind_end(PATTERN_KIND_CONNECTION));
         EXPECT_EQ(pattern_conn_strength(r), c.strength);
