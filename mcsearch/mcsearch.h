@@ -519,3 +519,93 @@ int node_second_child(const uct_node& node, uint32_t best_visits, int best_slot)
 // knowledge engine is joined to the search this makes no record and gives -1, as for
 // a line the engine cannot replay, so the node is left as it was.
 int node_call_velm(mc_board& b, uct_node& node, int handicap, int rules, int t);
+
+// The search driver.
+
+// What the driver hands each worker, and the clean-up thread (in block 0).
+struct uct_worker_param {
+    int32_t rules;
+    int32_t handicap;
+    int32_t target_ms;
+    int32_t thread;
+    const mc_board* board;
+    int32_t ply;
+    int32_t cluster;
+    int32_t log;
+};
+inline constinit std::array<uct_worker_param, UCT_MAX_THREADS> worker_params{};
+
+// Per search move, indexed by search_move_count: the time target, the time taken and
+// the simulations of all workers (added under stats_lock).
+// One entry per move number the engine keeps.
+inline constexpr int UCT_SEARCH_MOVES = 2100;
+inline constinit std::array<int32_t, UCT_SEARCH_MOVES> search_target_ms{};
+inline constinit std::array<int32_t, UCT_SEARCH_MOVES> search_used_ms{};
+inline constinit std::array<int32_t, UCT_SEARCH_MOVES> search_playouts{};
+// Moves played in all simulations of the search (under stats_lock), simulations per
+// thread (each written by its own worker).
+inline constinit int64_t playout_moves_total = 0;
+inline constinit std::array<int32_t, UCT_MAX_THREADS> thread_playouts{};
+// Knowledge records computed and found in the current search (under velm_lock).
+inline constinit int32_t velm_calls = 0;
+inline constinit int32_t velm_copies = 0;
+
+// How the last search ended: only a finished search gives a win rate that may lead to
+// a resignation.
+enum uct_search_status : int32_t {
+    UCT_SEARCHED = 0,
+    UCT_NOT_READY = 1,     // the thread layer was never set up
+    UCT_NO_MEMORY = 2,     // the pools could not be had down to the smallest budget
+    UCT_NO_BOARD = 3,      // the search board could not be built
+};
+inline constinit uct_search_status uct_last_status = UCT_SEARCHED;
+
+// The clock the search measures its time with: tick_count, or a test's own.
+using uct_clock_fn = uint32_t (*)();
+extern uct_clock_fn uct_clock;
+
+// Chooses the move for colour: an engine point or PASS; the win rate of the chosen
+// root child through win_rate (0.5 without a root, 0 without memory). time_ms is the
+// time left for the game, stones the overtime stones still to play (0 in main time).
+int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones, int log_flag, int mpi_flag,
+               int group_size, float* win_rate);
+// The time target in ms for a move with time_ms left and stones to play in overtime.
+uint32_t uct_time_target(uint32_t time_ms, int stones, int size, int moves_played);
+// A worker thread's body; param is its uct_worker_param.
+void uct_worker(void* param);
+// The clean-up thread's body: uct_gc_full of the param's ply, then gc_done_event.
+void uct_gc_thread(void* param);
+// The move choice from thread 0's root: the child with the most wins, proven children
+// below 0.1 left out; a search point, 0 for a pass, and the child's rate.
+int uct_choose_move(const mc_board& b, int mpi_flag, float* win_rate);
+
+// What the stop test looks at after each thousand simulations of a worker.
+struct uct_stop_state {
+    int64_t sims;          // simulations of this worker
+    int64_t zero_results;  // of them, those the root's colour won
+    int64_t elapsed_ms;
+    int64_t target_ms;
+    int64_t playout_limit;
+    bool run_flag;         // the worker's worker_run mark
+    bool pool_dry;         // this thread has no free node left
+};
+// 1 when the worker should stop.
+int uct_should_stop(const uct_stop_state& st, const uct_node& root);
+
+// Resets the search's counters and statistics for the coming search.
+void uct_reset_search_stats();
+
+// Traces and statistics.
+
+// Writes the board's game as SGF to file_name, tree moves annotated from thread t's
+// table (a worker's own, so no other thread's tree is read while it grows); nothing
+// when the file cannot be opened.
+void uct_write_sgf(const mc_board& b, int handicap, const char* file_name, int t = 0);
+// Writes the search's statistics block to the engine log.
+void uct_log_stats(const mc_board& b, const uct_node& root, uint32_t time_ms, int stones, int handicap, int rules,
+                   int log_flag, int colour);
+
+// Hooks for the sharing between threads and the cluster exchange, until they are built.
+void share_step(int t);
+void share_merge(int reader);
+int mpi_gather_move(int move, const uct_node* root);
