@@ -5,37 +5,16 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_positions.h"
 #include "board/board.h"
 
 namespace {
 
-// Plays a random game of `moves` reading-path moves on 19x19; the moves stay on the
-// stack, as a reader's root position would. Returns the empty points left.
+// A random reading-path middle game; returns the empty points left.
 std::vector<int> middle_game(unsigned seed, int moves)
 {
-    std::mt19937 rng(seed);
-    new_game(19, 325, 1, 1000);
-    int color = BLACK;
-    for (int i = 0; i < moves; i++) {
-        int p;
-        do
-            p = static_cast<int>(rng() % num_points);
-        while (point_string[p] != NOSTRING || p == ko_point);
-        int m = move_count;
-        move_point[m] = static_cast<int16_t>(p);
-        move_color[m] = static_cast<int8_t>(color);
-        if (make_move_update(m) == 1) {
-            move_count = m + 1;
-            color = 1 - color;
-        } else {
-            undo_move_update(m);
-        }
-    }
-    std::vector<int> empty;
-    for (int p = 0; p < num_points; p++)
-        if (point_string[p] == NOSTRING)
-            empty.push_back(p);
-    return empty;
+    reading_middle_game(seed, moves);
+    return empty_points();
 }
 
 // One make and its undo at each empty point of the position in turn, both colours.
@@ -111,11 +90,7 @@ std::vector<int> game_middle_game(unsigned seed, int moves)
         else
             take_back_move();
     }
-    std::vector<int> empty;
-    for (int p = 0; p < num_points; p++)
-        if (point_string[p] == NOSTRING)
-            empty.push_back(p);
-    return empty;
+    return empty_points();
 }
 
 // One game-path place and its take back at each empty point of the position in turn,

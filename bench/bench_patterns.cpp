@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_positions.h"
 #include "board/board.h"
 #include "movegen/movegen.h"
 
@@ -26,11 +27,7 @@ std::vector<int> middle_game(unsigned seed, int moves)
             played++;
         }
     }
-    std::vector<int> empty;
-    for (int p = 0; p < num_points; p++)
-        if (point_string[p] == NOSTRING)
-            empty.push_back(p);
-    return empty;
+    return empty_points();
 }
 
 // The pattern hooks of one game move and of its take-back, around place_stone and

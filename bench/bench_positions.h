@@ -1,0 +1,41 @@
+// Random 19x19 middle-game positions shared by the benchmarks.
+#pragma once
+
+#include <random>
+#include <vector>
+
+#include "board/board.h"
+
+// The empty points of the current board, in point order.
+inline std::vector<int> empty_points()
+{
+    std::vector<int> empty;
+    for (int p = 0; p < num_points; p++)
+        if (point_string[p] == NOSTRING)
+            empty.push_back(p);
+    return empty;
+}
+
+// Plays a random game of `moves` reading-path moves on 19x19 from a new game; the moves
+// stay on the stack, as a reader's root position would.
+inline void reading_middle_game(unsigned seed, int moves)
+{
+    std::mt19937 rng(seed);
+    new_game(19, 325, 1, 1000);
+    int color = BLACK;
+    for (int i = 0; i < moves; i++) {
+        int p;
+        do
+            p = static_cast<int>(rng() % num_points);
+        while (point_string[p] != NOSTRING || p == ko_point);
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(p);
+        move_color[m] = static_cast<int8_t>(color);
+        if (make_move_update(m) == 1) {
+            move_count = m + 1;
+            color = 1 - color;
+        } else {
+            undo_move_update(m);
+        }
+    }
+}
