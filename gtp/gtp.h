@@ -8,8 +8,10 @@
 #include <string>
 
 #include "board/levels.h"
+#include "board/state.h"
 #include "gtp/log.h"
 #include "mcsearch/mcsearch.h"
+#include "movegen/movegen.h"
 
 // Settings, set once by the command-line options (and cluster start-up for the rank
 // and the node count) before the engine starts.
@@ -42,6 +44,9 @@ inline constexpr int MAX_CLUSTER_NODES = 256;
 // Board size and komi (in fiftieths) of new games.
 inline constinit int32_t gtp_board_size = 19;
 inline constinit int32_t gtp_komi50 = 325;
+// "komi" saturates to this many fiftieths either way: far beyond any margin a board can
+// hold, and small enough that score sums in fiftieths cannot overflow.
+inline constexpr int32_t MAX_KOMI50 = 50 * 10000;
 
 // Results of gtp_read_options.
 inline constexpr int OPTIONS_RUN = 0;  // start the engine
@@ -106,6 +111,97 @@ void gtp_clear_response();
 // ("?") with the answer in gtp_response. rank and nodes are the cluster's.
 int gtp_dispatch(int id, const char* command, char* args, int rank, int nodes);
 
+// The command names in dispatch order, each with its line feed, as "known_command" and
+// "list_commands" read them.
+inline constexpr int GTP_COMMAND_COUNT = 22;
+inline constexpr std::array<const char*, GTP_COMMAND_COUNT> gtp_commands = {
+    "protocol_version\n", "name\n", "version\n", "known_command\n", "list_commands\n",
+    "quit\n", "boardsize\n", "clear_board\n", "komi\n", "play\n", "genmove\n", "undo\n",
+    "time_settings\n", "time_left\n", "final_score\n", "final_status_list\n",
+    "fixed_handicap\n", "place_free_handicap\n", "set_free_handicap\n",
+    "kgs-genmove_cleanup\n", "kgs-time_settings\n", "showboard\n"};
+
+// Board sizes that "boardsize" accepts.
+inline constexpr int GTP_MIN_SIZE = 9;
+inline constexpr int GTP_MAX_SIZE = 19;
+
+// The current game.
+inline constinit int32_t gtp_handicap = 0; // handicap stones; 0 at "clear_board"
+inline constinit int32_t game_played = 0;  // set by every "play", never cleared
+// The kyu strength "version" shows, by gtp_level.
+inline constexpr std::array<int, NUM_LEVELS> level_kyu = {18, 15, 12, 9, 6, 4, 2};
+
+// Vertices on the gtp_board_size board: column letter "A" + x skipping "I", then the
+// row number counted from the bottom.
+std::string vertex_text(int point);
+// The point of an upper-case vertex text at the front of text (PASS for any text that
+// begins with "PASS"). Returns 0, or 1 with gtp_response "illegal move" when the
+// column or the row is off the board or the column letter is "I".
+[[nodiscard]] int parse_vertex(const char* text, int& point);
+
+// The clocks. Index by colour; times in milliseconds.
+inline constexpr int32_t GTP_START_TIME_MS = 1800000;
+inline constinit std::array<int32_t, 2> clock_ms = {GTP_START_TIME_MS, GTP_START_TIME_MS}; // time left
+inline constinit int32_t main_time_ms = GTP_START_TIME_MS; // both clocks at "clear_board"
+inline constinit int32_t overtime_ms = 60000;              // byo-yomi period, logged only
+inline constinit int32_t overtime_stones = 5;              // stones per period, logged only
+inline constinit std::array<int32_t, 2> stones_left{};     // stones left in the period; 0 main time
+inline constinit uint8_t byoyomi_mode = 0;                 // once set, "time_left" records 1 stone
+inline constinit int32_t engine_is_white = 0;              // colour of the last generated move
+
+// A generated move costs its thinking time and this much more for the way out.
+inline constexpr int32_t GENMOVE_EXTRA_MS = 200;
+// With more than GENMOVE_PAUSE_CLOCK_MS left, a move found in under GENMOVE_PAUSE_MS is
+// answered after a pause of GENMOVE_PAUSE_MS, which the clock also pays.
+inline constexpr int32_t GENMOVE_PAUSE_CLOCK_MS = 300000;
+inline constexpr int32_t GENMOVE_PAUSE_MS = 2000;
+
+// seconds * 1000, saturated to the int32 range.
+int32_t gtp_seconds_to_ms(int32_t seconds);
+
+// The move chooser "genmove" asks: generate_move itself; tests put a stand-in with the
+// same arguments here.
+using gtp_move_chooser = decltype(generate_move);
+inline constinit gtp_move_chooser* gtp_choose_move = &generate_move;
+
+// The game record: the moves that stood in the finished game, in order, appended for
+// every move played on the board (handicap stones and their passes included) and popped
+// by every "undo". "boardsize" closes a record that holds moves, freezing its size,
+// komi and engine side, so that the next record written still holds that game; a
+// closed record takes no further moves. "clear_board" writes it and starts a new one.
+inline constinit std::array<int16_t, MAX_MOVES> gtp_record_points{}; // point, PASS for a pass
+inline constinit std::array<int8_t, MAX_MOVES> gtp_record_colors{};  // its colour
+inline constinit int32_t gtp_record_count = 0;
+inline constinit uint8_t gtp_record_closed = 0;
+inline constinit int32_t gtp_record_size = 19;       // when closed: the game's board size
+inline constinit int32_t gtp_record_komi50 = 325;    // when closed: its komi in fiftieths
+inline constinit int32_t gtp_record_engine_white = 0; // when closed: engine_is_white
+
+// Appends a move that stood to an open record.
+void gtp_record_move(int point, int color);
+// Pops the last move of an open record.
+void gtp_record_undo();
+// Closes a record that holds moves (the board is about to be wiped).
+void gtp_record_close();
+// Empties the record and opens it for the next game.
+void gtp_record_clear();
+// Writes the record as "games/gtpgame%d.sgf" with the calendar time, in the folder
+// "games" of the working directory, which is not created. A name in use gets a
+// suffix ("gtpgame%d-2.sgf", ...), so no earlier record is overwritten. A file that
+// cannot be created costs only the record: "Can't open file:" and the name are logged.
+void write_game_sgf();
+
+// Plays a Black handicap stone at column x, row y (from the top) and then a White pass,
+// both as try_move plays them under gtp_rules. Returns 1 when both stood, 0 otherwise
+// (a Black stone that stood stays).
+[[nodiscard]] int place_handicap_stone(int x, int y);
+// Handicap stone counts the handicap commands accept.
+inline constexpr int GTP_MIN_HANDICAP = 2;
+inline constexpr int GTP_MAX_HANDICAP = 9;
+// The standard handicap points of the gtp_board_size board for n stones (2..9), as
+// engine points in placing order; returns how many it wrote.
+int gtp_handicap_points(int n, std::array<int, GTP_MAX_HANDICAP>& points);
+
 // The TCP connection of "-listen" and "-talk" (rank 0 only).
 
 inline constinit int gtp_socket = -1;
@@ -132,6 +228,11 @@ void gtp_socket_close();
 // Broadcasts size bytes of line from rank 0 to every rank. Returns 0, or 1 on an MPI
 // error.
 [[nodiscard]] int mpi_broadcast_line(char* line, int size);
+// Gathers every rank's move on rank 0 into moves (one entry per rank, read on rank 0
+// only). Returns 0, or 1 on an MPI error.
+[[nodiscard]] int mpi_gather_move(int16_t move, int16_t* moves);
+// Broadcasts rank 0's move to every rank. Returns 0, or 1 on an MPI error.
+[[nodiscard]] int mpi_broadcast_move(int16_t& move);
 void mpi_finish();
 
 // Engine services that start-up and shut-down call.

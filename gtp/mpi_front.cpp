@@ -1,4 +1,5 @@
-// The front end's MPI calls: cluster start-up, the command-line broadcast, the end.
+// The front end's MPI calls: cluster start-up, the command-line broadcast, the gather
+// and broadcast of a generated move, the end.
 //
 // The search's worker thread 0 exchanges tree statistics while the main thread waits
 // for the workers, so MPI is called from more than one thread but never from two at
@@ -49,4 +50,14 @@ int mpi_broadcast_line(char* line, int size)
 void mpi_finish()
 {
     MPI_Finalize();
+}
+
+int mpi_gather_move(int16_t move, int16_t* moves)
+{
+    return MPI_Gather(&move, 1, MPI_SHORT, moves, 1, MPI_SHORT, 0, MPI_COMM_WORLD) == MPI_SUCCESS ? 0 : 1;
+}
+
+int mpi_broadcast_move(int16_t& move)
+{
+    return MPI_Bcast(&move, 1, MPI_SHORT, 0, MPI_COMM_WORLD) == MPI_SUCCESS ? 0 : 1;
 }

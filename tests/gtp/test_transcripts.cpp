@@ -14,6 +14,7 @@ struct transcript_case {
     std::vector<std::string> args;
     int exit_code;
     bool starts_mpi;                // the program starts MPI (as a cluster of one)
+    const char* expected = nullptr; // the expected output's name when it is not NAME
 };
 
 const transcript_case transcript_cases[] = {
@@ -32,6 +33,20 @@ const transcript_case transcript_cases[] = {
     {"cluster_alone", {"-l2", "-l6"}, 1, true},
     // Below level 6 "-mpi" does not start the cluster.
     {"quit", {"-mpi", "-l5"}, 0, false},
+    // The commands about the program, board sizes, komi and the scoring commands.
+    {"commands", {"-l2"}, 0, false},
+    // Vertices on 9x9 and 19x19, colours, occupied points, suicide, the board drawn.
+    {"play", {"-l2"}, 0, false},
+    // A ko capture, the refused retake, and the retake allowed once the ko has lapsed.
+    {"ko", {"-l2"}, 0, false},
+    // Retaking after two passes repeats a position: allowed under Japanese rules only.
+    {"superko", {"-l2"}, 0, false},
+    {"superko", {"-l2", "-chinese"}, 0, false, "superko_chinese"},
+    // Undo of moves, passes and captures, down to the empty board and one step further.
+    {"undo", {"-l2"}, 0, false},
+    // The time commands and their log lines, the clock each "genmove" starts from,
+    // and the answer while no move can be generated.
+    {"time", {"-l2", "-c"}, 0, false},
 };
 
 TEST(Transcripts, OutputAndExitCodeMatch)
@@ -46,7 +61,8 @@ TEST(Transcripts, OutputAndExitCodeMatch)
         std::vector<std::string> argv = {velm_program()};
         argv.insert(argv.end(), t.args.begin(), t.args.end());
         std::string input = read_bytes(transcript_dir() / (std::string(t.name) + ".in"));
-        std::string expected = read_bytes(transcript_dir() / (std::string(t.name) + ".out"));
+        std::string expected =
+            read_bytes(transcript_dir() / (std::string(t.expected ? t.expected : t.name) + ".out"));
         ASSERT_FALSE(input.empty());
         program_run run = run_program(argv, dir.path(), input,
                                       t.starts_mpi ? mpi_child_env() : std::vector<std::string>{});
