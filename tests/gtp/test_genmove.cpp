@@ -252,4 +252,16 @@ TEST_F(Genmove, StonesLeft)
     EXPECT_EQ(clock_ms[BLACK], 600000);
 }
 
+// The handicap of the game reaches the move chooser; "clear_board" sets it back to 0.
+TEST_F(Genmove, Handicap)
+{
+    chooser.result = GENERATE_NO_MOVE;
+    ASSERT_EQ(run("fixed_handicap 3"), "=");
+    EXPECT_EQ(run("genmove w"), "? engine error");
+    EXPECT_EQ(chooser.handicap, 3);
+    ASSERT_EQ(run("clear_board"), "=");
+    EXPECT_EQ(run("genmove w"), "? engine error");
+    EXPECT_EQ(chooser.handicap, 0);
+}
+
 } // namespace

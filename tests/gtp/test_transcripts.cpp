@@ -47,6 +47,8 @@ const transcript_case transcript_cases[] = {
     // The time commands and their log lines, the clock each "genmove" starts from,
     // and the answer while no move can be generated.
     {"time", {"-l2", "-c"}, 0, false},
+    // Handicap on 9x9, 10x10, 13x13 and 19x19: every count, the errors, undo.
+    {"handicap", {"-l2"}, 0, false},
 };
 
 TEST(Transcripts, OutputAndExitCodeMatch)
