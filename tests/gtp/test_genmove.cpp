@@ -235,6 +235,50 @@ TEST_F(Genmove, CleanupUsesCaptureAllRules)
     EXPECT_EQ(run("kgs-genmove_cleanup"), "? syntax error");
 }
 
+// Each time command in turn, and the clocks, main time and stones it leaves: a
+// command with a number missing changes nothing, except "time_left" once its time is
+// read.
+TEST_F(Genmove, TimeCommandsSetTheClocks)
+{
+    struct clock_case {
+        const char* line;
+        const char* reply;
+        int32_t black, white, main, black_stones;
+    };
+    const clock_case cases[] = {
+        {"time_settings 600 30 5", "=", 600000, 600000, 600000, 0},
+        {"time_settings 300 30", "? syntax error", 600000, 600000, 600000, 0},
+        {"time_settings 300", "? syntax error", 600000, 600000, 600000, 0},
+        {"time_left b 30 0", "=", 30000, 600000, 600000, 0},
+        {"time_left B 20 3", "=", 20000, 600000, 600000, 3},
+        {"time_left w 40", "? syntax error", 20000, 40000, 600000, 3},
+        {"time_left x 50 1", "? syntax error", 20000, 40000, 600000, 3},
+        {"time_left b", "? syntax error", 20000, 40000, 600000, 3},
+        {"kgs-time_settings absolute 0", "=", 0, 0, 0, 3},
+        {"kgs-time_settings canadian 0 300 25", "=", 300000, 300000, 0, 3},
+        {"kgs-time_settings canadian 600 30", "? syntax error", 300000, 300000, 0, 3},
+        {"kgs-time_settings none", "? syntax error", 300000, 300000, 0, 3},
+        {"kgs-time_settings none 5", "=", 1800000, 1800000, 1800000, 3},
+        {"kgs-time_settings other 100", "=", 100000, 100000, 100000, 3},
+        {"time_settings 9999999999 0 0", "=", INT32_MAX, INT32_MAX, INT32_MAX, 3},
+        {"time_left b -9999999999 0", "=", INT32_MIN, INT32_MAX, INT32_MAX, 0},
+        {"kgs-time_settings byoyomi 600", "? syntax error", INT32_MIN, INT32_MAX, INT32_MAX, 0},
+        {"kgs-time_settings byoyomi 600 30 5", "=", 600000, 600000, 600000, 0},
+        {"time_left b 30 0", "=", 30000, 600000, 600000, 1},
+        {"clear_board", "=", 600000, 600000, 600000, 0},
+    };
+    for (const clock_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(c.line), c.reply);
+        EXPECT_EQ(clock_ms[BLACK], c.black);
+        EXPECT_EQ(clock_ms[WHITE], c.white);
+        EXPECT_EQ(main_time_ms, c.main);
+        EXPECT_EQ(stones_left[BLACK], c.black_stones);
+    }
+    EXPECT_EQ(overtime_ms, 30000);
+    EXPECT_EQ(overtime_stones, 5);
+}
+
 // The stones left in the period reach the move chooser; in byo-yomi mode every
 // "time_left" records one stone.
 TEST_F(Genmove, StonesLeft)

@@ -44,8 +44,7 @@ const transcript_case transcript_cases[] = {
     {"superko", {"-l2", "-chinese"}, 0, false, "superko_chinese"},
     // Undo of moves, passes and captures, down to the empty board and one step further.
     {"undo", {"-l2"}, 0, false},
-    // The time commands and their log lines, the clock each "genmove" starts from,
-    // and the answer while no move can be generated.
+    // The time commands, their syntax errors and their log lines.
     {"time", {"-l2", "-c"}, 0, false},
     // Handicap on 9x9, 10x10, 13x13 and 19x19: every count, the errors, undo.
     {"handicap", {"-l2"}, 0, false},
