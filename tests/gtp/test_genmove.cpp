@@ -1,12 +1,14 @@
-// "genmove" in-process, with a stand-in move chooser: the arguments it is given, the
-// move played and answered, the refusal texts, resignation, the clock charge and the
-// pause after a quick move.
+// "genmove" and the clocks in-process, with a stand-in move chooser: the arguments it
+// is given, the move played, answered and recorded, the refusal texts, resignation,
+// the clock charge and the pause after a quick move, and what each time command sets.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "gtp/gtp.h"
@@ -294,6 +296,27 @@ TEST_F(Genmove, StonesLeft)
     ASSERT_EQ(run("clear_board"), "=");
     EXPECT_EQ(stones_left[BLACK], 0);
     EXPECT_EQ(clock_ms[BLACK], 600000);
+}
+
+// The engine's move goes into the game record, which names the engine's side.
+TEST_F(Genmove, RecordHoldsTheEngineMoveAndSide)
+{
+    std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::create_directory(dir_.path() / "games");
+    std::filesystem::current_path(dir_.path());
+    ASSERT_EQ(run("komi 7"), "=");
+    ASSERT_EQ(run("play b e5"), "=");
+    chooser.move = 6 * 9 + 2;
+    ASSERT_EQ(run("genmove w"), "= C3");
+    ASSERT_EQ(run("play b pass"), "=");
+    ASSERT_EQ(run("clear_board"), "=");
+    std::filesystem::current_path(cwd);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "games"))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(read_bytes(files[0]), "(;GM[1]FF[4]VW[]AP[Veldmoor:11.0]SZ[9]HA[0]ST[1]KM[7.0]\n"
+                                    "PW[Veldmoor 11 on CGOS]\n;B[ee]\n;W[cg]\n;B[tt]\n)\n");
 }
 
 // The handicap of the game reaches the move chooser; "clear_board" sets it back to 0.

@@ -51,11 +51,11 @@ struct record_case {
 TEST(GameRecord, WrittenAtClearBoard)
 {
     const record_case cases[] = {
-        {"short 9x9 game with a pass, engine White",
-         "boardsize 9\nkomi 7\nclear_board\nplay b e5\nplay w c3\ngenmove w\nplay b pass\nclear_board\n",
-         header9 + "PW[Veldmoor 11 on CGOS]\n;B[ee]\n;W[cg]\n;B[tt]\n)\n"},
+        {"short 9x9 game with a pass",
+         "boardsize 9\nkomi 7\nclear_board\nplay b e5\nplay w c3\nplay b pass\nclear_board\n",
+         header9 + "PB[Veldmoor 11 on CGOS]\n;B[ee]\n;W[cg]\n;B[tt]\n)\n"},
         {"game kept across boardsize, with its own size and komi",
-         "play b d4\nplay w pass\ngenmove b\nboardsize 9\nkomi 0.5\nplay b a1\nclear_board\n",
+         "play b d4\nplay w pass\nboardsize 9\nkomi 0.5\nplay b a1\nclear_board\n",
          header19 + "PB[Veldmoor 11 on CGOS]\n;B[dp]\n;W[tt]\n)\n"},
         {"refused and undone moves leave no trace",
          "play b d4\nplay b d4\nplay w x\nplay w q16\nundo\nplay w pass\nclear_board\n",
