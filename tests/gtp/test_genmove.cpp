@@ -304,6 +304,7 @@ TEST_F(Genmove, RecordHoldsTheEngineMoveAndSide)
     std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::create_directory(dir_.path() / "games");
     std::filesystem::current_path(dir_.path());
+    ASSERT_EQ(run("time_settings 200 0 0"), "=");
     ASSERT_EQ(run("komi 7"), "=");
     ASSERT_EQ(run("play b e5"), "=");
     chooser.move = 6 * 9 + 2;
