@@ -67,6 +67,17 @@ const char* const positions[] = {
     . . X X . . . . . . . . .
     . X O . . . . . . . . . .
     . . X . . . . . . . . . .)",
+    // A net, an escape through a shared liberty and a first-line stone on 9x9.
+    R"(
+    . . X . . O . . .
+    . . . . . . . . .
+    . X X X X . . . .
+    X . O O . O O . .
+    . X X X X X . X .
+    . . . . . . X O .
+    . . . . X . . . .
+    . . . X O . X . .
+    . . . . . . . . .)",
 };
 
 // A random middle game of `moves` reading-path moves on 19x19, as bench_board plays.

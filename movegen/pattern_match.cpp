@@ -24,7 +24,6 @@ namespace {
 constexpr std::array<uint8_t, NUM_LEVELS> link_read_depth_by_level = {1, 2, 5, 6, 8, 11, 11};
 constexpr std::array<uint8_t, NUM_LEVELS> link_read_nodes_by_level = {2, 5, 10, 20, 30, 50, 50};
 constexpr std::array<uint8_t, NUM_LEVELS> link_read_libs_by_level = {1, 1, 2, 2, 3, 3, 3};
-constexpr std::array<int8_t, NUM_LEVELS> tac_breadth_by_level = {1, 1, 1, 2, 2, 2, 2};
 
 // Connection strength by the class of a connection shape.
 constexpr std::array<int, 9> class_strength = {0, 2, 4, 5, 6, 7, 2, 4, 6};

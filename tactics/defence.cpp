@@ -176,8 +176,7 @@ void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int l
     int a = 1 - c;
     uint16_t sg = point_string[gpt];
     td_first[d] = td_last[d - 1];
-    int last = move_point[td_first[d - 1]];
-    if (d > 1 && tac_double_atari_reply(d, g, side, sg, last, ko_owner))
+    if (d > 1 && tac_double_atari_reply(d, g, side, sg, move_point[td_first[d - 1]], ko_owner))
         return;
     if (string_libcount[sg] == 1) {
         int l = tac_liberty(sg);

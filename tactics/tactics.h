@@ -71,6 +71,9 @@ inline constexpr std::array<int32_t, NUM_LEVELS> tac_floor_by_level = {10, 0, 0,
 inline constexpr std::array<int32_t, NUM_LEVELS> tac_margin_by_level = {8, 16, 16, 64, 90, 120, 120};
 inline constexpr std::array<int32_t, NUM_LEVELS> tac_cut_depth_by_level = {1, 1, 1, 2, 2, 3, 3};
 
+// Breadth of the read after a move, by play_level.
+inline constexpr std::array<int8_t, NUM_LEVELS> tac_breadth_by_level = {1, 1, 1, 2, 2, 2, 2};
+
 // The cache slot of a position: the four bytes of the two hash words' XOR, XORed.
 inline int tac_cache_slot(uint32_t h0, uint32_t h1)
 {
@@ -295,3 +298,21 @@ int tac_add_shared_lib_moves(uint16_t sg, int count);
 // The extensions and liberty-gaining moves of sg, appended at count; returns the new
 // count.
 int tac_add_liberty_moves(uint16_t sg, int count, int e, int limit, uint16_t id, int ko_owner);
+
+// ---- Candidate lists and one-move reads ------------------------------------------------
+
+// The defender's unsearched candidate moves for s at depth 1, as the defender would
+// try them with the attacker owning kos (liberty limit 4, breadth 2): a new list the
+// caller frees. Reuses the frame; nothing is played or registered.
+cell_list tac_defence_list(uint16_t s);
+
+// The attacker's unsearched candidate moves against s, with the defender owning kos;
+// a new list the caller frees.
+cell_list tac_attack_list(uint16_t s);
+
+// Plays color at p (an empty point or PASS) and reads the string at the point target:
+// 0 when the move is refused (an occupied point, a suicide, no room), 1 when the move
+// captured the target, else tac_read's answer with side to move. The move is taken
+// back and the board left as it was.
+int read_after_move(int p, int color, int target, int side, int ko_owner, int maxdepth, int budget, int liblimit,
+                    uint16_t depid);

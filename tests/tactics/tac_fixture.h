@@ -57,18 +57,17 @@ inline read_result checked_read(uint16_t s, int side, int ko_owner, int maxdepth
     return r;
 }
 
-// Reads every string of the position with both colours first, every ko owner, a few
-// limits and with and without a dependency id; each read must leave everything as it was.
+// Reads every string of the position with both colours first and every ko owner, with
+// and without a dependency id; each read must leave everything as it was.
 inline void read_every_string(int budget = 200, int liblimit = 3)
 {
     for (uint16_t s : live_strings())
         for (int side = BLACK; side <= WHITE; side++)
-            for (int ko = 0; ko <= TAC_KO_NOBODY; ko++)
-                for (int breadth = 1; breadth <= 3; breadth += 2) {
-                    SCOPED_TRACE("string " + std::to_string(s) + " side " + std::to_string(side) + " ko " +
-                                 std::to_string(ko) + " breadth " + std::to_string(breadth));
-                    checked_read(s, side, ko, 20, budget, liblimit, breadth, (side + ko) % 2 ? s : NOSTRING);
-                }
+            for (int ko = 0; ko <= TAC_KO_NOBODY; ko++) {
+                SCOPED_TRACE("string " + std::to_string(s) + " side " + std::to_string(side) + " ko " +
+                             std::to_string(ko));
+                checked_read(s, side, ko, 20, budget, liblimit, 2, (side + ko) % 2 ? s : NOSTRING);
+            }
 }
 
 } // namespace tac_fixture

@@ -22,6 +22,7 @@ struct position_case {
     int maxdepth;
     int expected;
     bool check_move; // whether 'a' must be the deciding move
+    int breadth = 2;
 };
 
 std::string stones_of(const char* diagram)
@@ -156,6 +157,69 @@ const char* const two_stones_in_atari = R"(
     . . . . . . . . .
     . . . . . . . . .)";
 
+// Black's net at 'a' holds the white stone in: it cannot break through the stones
+// around it.
+const char* const net = R"(
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . X . . . .
+    . . . X o b X . .
+    . . . . . a . . .
+    . . . . X . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
+const char* const net_played = R"(
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . X . . . .
+    . . . X o . X . .
+    . . . . . X . . .
+    . . . . X . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
+// White's two stones in atari-to-be escape by joining the stones beyond their shared
+// liberty at 'a'.
+const char* const shared_liberty = R"(
+    . . . . . . . . .
+    . . . . . . . . .
+    . X X X X . . . .
+    X . o o a O O . .
+    . X X X X X . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
+// A lone stone on the first line: Black's cap at 'a' kills it, a read that counts
+// three liberties as an escape does not see it.
+const char* const first_line = R"(
+    . . X . . o . . .
+    . . . . . a . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
+// Two black stones in the corner: with one move per depth White's read misses
+// Black's escape at 'a'.
+const char* const corner_two = R"(
+    x X . . . . . . .
+    a . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
 const position_case position_cases[] = {
     {"ladder in atari, attacker first", ladder_in_atari, BLACK, BLACK, 3, 40, TAC_CAPTURED, true},
     {"ladder in atari, defender first", ladder_in_atari, WHITE, BLACK, 3, 40, TAC_CAPTURED, false},
@@ -175,6 +239,18 @@ const position_case position_cases[] = {
     {"double atari, defender first", double_atari, WHITE, BLACK, 3, 40, TAC_ESCAPES, false},
     {"two stones in atari", two_stones_in_atari, BLACK, BLACK, 3, 40, TAC_CAPTURED, true},
     {"two stones in atari, defender first", two_stones_in_atari, WHITE, BLACK, 3, 40, TAC_CAPTURED, false},
+    {"ladder breaker, counting three liberties", ladder_breaker, WHITE, BLACK, 3, 40, TAC_ESCAPES, true},
+    {"ladder from two liberties, extension", ladder_two_liberties, WHITE, BLACK, 3, 40, TAC_ESCAPES, false},
+    {"net", net, BLACK, BLACK, 3, 40, TAC_CAPTURED, true},
+    {"net, defender first", net, WHITE, BLACK, 3, 40, TAC_ESCAPES, false},
+    {"net played", net_played, WHITE, BLACK, 3, 40, TAC_CAPTURED, false},
+    {"net played, attacker first", net_played, BLACK, BLACK, 3, 40, TAC_CAPTURED, false},
+    {"escape through a shared liberty", shared_liberty, WHITE, BLACK, 3, 40, TAC_ESCAPES, true},
+    {"shared liberty, attacker first", shared_liberty, BLACK, BLACK, 3, 40, TAC_CAPTURED, true},
+    {"first-line stone read against 2 liberties", first_line, BLACK, BLACK, 2, 40, TAC_ESCAPES, false},
+    {"first-line stone read against 3 liberties", first_line, BLACK, BLACK, 3, 40, TAC_CAPTURED, true},
+    {"corner stones read one move deep", corner_two, WHITE, BLACK, 3, 40, TAC_CAPTURED, false, 1},
+    {"corner stones read two moves deep", corner_two, WHITE, BLACK, 3, 40, TAC_ESCAPES, true, 3},
 };
 
 TEST(Positions, AnswersAndDecidingMoves)
@@ -184,7 +260,7 @@ TEST(Positions, AnswersAndDecidingMoves)
         ASSERT_EQ(ab::setup(stones_of(c.diagram)), 0);
         play_level = 5;
         uint16_t s = point_string[target_point(c.diagram)];
-        tf::read_result r = tf::checked_read(s, c.side, c.ko_owner, c.maxdepth, 200, c.liblimit, 2, s);
+        tf::read_result r = tf::checked_read(s, c.side, c.ko_owner, c.maxdepth, 200, c.liblimit, c.breadth, s);
         EXPECT_EQ(r.answer, c.expected);
         if (c.check_move) {
             EXPECT_EQ(r.out, ab::marked(c.diagram, 'a'));
@@ -225,12 +301,14 @@ TEST(Positions, KoOwnerDecidesTheRetake)
         EXPECT_EQ(r.answer, TAC_CAPTURED);
         EXPECT_EQ(r.out, k);
     }
-    // With White owning kos Black may not retake; searched one move deep, nothing
-    // else captures.
-    tf::read_result r = tf::checked_read(w, BLACK, WHITE, 1);
-    EXPECT_EQ(r.answer, TAC_ESCAPES);
-    for (int m = td_last[0]; m < td_last[1]; m++)
-        EXPECT_NE(move_point[m], k);
+    // With White owning kos Black may not retake, and whatever Black plays first White
+    // connects.
+    for (int depth : {1, 40}) {
+        tf::read_result r = tf::checked_read(w, BLACK, WHITE, depth);
+        EXPECT_EQ(r.answer, TAC_ESCAPES);
+        for (int m = td_last[0]; m < td_last[1]; m++)
+            EXPECT_NE(move_point[m], k);
+    }
 }
 
 TEST(Positions, TranspositionFindsTheStoredValue)
