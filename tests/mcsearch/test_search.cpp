@@ -3,6 +3,8 @@
 // resignation, a search without memory, a stop by time, and the two SGF traces.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,6 +97,13 @@ class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Every search rewrites its two trace files in the working directory; each test
+        // works in a folder of its own, so tests run in parallel never share them.
+        home = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "search-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        work = pattern;
+        std::filesystem::current_path(work);
         ASSERT_EQ(uct_init_threads(1000), 1);
         cpus = 1;
         memory_mb = 20;
@@ -105,7 +114,13 @@ protected:
     {
         uct_shutdown();
         uct_clock = &tick_count;
+        std::filesystem::current_path(home);
+        std::error_code ignored;
+        std::filesystem::remove_all(work, ignored);
     }
+
+    std::filesystem::path home;
+    std::filesystem::path work;
 
     // The diagram's stones become the engine's search moves; colour moves next.
     void game(const char* diagram, int komi_whole, int playouts)
