@@ -2,10 +2,10 @@
 // both colours first, with the nodes searched as a rate.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_positions.h"
 #include "tactics/tactics.h"
 #include "tests/support/ascii_board.h"
 
@@ -80,29 +80,6 @@ const char* const positions[] = {
     . . . . . . . . .)",
 };
 
-// A random middle game of `moves` reading-path moves on 19x19, as bench_board plays.
-void random_position(unsigned seed, int moves)
-{
-    std::mt19937 rng(seed);
-    new_game(19, 325, 1, 1000);
-    int color = BLACK;
-    for (int i = 0; i < moves; i++) {
-        int p;
-        do
-            p = static_cast<int>(rng() % num_points);
-        while (point_string[p] != NOSTRING || p == ko_point);
-        int m = move_count;
-        move_point[m] = static_cast<int16_t>(p);
-        move_color[m] = static_cast<int8_t>(color);
-        if (make_move_update(m) == 1) {
-            move_count = m + 1;
-            color = 1 - color;
-        } else {
-            undo_move_update(m);
-        }
-    }
-}
-
 std::vector<uint16_t> strings_on_board()
 {
     std::vector<uint16_t> out;
@@ -147,7 +124,7 @@ BENCHMARK(BM_tac_read_fixed)->DenseRange(0, static_cast<int>(std::size(positions
 
 void BM_tac_read_random19(benchmark::State& state)
 {
-    random_position(static_cast<unsigned>(state.range(0)), 160);
+    reading_middle_game(static_cast<unsigned>(state.range(0)), 160);
     read_all(state);
 }
 BENCHMARK(BM_tac_read_random19)->Arg(1)->Arg(2);
