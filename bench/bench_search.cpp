@@ -1,5 +1,5 @@
 // Simulations per second of whole searches: one search per iteration from a fixed
-// opening position with a playout limit, at 1, 2 and 4 worker threads on 9x9 and
+// opening position with a playout limit, at 1, 2, 4 and 8 worker threads on 9x9 and
 // 19x19.
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,8 @@ void set_up(int size, int threads)
     po_init_patterns();
     if (uct_init_threads(1000) != 1)
         return;
-    cpus = 4;
+    // As many processors as the largest thread count, whatever the machine has.
+    cpus = 8;
     memory_mb = 400;
     play_level = 6;
     uct_new_game(size, threads, SIMS_PER_THREAD * threads);
@@ -49,7 +50,7 @@ void run_search(benchmark::State& state)
 }
 
 BENCHMARK(run_search)
-    ->ArgsProduct({{9, 19}, {1, 2, 4}})
+    ->ArgsProduct({{9, 19}, {1, 2, 4, 8}})
     ->ArgNames({"size", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
