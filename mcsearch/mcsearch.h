@@ -4,7 +4,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <span>
 
 #include "board/geometry.h"
@@ -369,12 +371,14 @@ struct velm_record {
 };
 
 // The unit of sharing between threads and of cluster messages; its layout is also the
-// wire format, so its size is fixed.
+// wire format, so its size and field offsets are fixed. next and read_mask are read by
+// other threads while the record is on a share list, so they are atomics of the plain
+// field's size; a message is decoded field by field, never copied whole into a record.
 struct share_record {
     uint64_t hash;
-    share_record* next;
-    int32_t in_use;
-    int32_t read_mask;                     // one bit per thread that has read it
+    std::atomic<share_record*> next;       // next of the same list, or of the free list
+    int32_t in_use;                        // 1 while taken from the free list
+    std::atomic<int32_t> read_mask;        // one bit per thread that has read it
     int32_t children;
     int32_t candidates;
     int32_t color;
@@ -385,6 +389,16 @@ struct share_record {
     std::array<int16_t, UCT_MAX_CANDIDATES> moves;
 };
 static_assert(sizeof(share_record) == 1008, "the wire format's record size");
+static_assert(std::atomic<share_record*>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<share_record*>) == 8 && sizeof(std::atomic<int32_t>) == 4);
+static_assert(std::is_standard_layout_v<share_record>);
+static_assert(offsetof(share_record, hash) == 0 && offsetof(share_record, next) == 8
+              && offsetof(share_record, in_use) == 16 && offsetof(share_record, read_mask) == 20
+              && offsetof(share_record, children) == 24 && offsetof(share_record, candidates) == 28
+              && offsetof(share_record, color) == 32 && offsetof(share_record, ko) == 36
+              && offsetof(share_record, ply) == 40 && offsetof(share_record, visits) == 44
+              && offsetof(share_record, wins) == 164 && offsetof(share_record, moves) == 284,
+              "the wire format's field offsets");
 
 // Settings and sizes.
 inline constinit int32_t cpus = 1;                 // processors, at most 16: one pool each
@@ -605,7 +619,54 @@ void uct_write_sgf(const mc_board& b, int handicap, const char* file_name, int t
 void uct_log_stats(const mc_board& b, const uct_node& root, uint32_t time_ms, int stones, int handicap, int rules,
                    int log_flag, int colour);
 
-// Hooks for the sharing between threads and the cluster exchange, until they are built.
-void share_step(int t);
+// Sharing between threads.
+//
+// Each worker publishes the changes of its busy nodes as records on a list that only it
+// writes; the other workers read those lists without a lock and add the changes to their
+// own trees. A record goes back to the free list once every thread in use has read it.
+// The writer links a filled record in with a release store (of the last record's next,
+// or of the head of an empty list); readers follow the links with acquire loads.
+
+// Per writer thread: the oldest and the newest record of its list. Only the writer
+// changes them; readers load the head (acquire) when they have read nothing yet.
+inline constinit std::array<std::atomic<share_record*>, UCT_MAX_THREADS> share_head{};
+inline constinit std::array<share_record*, UCT_MAX_THREADS> share_tail{};
+// Per reader and writer: the last record of the writer's list the reader has read, null
+// before the first. Only the reader uses its row during a search.
+inline constinit std::array<std::array<share_record*, UCT_MAX_THREADS>, UCT_MAX_THREADS> share_read_pos{};
+// The free records (through next), their count, the lowest count seen in the search and
+// the publications that found none: all under share_lock during a search.
+inline constinit share_record* share_free_list = nullptr;
+inline constinit int32_t share_free_count = 0;
+inline constinit int32_t share_min_free = 0;
+inline constinit int32_t share_alloc_fails = 0;
+// Per thread, each written by its own worker: records published, records merged, and
+// records read whose node this thread does not have.
+inline constinit std::array<int32_t, UCT_MAX_THREADS> shares_sent{};
+inline constinit std::array<int32_t, UCT_MAX_THREADS> shares_recv{};
+inline constinit std::array<int32_t, UCT_MAX_THREADS> shares_dropped{};
+// A proven child's entry in a record.
+inline constexpr int32_t SHARE_PROVEN = static_cast<int32_t>(PROVEN_VISITS);
+
+// Empties every list and reader position, threads every record onto the free list in
+// array order and clears the search's share counters (of the threads in use); while no
+// worker runs, when a search board is built.
+void share_clear();
+// A record from the free list (in_use 1), null when none is left.
+share_record* share_alloc();
+// Publishes the changes of writer w's node since its last publication on w's list;
+// nothing when its visits have not changed. Without a free record the publication is
+// counted in share_alloc_fails and the changes wait for a later one.
+void share_publish(int w, uct_node& node);
+// Returns writer w's records that every thread in use has read to the free list, all
+// but the newest of them, which stays as the list's head for the readers' positions.
+void share_recycle(int w);
+// Adds every record of the other threads in use that the reader has not read yet to
+// the reader's tree, marking each as read.
 void share_merge(int reader);
+// A worker's share step after a batch: recycle, publish the thread's busy nodes, note
+// the lowest free count, merge. Nothing with one thread in use.
+void share_step(int t);
+
+// The cluster exchange's hook, until it is built.
 int mpi_gather_move(int move, const uct_node* root);

@@ -26,5 +26,7 @@ mc_board* uct_new_board(int handicap, int colour)
         mc_free(b);
         return nullptr;
     }
+    // The coming search starts with empty share lists and counters.
+    share_clear();
     return b;
 }

@@ -221,10 +221,12 @@ void uct_log_stats(const mc_board& b, const uct_node& root, uint32_t time_ms, in
                used, search_target_ms[count], time_ms, stones, used == 0 ? 0.0 : static_cast<double>(playouts) / used,
                max_depth.load(std::memory_order_relaxed), velm_calls,
                used == 0 ? 0.0 : velm_calls * 1000.0 / used, velm_copies);
-    log_format("Thread: %d+%d+%d+%d (of %d)shared, 0+0+0+0 send, 0+0+0+0 recv, 0+0+0+0 alloced, 0+0+0+0 "
-               "dropped, free states %d of %d, min free states %d, state alloc fails 0\n",
+    log_format("Thread: %d+%d+%d+%d (of %d)shared, %d+%d+%d+%d send, %d+%d+%d+%d recv, 0+0+0+0 alloced, "
+               "%d+%d+%d+%d dropped, free states %d of %d, min free states %d, state alloc fails %d\n",
                share_node_count[0], share_node_count[1], share_node_count[2], share_node_count[3], UCT_SHARE_NODES,
-               share_count, share_count, share_count);
+               shares_sent[0], shares_sent[1], shares_sent[2], shares_sent[3], shares_recv[0], shares_recv[1],
+               shares_recv[2], shares_recv[3], shares_dropped[0], shares_dropped[1], shares_dropped[2],
+               shares_dropped[3], share_free_count, share_count, share_min_free, share_alloc_fails);
     log_message("MPI: 0 send (0 msg), 0 recv, 0 forward (0 msg), 0 max msg per send, 0 max msg per recv, 0 msg "
                 "dropped \n");
     log_message("Root moves and bias\n");
