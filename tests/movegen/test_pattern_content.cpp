@@ -1,0 +1,634 @@
+// The built-in reply and connection shapes on small boards: for a set of links and
+// reply families, the record expected at a position matches there with its move, and a
+// near miss (the link already cut, a stone one point off) does not give it.
+//
+// Records are found by name: the pattern sources are compiled again here, and the
+// result must be the built-in database byte for byte.
+#include "movegen/patterns.h"
+#include "movegen/patterns/pattern_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "board/board.h"
+#include "board/levels.h"
+#include "board/services.h"
+#include "movegen/movegen.h"
+#include "support/ascii_board.h"
+
+namespace {
+
+// ---- The compiled sources and their names --------------------------------------------
+
+std::string read_text(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const pattern_compiler::database& sources()
+{
+    static const pattern_compiler::database db = [] {
+        std::filesystem::path dir =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "movegen" / "patterns";
+        std::vector<pattern_compiler::source_file> files;
+        for (const char* name : {"shapes.txt", "replies.txt", "connections.txt"})
+            files.push_back({name, read_text(dir / name)});
+        pattern_compiler::database out;
+        EXPECT_EQ(pattern_compiler::compile(files, out), "");
+        return out;
+    }();
+    return db;
+}
+
+int record(const std::string& name)
+{
+    const std::vector<std::string>& names = sources().names;
+    auto it = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(it, names.end()) << name;
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+std::string name_of(int r)
+{
+    const std::vector<std::string>& names = sources().names;
+    return r >= 0 && r < static_cast<int>(names.size()) ? names[r] : "record " + std::to_string(r);
+}
+
+// A new game of the diagram's size with its stones played as game moves in row order,
+// the matches rescanned and the evaluation brought up to date, so that the conditions
+// read the position as it stands.
+void setup(const char* diagram)
+{
+    std::vector<std::string> rows = ascii_board::rows(diagram);
+    int size = static_cast<int>(rows.size());
+    new_game(size, 0, 1, 1000);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            if (rows[y][x] == 'X' || rows[y][x] == 'O') {
+                ASSERT_EQ(try_move(y * size + x, rows[y][x] == 'X' ? BLACK : WHITE, 0, nullptr, 0), TRY_MOVE_PLAYED)
+                    << x << "," << y;
+            }
+    scan_patterns_in_box(0, num_points - 1, NOSQUARE, 1);
+    run_eval_passes(1);
+}
+
+// The point marked '*' in the diagram.
+int star(const char* diagram)
+{
+    int p = ascii_board::marked(diagram, '*');
+    EXPECT_NE(p, NOSQUARE);
+    return p;
+}
+
+class PatternContent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        joseki_init();
+        pattern_init();
+        saved_level = play_level;
+        set_level(5);
+    }
+    void TearDown() override
+    {
+        set_level(saved_level);
+        pattern_init();
+    }
+    int saved_level = 0;
+};
+
+TEST_F(PatternContent, SourcesCompileToTheBuiltInDatabase)
+{
+    const pattern_compiler::database& db = sources();
+    const pattern_database& built = pattern_builtin_database;
+    ASSERT_EQ(db.record_count, built.record_count);
+    ASSERT_EQ(db.move_count, built.move_count);
+    EXPECT_EQ(std::memcmp(db.records.data(), built.records, db.records.size()), 0);
+    EXPECT_EQ(std::memcmp(db.moves.data(), built.moves, db.moves.size()), 0);
+    EXPECT_EQ(std::memcmp(db.index.data(), built.index, db.index.size()), 0);
+    // Kind 10 ends with the fallback shape.
+    EXPECT_EQ(name_of(db.kind_end[10] - 1), "fallback-one-shared-liberty");
+}
+
+// ---- Connection shapes ------------------------------------------------------------------
+//
+// White's two strings share the liberty marked '*'; Black is the cutter (X). A row
+// names the record that must decide the link there, or, for a near miss, a record that
+// must not.
+
+struct connection_case {
+    const char* name;
+    const char* board;
+    const char* record;
+    bool fits;
+};
+
+const connection_case connection_cases[] = {
+    // One-point jump in the open, pressed by Black's stones.
+    {"jump pressed from both sides", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X O . . . .
+        . . . . * . . . .
+        . . . . O X . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-pressed-from-both-sides", true},
+    {"jump pressed from both sides, one stone a point off", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X O . . . .
+        . . . . * . . . .
+        . . . . O . . . .
+        . . . . . X . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-pressed-from-both-sides", false},
+    {"jump pressed from one side", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X O . . . .
+        . . . . * . . . .
+        . . . . O . . . .
+        . . . . . X . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-pressed-from-one-side", true},
+    {"jump pressed, but the jump is already joined", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X O . . . .
+        . . . . * O . . .
+        . . . . O O . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-pressed-from-one-side", false},
+    // Hanging connection (tiger's mouth) whose open point Black surrounds: a ko.
+    {"hanging connection facing a ko", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O X . . .
+        . . . O * . X . .
+        . . . . O X . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "hanging-connection-ko", true},
+    {"hanging connection with room behind its open point", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O X . . .
+        . . . O * . . . .
+        . . . . O X . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "hanging-connection-ko", false},
+    // First-line gap: the inner point surrounded is a ko; with room it is solid.
+    {"first-line gap facing a ko", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O X . . . . . . .
+        * . X . . . . . .
+        O X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-gap-ko", true},
+    {"first-line gap with room inside", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O X . . . . . . .
+        * . . . . . . . .
+        O X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-gap", true},
+    // Bamboo joint along the first two lines, its second-line gap taken.
+    {"first-line bamboo joint wedged", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O O . . . . . . .
+        * X . . . . . . .
+        O O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-bamboo-wedged", true},
+    {"first-line bamboo joint wedged, the wedge backed up", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O O . . . . . . .
+        * X X . . . . . .
+        O O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-bamboo-wedged", false},
+    // Second-line hanging connection over the edge facing a ko.
+    {"second-line mouth facing a ko", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        X O . . . . . . .
+        . * O . . . . . .
+        X O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-mouth-ko", true},
+    {"second-line mouth, one side of its open point free", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        X O . . . . . . .
+        . * O . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-mouth-ko", false},
+    {"second-line mouth, its open point free", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        . * O . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-mouth-from-above", true},
+    // A second-line bamboo joint wedged from the first line: the wedge is in atari.
+    {"second-line bamboo joint wedged from below", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O O . . . . . . .
+        X * . . . . . . .
+        O O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-peep-from-below-in-atari", true},
+    {"second-line peep from below with two liberties", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O O . . . . . . .
+        X * . . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-peep-from-below-in-atari", false},
+    // Second-line jump with Black under both ends.
+    {"second-line jump undercut", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        X . . . . . . . .
+        X O . . . . . . .
+        . * . . . . . . .
+        X O . . . . . . .
+        X . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-jump-undercut", true},
+    {"second-line jump undercut from one end only", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        X . . . . . . . .
+        X O . . . . . . .
+        . * . . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-jump-undercut", false},
+    // Second-line bamboo joint wedged from the third line: the cut dies on the edge.
+    {"second-line bamboo joint wedged from above", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O O . . . . . .
+        . * X . . . . . .
+        . O O . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-bamboo-wedged-from-above", true},
+    {"second-line bamboo joint wedged from above, the wedge backed up", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O O . . . . . .
+        . * X X . . . . .
+        . O O . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-bamboo-wedged-from-above", false},
+    // Jump from the first line to the third, its open side surrounded: a ko.
+    {"jump from the first line facing a ko", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        O * O . . . . . .
+        X . X . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-from-first-line-ko", true},
+    {"jump from the first line, its open side free", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        O * O . . . . . .
+        . . X . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-from-first-line-ko", false},
+    // Bamboo joint standing across the second line, its lower gap taken.
+    {"bamboo joint across the second line wedged", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O * O . . . . . .
+        O X O . . . . . .
+        O . O . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .)", "bamboo-across-second-line-wedged", true},
+    {"bamboo joint across the second line, its lower gap still open", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O * O . . . . . .
+        O . O . . . . . .
+        O . O . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .)", "bamboo-across-second-line-wedged", false},
+};
+
+TEST_F(PatternContent, ConnectionShapesDecideTheirLinks)
+{
+    for (const connection_case& c : connection_cases) {
+        SCOPED_TRACE(c.name);
+        setup(c.board);
+        int orientation = -1;
+        int r = best_pattern_match_at(PATTERN_KIND_CONNECTION, star(c.board), 1, NOSTRING, orientation, 0);
+        if (c.fits)
+            EXPECT_EQ(name_of(r), c.record);
+        else
+            EXPECT_NE(name_of(r), c.record);
+        EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+    }
+}
+
+// ---- Reply shapes ---------------------------------------------------------------------
+//
+// White has just played the stone at 'L'; Black (X) replies. A row names the record, the
+// side asked (Black's replies, or White's follow-ups to its own stone) and the point
+// marked '*' where the record must put that side's move; a near miss must not give it.
+
+struct reply_case {
+    const char* name;
+    const char* board;
+    const char* record;
+    int side;
+    bool fits;
+};
+
+// How many of the last match_patterns_at's collected entries are point p from record r.
+int collected(int r, int p)
+{
+    int n = 0;
+    for (int i = 0; i < pattern_hit_count; i++)
+        n += pattern_hits[i] == p && pattern_hit_keys[i] < r * 8 && pattern_hit_keys[i] > r * 8 - 16;
+    return n;
+}
+
+const reply_case reply_cases[] = {
+    // Capture: the stone just played joined a string left in atari.
+    {"two stones in atari, liberty beyond the far one", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . X L X . . .
+        . . . X O X . . .
+        . . . . * . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-string-in-atari-at-end", BLACK, true},
+    {"two stones in atari, liberty beside the far one", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . X L X . . .
+        . . . X O * . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-string-in-atari-beside", BLACK, true},
+    {"bent three in atari at the end of its foot", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . X L X . . .
+        . . . X O O * . .
+        . . . . X X . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-bent-three-at-end", BLACK, true},
+    {"bent three with two liberties", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . X L X . . .
+        . . . X O O * . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-bent-three-at-end", BLACK, false},
+    // Escape from atari.
+    {"escape by capturing the neighbour in atari", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L X . . .
+        . . . O X O * . .
+        . . . . . X . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-escape-by-capture", BLACK, true},
+    {"the neighbour has two liberties", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L X . . .
+        . . . O X O * . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-escape-by-capture", BLACK, false},
+    {"connect out sideways", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . X * X O . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-connect-out-sideways", BLACK, true},
+    {"extend sideways", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . . * X O . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-extend-sideways", BLACK, true},
+    {"White captures where Black cannot escape sideways", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . O * X O . . .
+        . . . O O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-no-escape-sideways", WHITE, true},
+    {"first-line stone climbs", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        L . . . . . . . .
+        X * . . . . . . .
+        O . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-on-first-line-climb", BLACK, true},
+    {"second-line stone climbs", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . L . . . . . . .
+        O X * . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-on-second-line-climb", BLACK, true},
+    {"second-line stone with a second liberty", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . L . . . . . . .
+        . X * . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-on-second-line-climb", BLACK, false},
+    // A wedge into a two-point jump along the first line.
+    {"wedge into a first-line two-point jump", R"(
+        . . . . . . . . .
+        X . . . . . . . .
+        * . . . . . . . .
+        L . . . . . . . .
+        X . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "two-point-jump-first-line-wedge", BLACK, true},
+    {"the same wedge with an extra liberty", R"(
+        . . . . . . . . .
+        X . . . . . . . .
+        * . . . . . . . .
+        L . . . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "two-point-jump-first-line-wedge", BLACK, false},
+    // A slide under a third-line stone.
+    {"slide under a third-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . . . . . .
+        . L * . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "slide-under-third-line", BLACK, true},
+    // Blocking a push into a hanging connection from the edge.
+    {"push up into a second-line hanging connection", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . X . . . . . . .
+        L * X . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "hanging-connection-push-from-edge", BLACK, true},
+    {"the same push one line up", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . . . . . .
+        . L * X . . . . .
+        . . X . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "hanging-connection-push-from-edge", BLACK, false},
+    // Hane responses on the third line.
+    {"hane along the third line", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X O . . . . .
+        . . L * . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "hane-on-third-line", BLACK, true},
+};
+
+TEST_F(PatternContent, ReplyShapesAnswerTheStoneJustPlayed)
+{
+    for (const reply_case& c : reply_cases) {
+        SCOPED_TRACE(c.name);
+        std::string board = c.board;
+        int last = ascii_board::marked(c.board, 'L');
+        ASSERT_NE(last, NOSQUARE);
+        board[board.find('L')] = 'O';
+        setup(board.c_str());
+        // Black's replies bind X to Black; White's follow-ups to its own stone bind X to
+        // the opponent of White, so both ask with X black.
+        cell_list points = match_patterns_at(PATTERN_KIND_REPLY, last, 1, c.side);
+        std::vector<int> listed;
+        for (uint16_t cell = points; cell != EOL; cell = list_next[cell])
+            listed.push_back(list_value[cell]);
+        list_free(points);
+        int r = record(c.record);
+        int p = star(c.board);
+        if (c.fits) {
+            EXPECT_GT(collected(r, p), 0);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), p), listed.end());
+        } else {
+            EXPECT_EQ(collected(r, p), 0);
+        }
+    }
+}
+
+} // namespace
