@@ -508,6 +508,56 @@ const reply_case reply_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "atari-no-escape-sideways", WHITE, true},
+    {"Black is not told to run where it cannot escape", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . O * X O . . .
+        . . . O O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-no-escape-sideways", BLACK, false},
+    {"two stones connect out of atari", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . . O X O . . .
+        . . . O X O . . .
+        . . . . * . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-connect-out-two", BLACK, true},
+    {"two stones with no way out", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . . O X O . . .
+        . . . O X O . . .
+        . . . O * O . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "atari-no-escape-two", WHITE, true},
+    {"double atari from two sides", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . O . . .
+        . . . . L X * . .
+        . . . O X O . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "double-atari-bent", BLACK, true},
+    {"one of the two stones has a second liberty", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L X * . .
+        . . . O X O . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "double-atari-bent", BLACK, false},
     {"first-line stone climbs", R"(
         . . . . . . . . .
         . . . . . . . . .
