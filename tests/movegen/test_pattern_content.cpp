@@ -176,6 +176,37 @@ const connection_case connection_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "jump-pressed-from-one-side", false},
+    // One end of the jump pinched and left two liberties.
+    {"jump with one end pinched", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . * . . . .
+        . . . X O X . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-end-pinched", true},
+    {"jump with one end blocked from the side and below", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . * . . . .
+        . . . X O . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-end-blocked", true},
+    {"jump with one end pressed, three liberties left", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . * . . . .
+        . . . X O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-end-blocked", false},
     // Hanging connection (tiger's mouth) whose open point Black surrounds: a ko.
     {"hanging connection facing a ko", R"(
         . . . . . . . . .
@@ -620,6 +651,16 @@ const reply_case reply_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "slide-under-third-line", BLACK, true},
+    {"second-line stone left two liberties", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . L . . . . . . .
+        O X * . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "two-liberties-on-second-line", BLACK, true},
     // Blocking a push into a hanging connection from the edge.
     {"push up into a second-line hanging connection", R"(
         . . . . . . . . .
