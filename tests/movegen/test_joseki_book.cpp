@@ -1,6 +1,9 @@
 // Joseki book assembler and tree format: the bytes of a small book, the tree readers on
 // them, the source errors with their line, the checks of a byte tree, the built-in tree.
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +212,32 @@ TEST_F(JosekiBook, BuiltInTreeIsSound)
     std::string errors;
     EXPECT_EQ(joseki_verify(bytes, {}, "built-in", errors), 0) << errors;
     EXPECT_EQ(joseki_length, joseki_data_length);
+}
+
+// The built-in tree is the book source assembled, and stepping through its bytes meets
+// as many nodes and tenuki bytes as the assembler counted.
+TEST_F(JosekiBook, BuiltInTreeIsTheAssembledBook)
+{
+    std::filesystem::path source =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "movegen" / "joseki" / "book.txt";
+    std::ifstream in(source, std::ios::binary);
+    ASSERT_TRUE(in) << source;
+    std::ostringstream text;
+    text << in.rdbuf();
+    joseki_book book = assemble_ok(text.str().c_str());
+
+    joseki_init();
+    std::vector<uint8_t> bytes(joseki_tree, joseki_tree + joseki_length);
+    EXPECT_EQ(bytes, book.bytes);
+
+    int nodes = 1;
+    int tenuki = 0;
+    for (int32_t o = 1; o < joseki_length; nodes++) {
+        tenuki += joseki_tree[o] == JOSEKI_TENUKI;
+        joseki_step(o);
+    }
+    EXPECT_EQ(nodes, book.stats.nodes);
+    EXPECT_EQ(tenuki, book.stats.tenuki);
 }
 
 } // namespace

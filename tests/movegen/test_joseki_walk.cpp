@@ -466,6 +466,61 @@ TEST_F(JosekiWalk, ContinuationReadersSkipUnproposedTypesAndGiveBothReadings)
     EXPECT_EQ(joseki_next_continuation(NOSQUARE, 0, BLACK), NOSQUARE);
 }
 
+// Main lines of the book from the empty board, tree coordinates, the players
+// alternating; {0, 0} is a move elsewhere on the board.
+struct book_line {
+    const char* name;
+    std::vector<move_xy> moves;
+};
+const book_line BOOK_LINES[] = {
+    {"4-4 small knight approach, knight's move, extension, the slide later",
+     {{4, 4}, {6, 3}, {3, 6}, {9, 3}, {0, 0}, {4, 2}, {3, 3}}},
+    {"4-4 attach and extend", {{4, 4}, {6, 3}, {6, 4}, {7, 3}, {7, 4}, {10, 3}}},
+    {"4-4 two-space high pincer, the 3-3 invasion to its end",
+     {{4, 4}, {6, 3}, {9, 4}, {3, 3}, {4, 3}, {3, 4}, {3, 5}, {2, 5}, {3, 6}, {2, 6}, {4, 5}, {4, 2}, {5, 2},
+      {3, 2}, {5, 3}}},
+    {"4-4 high approach pincered, the jump out", {{4, 4}, {6, 4}, {10, 4}, {6, 6}, {3, 6}}},
+    {"3-3 invasion under a lone 4-4 stone, the double hane",
+     {{4, 4}, {3, 3}, {4, 3}, {3, 4}, {3, 5}, {2, 5}, {2, 6}}},
+    {"3-3 invasion under the small knight enclosure", {{4, 4}, {0, 0}, {6, 3}, {3, 3}, {3, 4}, {4, 3}, {5, 3}}},
+    {"3-4 small knight approach, attach on top, the wider extension",
+     {{4, 3}, {3, 5}, {4, 5}, {4, 6}, {4, 4}, {3, 6}, {8, 3}, {3, 9}}},
+    {"3-4 high approach, hanging connection", {{4, 3}, {4, 5}, {3, 5}, {3, 6}, {3, 4}, {4, 7}, {7, 3}, {3, 10}}},
+    {"5-3 approach on 3-4, the outside; the extension left out", {{5, 3}, {3, 4}, {4, 4}, {4, 3}, {5, 4}, {0, 0}, {3, 5}}},
+    {"5-4 approach on 3-4, attach, hane, block, connect", {{5, 4}, {3, 4}, {4, 4}, {4, 3}, {5, 3}, {3, 3}}},
+    {"3-3 shoulder hit, two pushes, the extension", {{3, 3}, {4, 4}, {4, 3}, {5, 4}, {5, 3}, {6, 4}, {8, 3}}},
+};
+
+TEST_F(JosekiWalk, MainLinesStayOnTheBookToTheirEnd)
+{
+    // Moves elsewhere go to the middle of the board, outside every corner's area.
+    const int elsewhere[] = {9 * 19 + 9, 9 * 19 + 8, 8 * 19 + 9};
+    for (const book_line& line : BOOK_LINES)
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(line.name) + (swapped ? ", swapped" : ", direct"));
+            start(19);
+            int colour = BLACK;
+            int away = 0;
+            int in_corner = 0;
+            int last = 0;
+            for (size_t i = 0; i < line.moves.size(); i++) {
+                move_xy m = line.moves[i];
+                if (m.x == 0) {
+                    play(elsewhere[away++], colour);
+                } else {
+                    play(swapped ? at(2, m.y, m.x) : at(2, m.x, m.y), colour);
+                    in_corner++;
+                    last = 100 * m.x + m.y;
+                }
+                colour = 1 - colour;
+                EXPECT_EQ(joseki_offbook[2], JOSEKI_IN_BOOK) << "move " << i;
+                EXPECT_EQ(node_xy(2), last) << "move " << i;
+            }
+            EXPECT_EQ(corner_state[2], in_corner);
+            EXPECT_EQ(corner_owner[2], BLACK);
+        }
+}
+
 TEST_F(JosekiWalk, ZonesAndQuarters)
 {
     struct zone_case {
