@@ -7,6 +7,7 @@
 #include "board/levels.h"
 #include "board/state.h"
 #include "gtp/log.h"
+#include "mcsearch/cluster.h"
 #include "mcsearch/mcsearch.h"
 #include "platform/platform.h"
 
@@ -126,6 +127,7 @@ void uct_reset_search_stats()
     expansions = 0;
     velm_calls = 0;
     velm_copies = 0;
+    mpi_clear_counters();
     search_playouts[search_move_count] = 0;
     playout_moves_total = 0;
     for (int t = 0; t < threads_used; ++t) {
@@ -193,6 +195,8 @@ void uct_worker(void* param)
         if (since_check < STOP_CHECK_SIMS)
             continue;
         since_check -= STOP_CHECK_SIMS;
+        if (t == 0 && p.cluster)
+            mpi_send_shares(root, search.size);
         uct_stop_state st{sims,
                           zeros,
                           tick_diff(uct_clock(), start),
@@ -235,31 +239,53 @@ int uct_choose_move(const mc_board& b, int, float* win_rate)
 }
 
 int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones, int log_flag, int mpi_flag,
-               int, float* win_rate)
+               int group_size, float* win_rate)
 {
-    *win_rate = 0.5f;
-    if (!uct_threads_ready.load(std::memory_order_acquire)) {
-        uct_last_status = UCT_NOT_READY;
-        return PASS;
-    }
+    // In cluster mode every rank reaches the agreement below, whatever failed before
+    // it, so no rank is left waiting in a collective call that another one skips.
     const uint32_t start = uct_clock();
-    while (!uct_alloc_memory()) {
-        if (memory_mb < UCT_MIN_MEMORY_MB) {
-            *win_rate = 0.0f;
-            uct_last_status = UCT_NO_MEMORY;
-            return PASS;
-        }
-        memory_mb /= 2;
-    }
-
     const int count = search_move_count;
-    const uint32_t target = uct_time_target(time_ms, stones, search_size, count);
-    search_target_ms[count] = static_cast<int32_t>(target);
-    uct_wait_gc();
-    set_level(6);
-    mc_board* board = uct_new_board(handicap, colour);
-    if (board == nullptr) {
-        uct_last_status = UCT_NO_BOARD;
+    uct_search_status status = UCT_SEARCHED;
+    float fail_rate = 0.5f;
+    bool cluster_failed = false;
+    if (!uct_threads_ready.load(std::memory_order_acquire))
+        status = UCT_NOT_READY;
+    while (status == UCT_SEARCHED && !uct_alloc_memory()) {
+        if (memory_mb < UCT_MIN_MEMORY_MB) {
+            fail_rate = 0.0f;
+            status = UCT_NO_MEMORY;
+        } else {
+            memory_mb /= 2;
+        }
+    }
+    if (status == UCT_SEARCHED && mpi_flag && mpi_setup_search(group_size) != 0) {
+        // The search is aborted and the win rate left as it was.
+        cluster_failed = true;
+        status = UCT_NOT_READY;
+    }
+    uint32_t target = 0;
+    mc_board* board = nullptr;
+    if (status == UCT_SEARCHED) {
+        target = uct_time_target(time_ms, stones, search_size, count);
+        search_target_ms[count] = static_cast<int32_t>(target);
+        uct_wait_gc();
+        set_level(6);
+        board = uct_new_board(handicap, colour);
+        if (board == nullptr)
+            status = UCT_NO_BOARD;
+    }
+    // The exchange and the gather run only when every rank can search; otherwise each
+    // rank that can searches on its own.
+    int cluster = 0;
+    if (mpi_flag) {
+        cluster = mpi_agree_ready(status == UCT_SEARCHED);
+        if (!cluster && status == UCT_SEARCHED)
+            log_message("MPI: another rank cannot search, this search runs without the cluster");
+    }
+    if (status != UCT_SEARCHED) {
+        if (!cluster_failed)
+            *win_rate = fail_rate;
+        uct_last_status = status;
         return PASS;
     }
     uct_reset_search_stats();
@@ -275,7 +301,7 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
 
     int started = 0;
     for (int i = 0; i < threads_used; ++i) {
-        worker_params[i] = {rules, handicap, static_cast<int32_t>(target), i, board, 0, mpi_flag, log_flag};
+        worker_params[i] = {rules, handicap, static_cast<int32_t>(target), i, board, 0, cluster, log_flag};
         worker_run[i].store(1, std::memory_order_relaxed);
         if (thread_start(uct_worker, &worker_params[i], true) != 0) {
             worker_run[i].store(0, std::memory_order_relaxed);
@@ -288,10 +314,12 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
         worker_run[i].store(0, std::memory_order_relaxed);
     }
 
+    if (cluster)
+        mpi_finish_exchange(board->size);
     const uct_node* root = node_find(*board, 0);
     share_merge(0);
     int move = uct_choose_move(*board, mpi_flag, win_rate);
-    if (mpi_flag)
+    if (cluster)
         move = mpi_gather_move(move, root);
     if (root != nullptr && root->children > 0) {
         const int b = node_best_child(*root);
