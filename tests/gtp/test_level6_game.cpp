@@ -320,6 +320,14 @@ constexpr int CLOCK_MARGIN_MS = 6000;
 // A reply that takes this long means the search no longer stops.
 constexpr int REPLY_LIMIT_MS = (MAIN_TIME_S * 1000) + CLOCK_MARGIN_MS;
 constexpr int SETUP_LIMIT_MS = 30000;
+// A move cannot take less than its first batch of simulations and the knowledge
+// engine's look at the root, which in debug and sanitizer builds is more than the clock
+// leaves a move late in the game; only optimised builds are held to the clock.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool CLOCK_IS_KEPT = true;
+#else
+constexpr bool CLOCK_IS_KEPT = false;
+#endif
 
 TEST(Level6Game, TwoRanksPlayAShortGameOnTheClock)
 {
@@ -329,6 +337,7 @@ TEST(Level6Game, TwoRanksPlayAShortGameOnTheClock)
         ASSERT_EQ(engine.ask(command, SETUP_LIMIT_MS), "=") << command;
 
     game_position game;
+    std::string moves;
     std::array<long long, 2> used_ms{};
     for (int move = 0; move < GAME_MOVES; move++) {
         int side = move % 2;
@@ -346,15 +355,18 @@ TEST(Level6Game, TwoRanksPlayAShortGameOnTheClock)
         ASSERT_NE(vertex, "pass");
         ASSERT_NE(vertex, "resign");
         std::string refused = game.play(side == 0 ? BLACK_STONE : WHITE_STONE, game_position::point_of(vertex));
-        ASSERT_EQ(refused, "") << vertex;
+        ASSERT_EQ(refused, "") << vertex << " after" << moves;
+        moves += " " + vertex;
     }
-    EXPECT_LT(used_ms[0], MAIN_TIME_S * 1000 + CLOCK_MARGIN_MS) << "Black's replies";
-    EXPECT_LT(used_ms[1], MAIN_TIME_S * 1000 + CLOCK_MARGIN_MS) << "White's replies";
+    if (CLOCK_IS_KEPT) {
+        EXPECT_LT(used_ms[0], MAIN_TIME_S * 1000 + CLOCK_MARGIN_MS) << "Black's replies";
+        EXPECT_LT(used_ms[1], MAIN_TIME_S * 1000 + CLOCK_MARGIN_MS) << "White's replies";
+    }
 
     std::optional<std::string> board = engine.ask("showboard", SETUP_LIMIT_MS);
     ASSERT_TRUE(board.has_value());
     EXPECT_TRUE(board->ends_with("\n=")) << *board;
-    EXPECT_EQ(drawn_rows(*board), game.rows()) << *board;
+    EXPECT_EQ(drawn_rows(*board), game.rows()) << *board << "\nafter" << moves;
     EXPECT_EQ(engine.ask("quit", SETUP_LIMIT_MS), "=");
     program_run run = engine.finish(SETUP_LIMIT_MS);
     EXPECT_FALSE(run.timed_out);
