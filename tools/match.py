@@ -302,17 +302,21 @@ def play_game(args, black, white):
 
 def main():
     parser = argparse.ArgumentParser(
+        epilog='example: tools/match.py --games 20 --time-per-move 1 '
+               '--engine-a "mpiexec -n 2 build/gtpvelm -threads 1" '
+               '--engine-b "mpiexec -n 2 build/gtpvelm -threads 1 -playouts 200" --dir-a a --dir-b b',
         description="Plays a match between two GTP engines, alternating colours (A is Black "
                     "in odd games), and prints each result and the totals. A reply timeout, an "
                     "error answer or a move the other engine refuses loses the game; scored "
                     "ends use engine A's final_score, else an area count without dead stones.")
-    parser.add_argument("--engine-a", required=True, help="command line of engine A")
+    parser.add_argument("--engine-a", required=True, help="command line of engine A, split like a shell line; started once, and again "
+                        "after a game it or the other engine lost by a fault")
     parser.add_argument("--engine-b", required=True, help="command line of engine B")
     parser.add_argument("--dir-a", default=".", help="working directory of engine A")
     parser.add_argument("--dir-b", default=".", help="working directory of engine B")
-    parser.add_argument("--games", type=int, default=20)
-    parser.add_argument("--size", type=int, default=9)
-    parser.add_argument("--komi", type=float, default=7.0)
+    parser.add_argument("--games", type=int, default=20, help="games to play (default 20)")
+    parser.add_argument("--size", type=int, default=9, help="board size (default 9)")
+    parser.add_argument("--komi", type=float, default=7.0, help="komi (default 7)")
     clock = parser.add_mutually_exclusive_group()
     clock.add_argument("--time-per-move", type=int, metavar="S",
                        help="S seconds for every move (default 1 when no main time is given)")
@@ -322,7 +326,7 @@ def main():
     parser.add_argument("--reply-timeout", type=float, help="seconds an engine may take for a "
                         "reply before it loses the game (default 10 s plus 3 times the time per "
                         "move, or the main time plus 10 s)")
-    parser.add_argument("--scorer", choices=("a", "b"), default="a", help="engine asked for final_score")
+    parser.add_argument("--scorer", choices=("a", "b"), default="a", help="engine asked for final_score (default a)")
     args = parser.parse_args()
     if args.time_per_move is None and args.main_time is None:
         args.time_per_move = 1
