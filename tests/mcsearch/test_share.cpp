@@ -39,6 +39,35 @@ const char* const MIDDLE_GAME =
     ".........\n"
     ".........\n";
 
+// Runs a test in a folder of its own: workers and searches rewrite their trace files in
+// the working directory, and tests run in parallel must not share them.
+class work_folder {
+public:
+    work_folder()
+    {
+        home_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "share-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        path_ = pattern;
+        std::filesystem::current_path(path_);
+    }
+    ~work_folder()
+    {
+        std::filesystem::current_path(home_);
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    work_folder(const work_folder&) = delete;
+    work_folder& operator=(const work_folder&) = delete;
+    bool made() const { return !path_.empty(); }
+
+private:
+    std::filesystem::path home_;
+    std::filesystem::path path_;
+};
+
 // Adds v simulations with w wins through child slot of thread t's node, as the tree's
 // back-up would count them.
 void add_visits(int t, uct_node& node, int slot, uint32_t v, uint32_t w)
@@ -446,6 +475,8 @@ TEST_F(ShareTest, SearchBoardEmptiesTheLists)
 // visits of the others as well, and no record is lost.
 TEST_F(ShareTest, WorkersGatherTheOtherThreadsVisits)
 {
+    work_folder folder;
+    ASSERT_TRUE(folder.made());
     for (int threads : {2, 4}) {
         SCOPED_TRACE(threads);
         ASSERT_EQ(uct_init_threads(500), 1);
@@ -506,10 +537,8 @@ std::string read_file(const std::filesystem::path& name)
 // A whole search on two threads logs the share counters it kept.
 TEST(ShareSearch, ThreadLineCarriesTheCounters)
 {
-    const std::filesystem::path home = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "share-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::filesystem::current_path(pattern);
+    work_folder folder;
+    ASSERT_TRUE(folder.made());
     std::snprintf(log_path.data(), log_path.size(), "gtpvelm-log0.txt");
     log_engine = 1;
     ASSERT_EQ(uct_init_threads(1000), 1);
@@ -534,9 +563,6 @@ TEST(ShareSearch, ThreadLineCarriesTheCounters)
     const std::string log = read_file("gtpvelm-log0.txt");
     log_engine = 0;
     log_path.fill(0);
-    std::filesystem::current_path(home);
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
 
     std::smatch m;
     // Threads 2 and 3 are not in use: their counters are whatever an earlier search left.
