@@ -39,10 +39,10 @@ TEST(ClusterExchange, RanksShareTheirTreesAndAgreeOnOneMove)
     for (int ranks : {2, 3, 4}) {
         SCOPED_TRACE(testing::Message() << ranks << " ranks");
         work_dir dir;
-        child_process child(
-            mpi_launch(ranks, {"-threads", "1", "-playouts", std::to_string(PLAYOUTS), "-logengine", "-loggtp"}),
-            dir.path(), "boardsize 9\nclear_board\ntime_settings 300 0 0\nplay b e5\ngenmove w\nquit\n",
-            mpi_child_env());
+        child_process child(mpi_launch(ranks, {"-threads", "1", "-memory", "200", "-playouts", std::to_string(PLAYOUTS),
+                                               "-logengine", "-loggtp"}),
+                            dir.path(), "boardsize 9\nclear_board\ntime_settings 300 0 0\nplay b e5\ngenmove w\nquit\n",
+                            mpi_child_env());
         program_run run = child.wait(CLUSTER_TIMEOUT_MS);
         ASSERT_FALSE(run.timed_out);
         EXPECT_TRUE(run.exited);
@@ -90,7 +90,7 @@ TEST(ClusterExchange, RanksShareTheirTreesAndAgreeOnOneMove)
 TEST(ClusterExchange, FourRanksSearchTwiceAndQuit)
 {
     work_dir dir;
-    child_process child(mpi_launch(4, {"-threads", "1", "-playouts", "2000", "-logengine"}), dir.path(),
+    child_process child(mpi_launch(4, {"-threads", "1", "-memory", "200", "-playouts", "2000", "-logengine"}), dir.path(),
                         "boardsize 9\nclear_board\ntime_settings 300 0 0\nplay b e5\ngenmove w\ngenmove b\nquit\n",
                         mpi_child_env());
     program_run run = child.wait(CLUSTER_TIMEOUT_MS);
