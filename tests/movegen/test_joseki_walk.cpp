@@ -488,6 +488,7 @@ const book_line BOOK_LINES[] = {
     {"3-4 high approach, hanging connection", {{4, 3}, {4, 5}, {3, 5}, {3, 6}, {3, 4}, {4, 7}, {7, 3}, {3, 10}}},
     {"5-3 approach on 3-4, the outside; the extension left out", {{5, 3}, {3, 4}, {4, 4}, {4, 3}, {5, 4}, {0, 0}, {3, 5}}},
     {"5-4 approach on 3-4, attach, hane, block, connect", {{5, 4}, {3, 4}, {4, 4}, {4, 3}, {5, 3}, {3, 3}}},
+    {"5-4 approach on the other 3-4 point, transposed", {{5, 4}, {4, 3}, {4, 4}, {3, 4}, {5, 3}, {3, 3}, {3, 6}}},
     {"3-3 shoulder hit, two pushes, the extension", {{3, 3}, {4, 4}, {4, 3}, {5, 4}, {5, 3}, {6, 4}, {8, 3}}},
     {"3-3 shoulder hit left, the corner as the 3-3 invasion",
      {{3, 3}, {4, 4}, {0, 0}, {4, 3}, {3, 4}, {3, 5}, {2, 5}, {3, 6}}},
