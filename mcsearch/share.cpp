@@ -8,7 +8,7 @@
 // that link, so it sees every field the writer filled. Records are never changed again
 // while on a list, except for read_mask, which readers change under share_lock.
 //
-// A reader marks a record as read (under share_lock, with a release store of the mask)
+// A reader marks a record as read (under share_lock, with a release fetch_or of the mask)
 // only after it has merged it and loaded the link that led to it; the writer frees a
 // record only after it has seen (acquire) every thread's bit on a later record. So no
 // reader still looks at a record that goes back to the free list, and the next owner's
