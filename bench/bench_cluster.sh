@@ -50,7 +50,7 @@ play b c3
                 ms = substr($1, 2) + 0
                 n++
                 printf "%dx%d rank %d search %d: %d simulations in %d ms, %.0f/s\n", size, size, rank, n, sims, ms,
-                       ms > 0 ? sims * 1000 / ms : 0
+                       (ms > 0 ? sims * 1000 / ms : 0)
                 if (n > 1) { total_sims += sims; total_ms += ms }
             }
             END {
