@@ -156,7 +156,7 @@ const connection_case connection_cases[] = {
         . . . . . X . . .
         . . . . . . . . .
         . . . . . . . . .)", "jump-pressed-from-both-sides", false},
-    {"jump pressed from one side", R"(
+    {"jump pressed from one side: the wedge leans on the stone and gets out", R"(
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .
@@ -165,8 +165,8 @@ const connection_case connection_cases[] = {
         . . . . O . . . .
         . . . . . X . . .
         . . . . . . . . .
-        . . . . . . . . .)", "jump-pressed-from-one-side", true},
-    {"jump pressed, but the jump is already joined", R"(
+        . . . . . . . . .)", "wedge-escapes", true},
+    {"jump pressed, but the wedge's way out is O's", R"(
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .
@@ -175,7 +175,7 @@ const connection_case connection_cases[] = {
         . . . . O O . . .
         . . . . . . . . .
         . . . . . . . . .
-        . . . . . . . . .)", "jump-pressed-from-one-side", false},
+        . . . . . . . . .)", "wedge-escapes", false},
     // One end of the jump pinched and left two liberties.
     {"jump with one end pinched", R"(
         . . . . . . . . .
