@@ -274,8 +274,6 @@ struct game_position {
         return "";
     }
 
-    void pass() { before_last = cell; }
-
     // The rows as the engine's board drawing shows them, top row first.
     std::vector<std::string> rows() const
     {
