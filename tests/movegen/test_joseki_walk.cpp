@@ -496,12 +496,13 @@ const book_line BOOK_LINES[] = {
 
 TEST_F(JosekiWalk, MainLinesStayOnTheBookToTheirEnd)
 {
-    // Moves elsewhere go to the middle of the board, outside every corner's area.
-    const int elsewhere[] = {9 * 19 + 9, 9 * 19 + 8, 8 * 19 + 9};
     for (const book_line& line : BOOK_LINES)
         for (bool swapped : {false, true}) {
             SCOPED_TRACE(std::string(line.name) + (swapped ? ", swapped" : ", direct"));
             start(19);
+            // Moves elsewhere go to the middle of the board, outside every corner's area.
+            const int mid = (board_size / 2) * board_size + board_size / 2;
+            const int elsewhere[] = {mid, mid - 1, mid - board_size};
             int colour = BLACK;
             int away = 0;
             int in_corner = 0;
