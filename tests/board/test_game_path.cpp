@@ -465,8 +465,11 @@ std::string trace_text(const game_call_trace& t)
         const game_call& c = t.calls[i];
         out += c.name;
         out += "(";
-        for (int k = 0; k < 3 && c.args[k] != -1; k++)
-            out += (k ? "," : "") + std::to_string(c.args[k]);
+        for (int k = 0; k < 3 && c.args[k] != -1; k++) {
+            if (k)
+                out += ",";
+            out += std::to_string(c.args[k]);
+        }
         out += ")\n";
     }
     return out;
