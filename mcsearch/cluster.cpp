@@ -264,10 +264,9 @@ mpi_fault mpi_check_record(const mpi_record& rec, int size, bool gathered)
         if (seen[m])
             return MPI_REPEATED_MOVE;
         seen[m] = true;
-        // A delta of wins may be negative (a child's wins can be cut by the knowledge
-        // priors), but a child never wins more than it plays.
-        if (rec.visits[e] != MPI_PROVEN
-            && (rec.visits[e] < 0 || rec.wins[e] > rec.visits[e] || (gathered && rec.wins[e] < 0)))
+        // Visits only grow. A delta of wins may be negative (the knowledge priors can
+        // cut a child's wins); the merge keeps every child's wins within its visits.
+        if (rec.visits[e] != MPI_PROVEN && rec.visits[e] < 0)
             return MPI_BAD_COUNT;
     }
     return MPI_SOUND;

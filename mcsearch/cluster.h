@@ -72,13 +72,13 @@ enum mpi_fault : int {
     MPI_BAD_MOVE = 7,         // a child's move neither a pass nor a point of the board
     MPI_REPEATED_MOVE = 8,    // one move listed twice in a record
     MPI_REPEATED_NODE = 9,    // one node in two records of a message
-    MPI_BAD_COUNT = 10,       // negative visits, or more wins than visits
+    MPI_BAD_COUNT = 10,       // negative visits
     MPI_FAULTS
 };
 inline constexpr std::array<const char*, MPI_FAULTS> mpi_fault_names = {
     "sound", "length not whole records", "too many records", "sender not a partner",
     "bad child count", "bad colour", "bad ko point", "bad move", "move listed twice",
-    "node listed twice", "bad visit or win count",
+    "node listed twice", "negative visits",
 };
 static_assert(mpi_fault_names.size() == MPI_FAULTS);
 

@@ -192,16 +192,16 @@ TEST_F(ClusterTree, MalformedMessagesAreRefused)
     rows.push_back({"move negative", MPI_BAD_MOVE, with([](mpi_record& r) { r.moves[2] = -1; })});
     rows.push_back({"move listed twice", MPI_REPEATED_MOVE, with([](mpi_record& r) { r.moves[1] = r.moves[0]; })});
     rows.push_back({"negative visits", MPI_BAD_COUNT, with([](mpi_record& r) { r.visits[0] = -1; })});
-    rows.push_back({"more wins than visits", MPI_BAD_COUNT, with([](mpi_record& r) { r.wins[1] = 3; })});
     rows.push_back({"node listed twice", MPI_REPEATED_NODE, message({good, good}).bytes});
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(check(r.bytes, r.source), r.fault);
     }
 
-    // Deltas of wins may fall below zero; an unused entry beyond the count is not read;
-    // a proven entry carries its whole wins.
-    EXPECT_EQ(check(with([](mpi_record& r) { r.wins[0] = -4; r.moves[5] = 999; r.hash++; })), MPI_SOUND);
+    // Deltas of wins may fall below zero or above the visits (the merge bounds them); an
+    // unused entry beyond the count is not read; a proven entry carries its whole wins.
+    EXPECT_EQ(check(with([](mpi_record& r) { r.wins[0] = -4; r.wins[1] = 3; r.moves[5] = 999; r.hash++; })),
+              MPI_SOUND);
     EXPECT_EQ(check(with([](mpi_record& r) { r.visits[0] = MPI_PROVEN; r.wins[0] = 950000000; r.hash++; })),
               MPI_SOUND);
     // On 19x19 the same far point is a point of the board; a pass is a sound ko-free move.
@@ -305,9 +305,9 @@ TEST_F(ClusterTree, SoundMessageMergesAndIsRewrittenForTheRelay)
 
 TEST_F(ClusterTree, MergeWithoutRelayLeavesTheMessageAndKeepsWinsInRange)
 {
-    const int a = point(2, 2);
-    uct_node* node = make_node(KEY, MC_BLACK, 0, {{a, 10, 2}}, {});
-    message msg({record(KEY, MC_BLACK, 0, {{a, 3, -5}})});
+    const int a = point(2, 2), b = point(3, 3);
+    uct_node* node = make_node(KEY, MC_BLACK, 0, {{a, 10, 2}, {b, 4, 4}}, {});
+    message msg({record(KEY, MC_BLACK, 0, {{a, 3, -5}, {b, 1, 3}})});
     const std::vector<std::byte> sent = msg.bytes;
     ASSERT_EQ(check(msg.bytes, 1), MPI_SOUND);
     mpi_merge_records(std::span<const mpi_record>(records->data(), 1), 0, -1, SIZE, msg.bytes, *booking);
@@ -315,6 +315,10 @@ TEST_F(ClusterTree, MergeWithoutRelayLeavesTheMessageAndKeepsWinsInRange)
     EXPECT_EQ(node->child[0].visits, 13u);
     EXPECT_EQ(node->child[0].wins, 0u);
     EXPECT_EQ(node->child[0].sent_wins[0], static_cast<uint32_t>(-2));
+    EXPECT_EQ(node->child[1].visits, 5u);
+    EXPECT_EQ(node->child[1].wins, 5u);
+    EXPECT_EQ(node->child[1].sent_wins[7], 1u);
+    EXPECT_FLOAT_EQ(node->child[1].rate, 1.0f);
     EXPECT_EQ(node->in_share_list, 0);
 }
 
