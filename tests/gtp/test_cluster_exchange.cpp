@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "program_runner.h"
 
@@ -90,8 +91,8 @@ TEST(ClusterExchange, RanksShareTheirTreesAndAgreeOnOneMove)
 TEST(ClusterExchange, FourRanksSearchTwiceAndQuit)
 {
     work_dir dir;
-    child_process child(mpi_launch(4, {"-threads", "1", "-memory", "200", "-playouts", "2000", "-logengine"}), dir.path(),
-                        "boardsize 9\nclear_board\ntime_settings 300 0 0\nplay b e5\ngenmove w\ngenmove b\nquit\n",
+    child_process child(mpi_launch(4, {"-threads", "1", "-memory", "200", "-playouts", "2000", "-logengine"}),
+                        dir.path(), "boardsize 9\nclear_board\ntime_settings 300 0 0\nplay b e5\ngenmove w\ngenmove b\nquit\n",
                         mpi_child_env());
     program_run run = child.wait(CLUSTER_TIMEOUT_MS);
     ASSERT_FALSE(run.timed_out);
@@ -114,6 +115,45 @@ TEST(ClusterExchange, FourRanksSearchTwiceAndQuit)
     const std::string log0 = read_bytes(dir.path() / "gtpvelm-log0.txt");
     const std::regex gather("#UCT gather from 4 nodes");
     EXPECT_EQ(std::distance(std::sregex_iterator(log0.begin(), log0.end(), gather), std::sregex_iterator()), 2);
+}
+
+// A rank that cannot have the search's memory (its address space is limited) passes;
+// the ranks learn it before any worker starts, so each searches on its own, nobody
+// waits for an exchange or a gather that never comes, and rank 0's move stands.
+TEST(ClusterExchange, RankWithoutMemoryLetsTheOthersSearchAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    work_dir dir;
+    const std::string program = velm_program();
+    const std::string args = "-threads 1 -memory 200 -playouts 2000 -logengine";
+    const std::vector<std::string> argv = {"mpiexec", "--allow-run-as-root", "--oversubscribe", "-n", "1", program,
+                                           "-threads", "1", "-memory", "200", "-playouts", "2000", "-logengine",
+                                           ":", "-n", "1", "sh", "-c",
+                                           "ulimit -v 90000; exec '" + program + "' " + args};
+    child_process child(argv, dir.path(),
+                        "boardsize 9\nclear_board\ntime_settings 300 0 0\nplay b e5\ngenmove w\nquit\n",
+                        mpi_child_env());
+    program_run run = child.wait(CLUSTER_TIMEOUT_MS);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    std::smatch answer;
+    ASSERT_TRUE(std::regex_match(run.output, answer, std::regex("=\n\n=\n\n=\n\n=\n\n= ([A-HJ][1-9])\n\n=\n\n")))
+        << run.output;
+    std::string vertex = answer[1];
+    vertex[0] = static_cast<char>(vertex[0] - 'A' + 'a');
+    const std::string log0 = read_bytes(dir.path() / "gtpvelm-log0.txt");
+    const std::string log1 = read_bytes(dir.path() / "gtpvelm-log1.txt");
+    // How much of the limit MPI itself takes depends on the machine.
+    if (log1.find("Start search move") != std::string::npos)
+        GTEST_SKIP() << "the address-space limit left rank 1 its search";
+    EXPECT_NE(log0.find("#MPI: another rank cannot search, this search runs without the cluster\n"),
+              std::string::npos)
+        << log0;
+    EXPECT_NE(log0.find("#Start search move 2"), std::string::npos) << log0;
+    EXPECT_EQ(log0.find("UCT gather"), std::string::npos) << log0;
+    EXPECT_NE(log0.find("#Moves received via MPI: \n# " + vertex + " pass\n"), std::string::npos) << log0;
 }
 
 }  // namespace
