@@ -8,6 +8,8 @@
 # program defaults to build/gtpvelm (its folder holds the learning files), ranks to 2,
 # threads to 4, playouts (per move and rank) to 40000, moves to 4. The first search
 # of a run also makes the search's memory, so it is reported but left out of the total.
+# BENCH_ARGS adds options: "-mpi 8" with 2 ranks leaves every rank without a partner,
+# the same search without the exchange.
 set -eu
 
 program=$(realpath "${1:-build/gtpvelm}")
@@ -40,7 +42,7 @@ play b c3
     rm -f "$work"/gtpvelm-log*.txt
     (cd "$work" && printf '%s' "$input" \
         | timeout "$limit" mpiexec --allow-run-as-root --oversubscribe -n "$ranks" "$program" \
-            -threads "$threads" -playouts "$playouts" -logengine > /dev/null)
+            -threads "$threads" -playouts "$playouts" -logengine ${BENCH_ARGS:-} > /dev/null)
     r=0
     while [ "$r" -lt "$ranks" ]; do
         # Each search logs "<sims> (...) playouts, ..." and then "<ms> ms (target ...".
