@@ -10,6 +10,7 @@
 #include "board/levels.h"
 #include "board/state.h"
 #include "gtp/log.h"
+#include "mcsearch/cluster.h"
 #include "mcsearch/mcsearch.h"
 #include "movegen/movegen.h"
 
@@ -19,7 +20,7 @@
 inline constinit uint8_t mpi_enabled = 1;      // cluster mode: "-mpi", and always at level 6
 inline constinit int32_t mpi_share_nodes = 0;  // "-mpi nnn": nodes that share trees (0 or 1: all)
 inline constinit int32_t mpi_rank = 0;         // this process's cluster rank
-inline constinit int32_t mpi_nodes = 1;        // ranks in the cluster
+// mpi_nodes, the ranks in the cluster, is the search's (mcsearch/cluster.h).
 inline constinit int32_t gtp_memory_mb = 1000; // "-memory": total memory budget in MB
 inline constinit int32_t exchange_playouts = 1000; // "-exchange": playouts between cluster exchanges
 inline constinit int32_t pad_time_ms = 0;      // "-pad_time": time left on the clock at the end

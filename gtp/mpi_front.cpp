@@ -49,6 +49,8 @@ int mpi_broadcast_line(char* line, int size)
 
 void mpi_finish()
 {
+    // The search's send buffer goes back first; a detach waits for buffered sends.
+    mpi_detach_buffer();
     MPI_Finalize();
 }
 

@@ -141,8 +141,7 @@ int mpi_choose_gathered(std::span<const std::byte> gathered, int count, int move
 // Cluster state.
 
 inline constinit int32_t my_rank = 0;   // this rank
-// Ranks in the job: the one variable the front end also declares, with the same
-// definition, and sets at start-up; the search reads it again at its set-up.
+// Ranks in the job: set by the front end at start-up, read again at the search's set-up.
 inline constinit int32_t mpi_nodes = 1;
 inline constinit int32_t mpi_group = 1;  // ranks of a search group: "-mpi nnn", all below 2
 inline constinit int32_t uct_pair = 0;   // smallest power of two not below mpi_group, halved
@@ -193,6 +192,9 @@ void mpi_send_shares(const uct_node* root, int size);
 // the records received, 0 when nothing was pending, on an MPI error or for a refused
 // message.
 int mpi_receive_shares(const uct_node* root, int size);
+// Collective on every rank after the workers end: rank 0 sums the visits of the
+// ranks' root moves and answers the most visited; the other ranks keep their move.
+int mpi_gather_move(int move, const uct_node* root);
 // Collective, on the main thread after the workers have ended: the ranks tell each
 // other how many messages they sent to whom, and each receives and merges (without
 // relaying) those still on their way, so none is left pending.

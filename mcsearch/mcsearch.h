@@ -668,5 +668,3 @@ void share_merge(int reader);
 // the lowest free count, merge. Nothing with one thread in use.
 void share_step(int t);
 
-// The cluster exchange's hook, until it is built.
-int mpi_gather_move(int move, const uct_node* root);

@@ -5,6 +5,7 @@
 
 #include "board/state.h"
 #include "gtp/log.h"
+#include "mcsearch/cluster.h"
 #include "mcsearch/mcsearch.h"
 #include "movegen/point_text.h"
 
@@ -227,8 +228,10 @@ void uct_log_stats(const mc_board& b, const uct_node& root, uint32_t time_ms, in
                shares_sent[0], shares_sent[1], shares_sent[2], shares_sent[3], shares_recv[0], shares_recv[1],
                shares_recv[2], shares_recv[3], shares_dropped[0], shares_dropped[1], shares_dropped[2],
                shares_dropped[3], share_free_count, share_count, share_min_free, share_alloc_fails);
-    log_message("MPI: 0 send (0 msg), 0 recv, 0 forward (0 msg), 0 max msg per send, 0 max msg per recv, 0 msg "
-                "dropped \n");
+    // Nothing counts messages per receive or dropped messages: those two stay 0.
+    log_format("MPI: %d send (%d msg), %d recv, %d forward (%d msg), %d max msg per send, %d max msg per recv, "
+               "%d msg dropped \n",
+               mpi_sends, mpi_sent_records, mpi_recvs, mpi_forwards, mpi_forward_records, mpi_max_send, 0, 0);
     log_message("Root moves and bias\n");
     char buf[8];
     for (int i = 0; i < root.children; ++i) {
