@@ -32,11 +32,6 @@ static_assert(sizeof(int) == sizeof(int32_t), "counts go over MPI as MPI_INT");
 
 namespace {
 
-// A node joins its thread's share list beyond these visits (the first on 9x9); the
-// list keeps at most UCT_SHARE_NODES - 1 entries.
-constexpr uint32_t SHARE_VISITS_9X9 = 19;
-constexpr uint32_t SHARE_VISITS = 49;
-
 void put16(std::byte* p, uint16_t v)
 {
     p[0] = static_cast<std::byte>(v & 0xFF);
@@ -86,26 +81,6 @@ const std::byte* record_at(std::span<const std::byte> message, int r)
     return message.data() + static_cast<ptrdiff_t>(r) * MPI_RECORD_BYTES;
 }
 
-// The node of a record's key in thread 0's table.
-uct_node* find_node(const mpi_record& rec)
-{
-    for (uct_node* n = node_table[0][rec.hash & UCT_BUCKET_MASK]; n != nullptr; n = n->next) {
-        if (n->hash == rec.hash && n->color == rec.color && n->ko == rec.ko)
-            return n;
-    }
-    return nullptr;
-}
-
-// The slot of the expanded child whose move is move on 16 bits, -1 when none.
-int expanded_slot(const uct_node& node, int16_t move)
-{
-    for (int i = 0; i < node.children; ++i) {
-        if (static_cast<int16_t>(node.cand_move[i]) == move)
-            return i;
-    }
-    return -1;
-}
-
 // The node may widen to the record's busiest child that is not proven (the first of
 // equals) when that move is still an untried candidate.
 void widen_to_busiest(uct_node& node, const mpi_record& rec)
@@ -120,23 +95,11 @@ void widen_to_busiest(uct_node& node, const mpi_record& rec)
             best = e;
         }
     }
-    if (best < 0 || expanded_slot(node, rec.moves[best]) >= 0)
+    if (best < 0 || node_expanded_slot(node, rec.moves[best]) >= 0)
         return;
-    for (int i = node.children; i < node.candidates; ++i) {
-        if (static_cast<int16_t>(node.cand_move[i]) == rec.moves[best]) {
-            node_expand_child(node, i, node.children);
-            return;
-        }
-    }
-}
-
-void join_share_list(uct_node& node, int size)
-{
-    if (node.in_share_list || !(node.visits > SHARE_VISITS || (size == 9 && node.visits > SHARE_VISITS_9X9)))
-        return;
-    node.in_share_list = 1;
-    if (share_node_count[0] < UCT_SHARE_NODES - 1)
-        share_nodes[0][share_node_count[0]++] = &node;
+    const int i = node_untried_slot(node, rec.moves[best]);
+    if (i >= 0)
+        node_expand_child(node, i, node.children);
 }
 
 // The text of a search point for the log: "pass " or the engine point's vertex.
@@ -369,7 +332,7 @@ void mpi_merge_records(std::span<const mpi_record> records, int dim, int relay_d
 {
     for (size_t r = 0; r < records.size(); ++r) {
         const mpi_record& rec = records[r];
-        uct_node* found = find_node(rec);
+        uct_node* found = node_find_key(0, rec.hash, rec.color, rec.ko);
         booking.nodes[r] = found;
         booking.slots[r].fill(-1);
         if (found == nullptr)
@@ -379,7 +342,7 @@ void mpi_merge_records(std::span<const mpi_record> records, int dim, int relay_d
         for (int e = 0; e < rec.children; ++e) {
             if (rec.visits[e] == MPI_PROVEN)
                 continue;
-            const int m = expanded_slot(node, rec.moves[e]);
+            const int m = node_expanded_slot(node, rec.moves[e]);
             if (m < 0 || uct_proven(node.child[m]))
                 continue;
             uct_child& c = node.child[m];
@@ -406,7 +369,7 @@ void mpi_merge_records(std::span<const mpi_record> records, int dim, int relay_d
         }
         if (node.visits > 0)
             node.explore_c = 0.45f * std::sqrt(std::log(static_cast<float>(node.visits)));
-        join_share_list(node, size);
+        node_join_share_list(node, size, 0);
     }
 }
 

@@ -508,6 +508,15 @@ void node_gc_step(int t, std::span<uct_node* const> spare = {});
 uct_node* node_create(const mc_board& b, int t, int rules, std::span<uct_node* const> spare = {});
 // The node of the board's position (hash, colour to move, ko) in thread t's table.
 uct_node* node_find(const mc_board& b, int t);
+// The node with this key in thread t's table; null when it has none.
+uct_node* node_find_key(int t, uint64_t hash, int color, int ko);
+// The slot of the expanded child, or the index of the untried candidate, playing the
+// search point (compared on 16 bits, as shared records carry it); -1 when none.
+int node_expanded_slot(const uct_node& node, int16_t point);
+int node_untried_slot(const uct_node& node, int16_t point);
+// Adds the node to thread t's share list once it is busy: more than 49 visits, or
+// more than 19 on 9x9.
+void node_join_share_list(uct_node& node, int size, int t);
 // Points the node at a knowledge record, counting the node once in the record's
 // references (the scratch record is never counted).
 void node_attach_velm(uct_node& node, velm_record* rec);

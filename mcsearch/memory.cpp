@@ -253,14 +253,36 @@ void node_gc_step(int t, std::span<uct_node* const> spare)
     thread_stats.gc_cursor[t] = bucket;
 }
 
-uct_node* node_find(const mc_board& b, int t)
+uct_node* node_find_key(int t, uint64_t hash, int color, int ko)
 {
-    const uint64_t h = b.hash[b.mnum];
-    for (uct_node* n = node_table[t][h & UCT_BUCKET_MASK]; n != nullptr; n = n->next) {
-        if (n->hash == h && n->color == b.to_move && n->ko == b.ko)
+    for (uct_node* n = node_table[t][hash & UCT_BUCKET_MASK]; n != nullptr; n = n->next) {
+        if (n->hash == hash && n->color == color && n->ko == ko)
             return n;
     }
     return nullptr;
+}
+
+uct_node* node_find(const mc_board& b, int t)
+{
+    return node_find_key(t, b.hash[b.mnum], b.to_move, b.ko);
+}
+
+int node_expanded_slot(const uct_node& node, int16_t point)
+{
+    for (int i = 0; i < node.children; ++i) {
+        if (static_cast<int16_t>(node.cand_move[i]) == point)
+            return i;
+    }
+    return -1;
+}
+
+int node_untried_slot(const uct_node& node, int16_t point)
+{
+    for (int i = node.children; i < node.candidates; ++i) {
+        if (static_cast<int16_t>(node.cand_move[i]) == point)
+            return i;
+    }
+    return -1;
 }
 
 uct_node* node_create(const mc_board& b, int t, int rules, std::span<uct_node* const> spare)

@@ -42,36 +42,6 @@ share_record* pop_free_locked()
     return rec;
 }
 
-// The node of thread t's table with this key, null when it has none.
-uct_node* find_node(int t, uint64_t hash, int32_t color, int32_t ko)
-{
-    for (uct_node* n = node_table[t][hash & UCT_BUCKET_MASK]; n != nullptr; n = n->next) {
-        if (n->hash == hash && n->color == color && n->ko == ko)
-            return n;
-    }
-    return nullptr;
-}
-
-// The expanded child of the node playing point (compared on 16 bits), or 30.
-int child_of_point(const uct_node& node, int16_t point)
-{
-    for (int i = 0; i < node.children; ++i) {
-        if (static_cast<int16_t>(node.cand_move[i]) == point)
-            return i;
-    }
-    return UCT_MAX_CHILDREN;
-}
-
-// The untried candidate of the node playing point, or 362.
-int untried_of_point(const uct_node& node, int16_t point)
-{
-    for (int i = node.children; i < node.candidates; ++i) {
-        if (static_cast<int16_t>(node.cand_move[i]) == point)
-            return i;
-    }
-    return UCT_MAX_CANDIDATES;
-}
-
 // Adds one record to reader r's node.
 void merge_record(int r, uct_node& node, const share_record& rec)
 {
@@ -86,17 +56,17 @@ void merge_record(int r, uct_node& node, const share_record& rec)
                 point = rec.moves[i];
             }
         }
-        if (child_of_point(node, point) == UCT_MAX_CHILDREN) {
-            const int i = untried_of_point(node, point);
-            if (i != UCT_MAX_CANDIDATES)
+        if (node_expanded_slot(node, point) < 0) {
+            const int i = node_untried_slot(node, point);
+            if (i >= 0)
                 node_expand_child(node, i, node.children);
         }
     }
 
     const uint32_t before = node.visits;
     for (int i = 0; i < n; ++i) {
-        const int slot = child_of_point(node, rec.moves[i]);
-        if (slot == UCT_MAX_CHILDREN || uct_proven(node.child[slot]))
+        const int slot = node_expanded_slot(node, rec.moves[i]);
+        if (slot < 0 || uct_proven(node.child[slot]))
             continue;
         uct_child& c = node.child[slot];
         if (rec.visits[i] == SHARE_PROVEN) {
@@ -269,7 +239,7 @@ void share_merge(int reader)
         while (rec != nullptr) {
             // Relaxed: only this thread sets its own bit.
             if ((rec->read_mask.load(std::memory_order_relaxed) & bit) == 0) {
-                uct_node* node = find_node(reader, rec->hash, rec->color, rec->ko);
+                uct_node* node = node_find_key(reader, rec->hash, rec->color, rec->ko);
                 if (node == nullptr) {
                     ++shares_dropped[reader];
                 } else {

@@ -40,15 +40,6 @@ void count_max_depth(int depth)
     }
 }
 
-void join_share_list(const mc_board& b, uct_node& node, int t)
-{
-    if (node.in_share_list || !(node.visits > SHARE_VISITS || (b.size == 9 && node.visits > SHARE_VISITS_9X9)))
-        return;
-    node.in_share_list = 1;
-    if (share_node_count[t] < UCT_SHARE_NODES - 1)
-        share_nodes[t][share_node_count[t]++] = &node;
-}
-
 int back_up(mc_board& b, std::span<const path_level> path, int r, int t)
 {
     b.winner = static_cast<int16_t>(r);
@@ -59,7 +50,7 @@ int back_up(mc_board& b, std::span<const path_level> path, int r, int t)
         uct_child& child = node.child[slot];
         if (child.visits == 0)
             new_children.fetch_add(1, std::memory_order_relaxed);
-        join_share_list(b, node, t);
+        node_join_share_list(node, b.size, t);
         if (uct_proven(child)) {
             if (level > 0 && child.rate > 0.5f) {
                 const path_level& up = path[level - 1];
@@ -303,4 +294,13 @@ int uct_simulate(mc_board& b, int handicap, int rules, int t, int child_threshol
         return r;
     }
     return back_up(b, std::span<const path_level>(path.data(), static_cast<size_t>(depth)), r, t);
+}
+
+void node_join_share_list(uct_node& node, int size, int t)
+{
+    if (node.in_share_list || !(node.visits > SHARE_VISITS || (size == 9 && node.visits > SHARE_VISITS_9X9)))
+        return;
+    node.in_share_list = 1;
+    if (share_node_count[t] < UCT_SHARE_NODES - 1)
+        share_nodes[t][share_node_count[t]++] = &node;
 }
