@@ -54,6 +54,24 @@ void write_bytes(const fs::path& file, const std::string& bytes)
     out << bytes;
 }
 
+exec_image::exec_image(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    : args_(argv)
+{
+    for (char** e = environ; *e; e++)
+        env_text_.emplace_back(*e);
+    for (const std::string& add : env) {
+        std::string name = add.substr(0, add.find('=') + 1);
+        std::erase_if(env_text_, [&](const std::string& e) { return e.starts_with(name); });
+        env_text_.push_back(add);
+    }
+    for (std::string& e : env_text_)
+        envp_.push_back(e.data());
+    envp_.push_back(nullptr);
+    for (std::string& a : args_)
+        argp_.push_back(a.data());
+    argp_.push_back(nullptr);
+}
+
 child_process::child_process(const std::vector<std::string>& argv, const fs::path& dir,
                              const std::string& input, const std::vector<std::string>& env)
     : dir_(dir)
@@ -64,23 +82,7 @@ child_process::child_process(const std::vector<std::string>& argv, const fs::pat
     std::string err_path = (dir / ".stderr").string();
     std::string dir_path = dir.string();
 
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; e++)
-        env_text.emplace_back(*e);
-    for (const std::string& add : env) {
-        std::string name = add.substr(0, add.find('=') + 1);
-        std::erase_if(env_text, [&](const std::string& e) { return e.starts_with(name); });
-        env_text.push_back(add);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env_text)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (std::string& a : args)
-        argp.push_back(a.data());
-    argp.push_back(nullptr);
+    exec_image image(argv, env);
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -94,7 +96,7 @@ child_process::child_process(const std::vector<std::string>& argv, const fs::pat
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execvpe(argp[0], argp.data(), envp.data());
+        execvpe(image.argv()[0], image.argv(), image.envp());
         _exit(127);
     }
 }

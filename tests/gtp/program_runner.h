@@ -33,6 +33,23 @@ private:
     std::filesystem::path dir_;
 };
 
+// The argument and environment arrays of a child's exec: this process's environment,
+// with the env entries ("NAME=value") replacing or adding variables, and argv.
+class exec_image {
+public:
+    exec_image(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    exec_image(const exec_image&) = delete;
+    exec_image& operator=(const exec_image&) = delete;
+    char* const* argv() { return argp_.data(); }
+    char* const* envp() { return envp_.data(); }
+
+private:
+    std::vector<std::string> args_;
+    std::vector<std::string> env_text_;
+    std::vector<char*> argp_;
+    std::vector<char*> envp_;
+};
+
 // A started child: argv[0] is looked up in PATH, env entries ("NAME=value") are added
 // to this process's environment.
 class child_process {

@@ -19,8 +19,6 @@
 
 #include "program_runner.h"
 
-extern char** environ;
-
 namespace {
 
 using std::chrono::milliseconds;
@@ -44,23 +42,7 @@ public:
             close(to_child[1]);
             return;
         }
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; e++)
-            env_text.emplace_back(*e);
-        for (const std::string& add : env) {
-            std::string name = add.substr(0, add.find('=') + 1);
-            std::erase_if(env_text, [&](const std::string& e) { return e.starts_with(name); });
-            env_text.push_back(add);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : env_text)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> args = argv;
-        std::vector<char*> argp;
-        for (std::string& a : args)
-            argp.push_back(a.data());
-        argp.push_back(nullptr);
+        exec_image image(argv, env);
         std::string err_path = (dir / ".stderr").string();
         std::string dir_path = dir.string();
 
@@ -77,7 +59,7 @@ public:
             close(to_child[1]);
             close(from_child[0]);
             close(from_child[1]);
-            execvpe(argp[0], argp.data(), envp.data());
+            execvpe(image.argv()[0], image.argv(), image.envp());
             _exit(127);
         }
         close(to_child[0]);
