@@ -42,6 +42,18 @@ inline std::vector<std::string> rows(std::string_view diagram)
     return out;
 }
 
+// A 9x9 middle game with a few stones on each side, Black to move.
+inline constexpr const char* MIDDLE_GAME =
+    ".........\n"
+    ".........\n"
+    "..X...O..\n"
+    "...X.O...\n"
+    "....X....\n"
+    "...O.....\n"
+    "..O...X..\n"
+    ".........\n"
+    ".........\n";
+
 inline int point(int x, int y)
 {
     return (y + 1) * MC_ROW + x + 1;

@@ -150,16 +150,7 @@ protected:
     std::vector<std::string> stones;
 };
 
-const char* const MIDDLE_GAME =
-    ".........\n"
-    ".........\n"
-    "..X...O..\n"
-    "...X.O...\n"
-    "....X....\n"
-    "...O.....\n"
-    "..O...X..\n"
-    ".........\n"
-    ".........\n";
+using mc_fixture::MIDDLE_GAME;
 
 TEST_F(SearchTest, ChoosesALegalMove)
 {

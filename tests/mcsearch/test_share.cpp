@@ -27,17 +27,7 @@ namespace {
 
 using mc_fixture::point;
 
-// A 9x9 middle game with a few stones on each side, Black to move.
-const char* const MIDDLE_GAME =
-    ".........\n"
-    ".........\n"
-    "..X...O..\n"
-    "...X.O...\n"
-    "....X....\n"
-    "...O.....\n"
-    "..O...X..\n"
-    ".........\n"
-    ".........\n";
+using mc_fixture::MIDDLE_GAME;
 
 // Runs a test in a folder of its own: workers and searches rewrite their trace files in
 // the working directory, and tests run in parallel must not share them.

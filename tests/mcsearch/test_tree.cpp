@@ -15,17 +15,7 @@ namespace {
 
 using mc_fixture::point;
 
-// A 9x9 middle game with a few stones on each side, Black to move.
-const char* const MIDDLE_GAME =
-    ".........\n"
-    ".........\n"
-    "..X...O..\n"
-    "...X.O...\n"
-    "....X....\n"
-    "...O.....\n"
-    "..O...X..\n"
-    ".........\n"
-    ".........\n";
+using mc_fixture::MIDDLE_GAME;
 
 // Pools for the given processors and budget, freed again after each test.
 class TreeTest : public ::testing::Test {
