@@ -322,22 +322,6 @@ void string_add_stone_nbrs(int x, int s)
     }
 }
 
-void unlink_stone(int x, int s, int color)
-{
-    int start = point_nbr_start[x];
-    for (int i = start; i < nbr_end[start]; i++) {
-        int y = x + nbr_offset[i];
-        point_empty_nbrs[y]++;
-        point_color_nbrs[2 * y + color]--;
-        list_insert_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
-        uint16_t u = point_string[y];
-        if (u != NOSTRING && u != s && list_insert_sorted(static_cast<uint16_t>(x), string_libs[u])) {
-            string_libcount[u]++;
-            list_push_front(u, point_adj_strings[2 * x + string_color[u]]);
-        }
-    }
-}
-
 void army_merge(int a, int b)
 {
     for (uint16_t c = army_strings[a]; c != EOL; c = list_next[c])

@@ -7,6 +7,7 @@
 
 #include "board/services.h"
 #include "board/state.h"
+#include "board/stone_links.h"
 
 // ---- Trace of the calls out -------------------------------------------------------
 
@@ -213,9 +214,6 @@ void string_join_army(int s);
 // string and s list each other as enemies.
 void string_add_stone_nbrs(int x, int s);
 
-// x was emptied: its neighbours count one more empty point and one stone of colour
-// less, and x becomes a liberty of every string other than s next to it.
-void unlink_stone(int x, int s, int color);
 
 // The army a's strings and captured strings move to army b, which grows by its size;
 // a is freed.

@@ -11,6 +11,7 @@
 #include <cassert>
 
 #include "board/board.h"
+#include "board/stone_links.h"
 
 namespace {
 
@@ -44,18 +45,7 @@ void capture_string(uint16_t s)
         int x = move_point[st];
         point_string[x] = NOSTRING;
         board_hash[color] ^= hash_randoms[2 * x + color];
-        int start = point_nbr_start[x];
-        for (int i = start; i < nbr_end[start]; i++) {
-            int y = x + nbr_offset[i];
-            point_empty_nbrs[y]++;
-            point_color_nbrs[2 * y + color]--;
-            list_insert_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
-            uint16_t u = point_string[y];
-            if (u != NOSTRING && u != s && list_insert_sorted(static_cast<uint16_t>(x), string_libs[u])) {
-                string_libcount[u]++;
-                list_push_front(u, point_adj_strings[2 * x + string_color[u]]);
-            }
-        }
+        unlink_stone(x, s, color);
     }
 }
 
@@ -67,22 +57,7 @@ void restore_string(uint16_t s)
         int x = move_point[st];
         point_string[x] = s;
         board_hash[color] ^= hash_randoms[2 * x + color];
-        int start = point_nbr_start[x];
-        for (int i = start; i < nbr_end[start]; i++) {
-            int y = x + nbr_offset[i];
-            point_empty_nbrs[y]--;
-            point_color_nbrs[2 * y + color]++;
-            list_remove_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
-            uint16_t u = point_string[y];
-            if (u == NOSTRING || u == s)
-                continue;
-            if (list_remove_sorted(static_cast<uint16_t>(x), string_libs[u])) {
-                string_libcount[u]--;
-                list_remove(u, point_adj_strings[2 * x + string_color[u]]);
-            }
-            list_insert_sorted(u, string_enemies[s]);
-            list_insert_sorted(s, string_enemies[u]);
-        }
+        link_stone(x, s);
     }
 }
 
