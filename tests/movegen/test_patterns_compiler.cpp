@@ -3,6 +3,7 @@
 // invariants of the built-in database.
 #include "movegen/patterns.h"
 #include "movegen/patterns/pattern_compiler.h"
+#include "pattern_test_db.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,34 +11,9 @@
 
 namespace {
 
-const char* const FALLBACK = R"(
-pattern fallback
-kind 10
-class 1
-diagram
-  ? ? ? ? ? ? ?
-  ? ? ? ? ? ? ?
-  ? ? ? O ? ? ?
-  ? ? ? q ? ? ?
-  ? ? ? O ? ? ?
-moves
-  X q p1
-  O q p1
-)";
-
-std::string compile_text(const std::string& text, pattern_compiler::database& db)
-{
-    return pattern_compiler::compile({{"test.txt", text + FALLBACK}}, db);
-}
-
-pattern_database view(const pattern_compiler::database& db)
-{
-    return {db.records.data(),       db.moves.data(),
-            db.chains.data(),        db.index.data(),
-            db.start_general.data(), db.start_edge.data(),
-            db.start_corner.data(),  static_cast<uint16_t>(db.record_count),
-            static_cast<uint16_t>(db.move_count), static_cast<uint16_t>(db.chain_count)};
-}
+using pattern_test::compile_text;
+using pattern_test::FALLBACK;
+using pattern_test::view;
 
 struct restore_builtin {
     ~restore_builtin() { pattern_init(); }

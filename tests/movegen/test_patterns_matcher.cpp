@@ -18,42 +18,22 @@
 #include "board/board.h"
 #include "board/services.h"
 #include "movegen/movegen.h"
+#include "pattern_test_db.h"
 #include "support/ascii_board.h"
 
 namespace {
 
 // ---- Helpers ---------------------------------------------------------------------
 
-const char* const FALLBACK = R"(
-pattern fallback
-kind 10
-class 1
-diagram
-  ? ? ? ? ? ? ?
-  ? ? ? ? ? ? ?
-  ? ? ? O ? ? ?
-  ? ? ? q ? ? ?
-  ? ? ? O ? ? ?
-moves
-  X q p1
-  O q p1
-)";
 
 // A compiled test database that stays alive while the engine points at it.
 struct test_database {
     pattern_compiler::database db;
     explicit test_database(const std::string& text)
     {
-        std::string error = pattern_compiler::compile({{"test.txt", text + FALLBACK}}, db);
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(pattern_test::compile_text(text, db), "");
     }
-    void use() const
-    {
-        pattern_use_database({db.records.data(), db.moves.data(), db.chains.data(), db.index.data(),
-                              db.start_general.data(), db.start_edge.data(), db.start_corner.data(),
-                              static_cast<uint16_t>(db.record_count), static_cast<uint16_t>(db.move_count),
-                              static_cast<uint16_t>(db.chain_count)});
-    }
+    void use() const { pattern_use_database(pattern_test::view(db)); }
     int record(const std::string& name) const
     {
         auto it = std::find(db.names.begin(), db.names.end(), name);

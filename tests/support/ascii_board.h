@@ -51,10 +51,12 @@ inline void undo()
     undo_move_update(move_count);
 }
 
-// A new game of the diagram's size with its stones played on the reading path, black
-// and white in row order. Returns 0, or -1 when the diagram is not square, its size is
-// off the board sizes, or a stone would be left without a liberty.
-inline int setup(std::string_view diagram, int komi = 325)
+// A new game of the diagram's size with each stone, black and white in row order,
+// given to put(point, colour), which answers whether it stands. Returns 0, or -1 when
+// the diagram is not square, its size is off the board sizes, or a stone does not
+// stand.
+template <class Put>
+inline int setup_with(std::string_view diagram, int komi, Put put)
 {
     std::vector<std::string> r = rows(diagram);
     int size = static_cast<int>(r.size());
@@ -69,10 +71,18 @@ inline int setup(std::string_view diagram, int komi = 325)
             char ch = r[y][x];
             if (ch != 'X' && ch != 'O')
                 continue;
-            if (play(y * size + x, ch == 'X' ? BLACK : WHITE) != 1)
+            if (!put(y * size + x, ch == 'X' ? BLACK : WHITE))
                 return -1;
         }
     return 0;
+}
+
+// A new game of the diagram's size with its stones played on the reading path, black
+// and white in row order. Returns 0, or -1 when the diagram is not square, its size is
+// off the board sizes, or a stone would be left without a liberty.
+inline int setup(std::string_view diagram, int komi = 325)
+{
+    return setup_with(diagram, komi, [](int p, int c) { return play(p, c) == 1; });
 }
 
 // As setup, with the stones played on the game path (place_stone, suicide forbidden),
@@ -80,23 +90,7 @@ inline int setup(std::string_view diagram, int komi = 325)
 // does and when a stone is not legal.
 inline int setup_game(std::string_view diagram, int komi = 325)
 {
-    std::vector<std::string> r = rows(diagram);
-    int size = static_cast<int>(r.size());
-    if (size < MIN_BOARD_SIZE || size > MAX_BOARD_SIZE)
-        return -1;
-    for (const std::string& row : r)
-        if (static_cast<int>(row.size()) != size)
-            return -1;
-    new_game(size, komi, 1, 1000);
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++) {
-            char ch = r[y][x];
-            if (ch != 'X' && ch != 'O')
-                continue;
-            if (place_stone(y * size + x, ch == 'X' ? BLACK : WHITE, 1) != PLACE_LEGAL)
-                return -1;
-        }
-    return 0;
+    return setup_with(diagram, komi, [](int p, int c) { return place_stone(p, c, 1) == PLACE_LEGAL; });
 }
 
 // The point marked with ch in the diagram; NOSQUARE when there is none.
