@@ -1,6 +1,8 @@
 // Move legality: the resource limits asked before a game move, and try_move, the
 // tested play of a game move with the ko and repetition tests, the move generator's
 // hooks around the stone and the search's copy of the game.
+#include <cassert>
+
 #include "analysis/analysis.h"
 #include "board/game_path.h"
 #include "mcsearch/mcsearch.h"
@@ -53,15 +55,21 @@ int search_point(int p)
 
 int out_of_resources()
 {
-    if (move_count >= MAX_GAME_MOVES || string_count >= RESOURCE_STRING_LIMIT)
-        return 1;
-    if (!has_at_least(free_armies, RESOURCE_MIN_FREE_ARMIES) || !has_at_least(eye_free, RESOURCE_MIN_FREE_EYES) ||
-        !has_at_least(free_conns, RESOURCE_MIN_FREE_CONNS) || !has_at_least(list_free_head, RESOURCE_MIN_FREE_CELLS))
-        return 1;
-    // A list operation found the pool empty: the board can no longer be trusted.
-    if (list_pool_exhausted)
-        return 1;
-    return 0;
+    if (move_count >= MAX_GAME_MOVES)
+        return RESOURCE_GAME_LENGTH;
+    if (string_count >= RESOURCE_STRING_LIMIT)
+        return RESOURCE_STRINGS;
+    if (!has_at_least(free_armies, RESOURCE_MIN_FREE_ARMIES))
+        return RESOURCE_ARMIES;
+    if (!has_at_least(eye_free, RESOURCE_MIN_FREE_EYES))
+        return RESOURCE_EYES;
+    if (!has_at_least(free_conns, RESOURCE_MIN_FREE_CONNS))
+        return RESOURCE_CONNS;
+    // A list operation that found the pool empty counts as a pool run down: the board
+    // can no longer be trusted.
+    if (!has_at_least(list_free_head, RESOURCE_MIN_FREE_CELLS) || list_pool_exhausted)
+        return RESOURCE_CELLS;
+    return RESOURCE_OK;
 }
 
 int try_move(int p, int color, int rules, int* atari, int ko_ok)
@@ -108,5 +116,27 @@ int try_move(int p, int color, int rules, int* atari, int ko_ok)
         search_move_color[search_move_count] = color;
         search_move_count++;
     }
+    return TRY_MOVE_PLAYED;
+}
+
+int try_move_simple(int p, int color, int rules)
+{
+    assert(p == PASS || (p >= 0 && p < num_points));
+    if (p == PASS && rules == RULES_PASS_SCORE)
+        pass_score += color == BLACK ? -PASS_SCORE_STEP : PASS_SCORE_STEP;
+    trace_call("update_pattern_matches", p, color);
+    update_pattern_matches(p, color);
+    int placed = place_stone(p, color, rules != RULES_SUICIDE);
+    if (placed != PLACE_LEGAL) {
+        if (placed != PLACE_OCCUPIED)
+            take_back_move();
+        return TRY_MOVE_ILLEGAL;
+    }
+    if (p == PASS && rules == RULES_PASS_PRISONER)
+        prisoners[1 - color]++;
+    trace_call("joseki_after_move", p, color);
+    joseki_after_move(p, color);
+    trace_call("rescan_patterns_for_move", move_count - 1, 1);
+    rescan_patterns_for_move(move_count - 1, 1);
     return TRY_MOVE_PLAYED;
 }

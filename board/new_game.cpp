@@ -92,6 +92,7 @@ void clear_connections()
     conn_count_b.fill(0);
     conn_count_c.fill(0);
     conn_count_d.fill(0);
+    conn_type.fill(0);
     conn_clear_records();
 }
 
@@ -141,6 +142,7 @@ void new_game(int size, int komi, int threads, int playouts)
     node_counter = 0;
     life_total = 0;
     pass_score = 0;
+    engine_mode = 0;
     board_hash = {0, 0};
     board_first_point = 0;
     board_end_point = num_points;

@@ -24,7 +24,7 @@ cell_list army_live_points(int a)
     for (uint16_t c = moves; c != EOL; c = list_next[c])
         list_value[c] &= PCT_POINT_MASK;
     list_remove(static_cast<uint16_t>(ko_point), moves);
-    return moves;
+    return list_remove_duplicates(moves);
 }
 
 cell_list army_kill_points(int a)

@@ -8,7 +8,8 @@
 #include "board/state.h"
 
 // A new unsorted list of the points of the make-life candidates of army a's first
-// string, the first entry equal to ko_point left out; repeats stay. Caller owns it.
+// string, the first entry equal to ko_point left out and every later repeat of a point
+// dropped. Caller owns it.
 cell_list army_live_points(int a);
 // A new list of the points of the kill candidates (every one) of army a's first string,
 // the first entry equal to ko_point left out and every later repeat dropped. Caller

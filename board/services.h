@@ -17,9 +17,10 @@
 // Move generator.
 
 // The bit boards and the pattern matches: movegen/patterns.h.
-// Resets the move generator's per-point data for a new game: reasons and move values
-// in every layer, lookahead scores, pattern values and matches, its per-point tables,
-// its counters and engine mode, and string_save_value.
+// Resets the move generator for a new game: empties every point's pattern matches and
+// the match counter. Its reasons, move values, lookahead scores and other per-point
+// tables are reset here once the move generator keeps them; engine_mode is the board
+// core's and new_game resets it.
 void movegen_new_game();
 // The per-corner opening state, reset by joseki_new_game: movegen/joseki.h.
 

@@ -86,6 +86,7 @@ inline constinit int32_t pass_score = 0;                   // pass term of the s
 inline constinit int32_t life_total = 0;                   // strings' life term of the score
 inline constinit int32_t komi_fiftieths = 0;               // komi in fiftieths of a point
 inline constinit int32_t komi_points = 0;                  // komi in whole points, truncated toward zero
+inline constinit int32_t engine_mode = 0;                  // mode switch; a new game sets 0 and play only reads it
 // The Monte-Carlo search's copy of the moves standing on the board.
 inline constinit std::array<int32_t, MAX_MOVES> search_moves{};      // search point, 0 for a pass
 inline constinit std::array<int32_t, MAX_MOVES> search_move_color{}; // its colour
@@ -231,8 +232,16 @@ int undo_search_move_plain(int rules, int& point);
 // Gives back every list of army a and puts it at the front of free_armies.
 void free_army(int a);
 
-// Move legality. out_of_resources answers 1 when the engine must refuse another game
-// move, 0 when it may go on.
+// Move legality. out_of_resources answers RESOURCE_OK when the engine may make another
+// game move, else the first limit reached in the order below; callers test for
+// non-zero.
+inline constexpr int RESOURCE_OK = 0;
+inline constexpr int RESOURCE_GAME_LENGTH = 1; // MAX_GAME_MOVES moves played
+inline constexpr int RESOURCE_STRINGS = 2;     // string ids at RESOURCE_STRING_LIMIT
+inline constexpr int RESOURCE_ARMIES = 3;      // too few free army numbers
+inline constexpr int RESOURCE_EYES = 4;        // too few free eye numbers
+inline constexpr int RESOURCE_CONNS = 5;       // too few free connection numbers
+inline constexpr int RESOURCE_CELLS = 6;       // too few free list cells, or the pool ran dry
 [[nodiscard]] int out_of_resources();
 // What out_of_resources keeps in reserve: string ids, army, eye and connection
 // numbers, and list cells.
@@ -254,6 +263,11 @@ inline constexpr int TRY_MOVE_REPEAT = 8;       // repeats an earlier position
 // move list. A refused move leaves the board as it was. atari, when not null, receives
 // 1 when the stone leaves an adjacent enemy string with one liberty.
 [[nodiscard]] int try_move(int p, int color, int rules, int* atari, int ko_ok);
+// try_move without the resource, point, ko and repetition tests, the evaluation run,
+// the atari flag and the search's move list: keeps the pass terms, the pattern hooks
+// and the corner state. TRY_MOVE_PLAYED, or TRY_MOVE_ILLEGAL with the board as it was
+// (an occupied point included).
+[[nodiscard]] int try_move_simple(int p, int color, int rules);
 
 // Position hashes. Transform t (0..15) of a board of side size maps (x, y): bit 8
 // flips the rows, bit 4 the columns, then bit 2 exchanges row and column; bit 1 swaps

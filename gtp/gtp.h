@@ -21,7 +21,8 @@ inline constinit uint8_t mpi_enabled = 1;      // cluster mode: "-mpi", and alwa
 inline constinit int32_t mpi_share_nodes = 0;  // "-mpi nnn": nodes that share trees (0 or 1: all)
 inline constinit int32_t mpi_rank = 0;         // this process's cluster rank
 // mpi_nodes, the ranks in the cluster, is the search's (mcsearch/cluster.h).
-inline constinit int32_t gtp_memory_mb = 1000; // "-memory": total memory budget in MB
+// memory_mb ("-memory": the memory budget in MB, which start-up turns into the
+// search's budget) is the search's (mcsearch/mcsearch.h).
 inline constinit int32_t exchange_playouts = 1000; // "-exchange": playouts between cluster exchanges
 inline constinit int32_t pad_time_ms = 0;      // "-pad_time": time left on the clock at the end
 inline constinit int32_t log_gtp = 0;          // "-loggtp": GTP lines and replies go to the log file
@@ -36,7 +37,8 @@ inline constinit uint32_t talk_address = 0;    // IPv4 address of "-talk", netwo
 inline constinit int32_t gtp_level = MAX_LEVEL;     // "-lx": playing level 0..6
 inline constinit int32_t gtp_cur_level = MAX_LEVEL; // level of the current game
 
-// "-memory" values below this are raised to it.
+// "-memory" without the option, and the least value it takes (smaller ones are raised).
+inline constexpr int DEFAULT_MEMORY_MB = 1000;
 inline constexpr int MIN_MEMORY_MB = 100;
 // Cluster sizes that cluster start-up accepts.
 inline constexpr int MIN_CLUSTER_NODES = 2;
@@ -240,7 +242,7 @@ void mpi_finish();
 
 // Starts the knowledge engine once: random seed, search threads, learning files from
 // dir, the memory budget. Returns 0, or 2 when the learning files cannot be loaded.
-[[nodiscard]] int init_engine(const char* dir, int memory_mb, int exchange);
+[[nodiscard]] int init_engine(const char* dir, int memory, int exchange);
 // Ends the search's threads and frees its pools.
 void uct_shutdown();
 // learn_free: movegen/learn.h.

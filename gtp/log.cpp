@@ -1,4 +1,5 @@
-// The engine log: log lines to the console as GTP comments and to the log file.
+// The engine log: log lines to the console as GTP comments and to the log file; the
+// text request.
 #include "gtp/log.h"
 
 #include <cstdarg>
@@ -44,4 +45,10 @@ void log_append(const char* text)
         return;
     std::fputs(text, file);
     std::fclose(file);
+}
+
+const char* engine_text(int page, int string)
+{
+    std::snprintf(text_buffer.data(), text_buffer.size(), "Go engine asked for page %d, string %d\n", page, string);
+    return text_buffer.data();
 }

@@ -1,5 +1,6 @@
 // The engine log: log_message, the one routine every subsystem reports through, and
-// the per-process log file it shares with the GTP traffic log.
+// the per-process log file it shares with the GTP traffic log; and the text request
+// that stands in for the catalogue of explanation texts.
 #pragma once
 
 #include <array>
@@ -27,3 +28,12 @@ void log_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends text verbatim to log_path: open, write, close. A file that cannot be opened
 // loses the text without a message.
 void log_append(const char* text);
+
+// The text request: the buffer a catalogue sentence is written into, read by the callers
+// as a log line or character by character at fixed indices. Main thread only (or a
+// search worker holding the knowledge engine's lock).
+inline constexpr int TEXT_BUFFER_SIZE = 500;
+inline constinit std::array<char, TEXT_BUFFER_SIZE> text_buffer{};
+// Writes the request's stand-in sentence for page and string, "Go engine asked for page
+// %d, string %d\n", into text_buffer and returns it.
+const char* engine_text(int page, int string);

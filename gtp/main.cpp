@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     }
 
     log_message("About to init engine\n");
-    if (init_engine("./", gtp_memory_mb, exchange_playouts) != 0) {
+    if (init_engine("./", memory_mb, exchange_playouts) != 0) {
         log_message("Engine failed to init\n");
         std::fputs("Engine failed to init\n", stdout);
         if (mpi_enabled)

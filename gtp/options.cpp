@@ -69,7 +69,7 @@ void gtp_options_clear()
     mpi_share_nodes = 0;
     mpi_rank = 0;
     mpi_nodes = 1;
-    gtp_memory_mb = 1000;
+    memory_mb = DEFAULT_MEMORY_MB;
     exchange_playouts = 1000;
     pad_time_ms = 0;
     log_gtp = 0;
@@ -103,9 +103,9 @@ int gtp_read_options(int argc, char** argv)
                 mpi_share_nodes = gtp_number(argv[++i]);
         } else if (starts_with(arg, "-memory")) {
             if (have_values(argc, argv, i, 1)) {
-                gtp_memory_mb = gtp_number(argv[++i]);
-                if (gtp_memory_mb < MIN_MEMORY_MB)
-                    gtp_memory_mb = MIN_MEMORY_MB;
+                memory_mb = gtp_number(argv[++i]);
+                if (memory_mb < MIN_MEMORY_MB)
+                    memory_mb = MIN_MEMORY_MB;
             }
         } else if (starts_with(arg, "-pad_time")) {
             if (have_values(argc, argv, i, 1))

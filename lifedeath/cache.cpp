@@ -13,11 +13,6 @@
 
 namespace {
 
-uint32_t hash_word(int feature, int value)
-{
-    return ld_hash_words[feature * LD_HASH_VALUES + (static_cast<unsigned>(value) & (LD_HASH_VALUES - 1))];
-}
-
 uint16_t first_string(uint16_t army)
 {
     cell_list strings = army_strings[army];
@@ -113,11 +108,11 @@ uint16_t ld_key_of(uint16_t s)
 uint32_t army_hash(uint16_t s)
 {
     uint16_t a = string_army[s];
-    return hash_word(LD_HASH_ALIVENESS, string_aliveness[s]) ^ hash_word(LD_HASH_LIBCOUNT, army_libcount[a]) ^
-           hash_word(LD_HASH_SIZE, army_size[a]) ^ hash_word(LD_HASH_RUN, army_run_value[a]) ^
-           hash_word(LD_HASH_EYE_TOTAL, army_eye_total[a]) ^ hash_word(LD_HASH_LINK_RUN, army_link_run[a]) ^
-           hash_word(LD_HASH_LIBCOUNT_AGAIN, army_libcount[a]) ^ hash_word(LD_HASH_EYE_GAIN1, army_eye_gain1[a]) ^
-           hash_word(LD_HASH_EYE_GAIN3, army_eye_gain3[a]);
+    return ld_hash_word(LD_HASH_ALIVENESS, string_aliveness[s]) ^ ld_hash_word(LD_HASH_LIBCOUNT, army_libcount[a]) ^
+           ld_hash_word(LD_HASH_SIZE, army_size[a]) ^ ld_hash_word(LD_HASH_RUN, army_run_value[a]) ^
+           ld_hash_word(LD_HASH_EYE_TOTAL, army_eye_total[a]) ^ ld_hash_word(LD_HASH_LINK_RUN, army_link_run[a]) ^
+           ld_hash_word(LD_HASH_LIBCOUNT_AGAIN, army_libcount[a]) ^ ld_hash_word(LD_HASH_EYE_GAIN1, army_eye_gain1[a]) ^
+           ld_hash_word(LD_HASH_EYE_GAIN3, army_eye_gain3[a]);
 }
 
 uint32_t neighbour_armies_hash(uint16_t s)
@@ -133,10 +128,10 @@ uint32_t neighbour_armies_hash(uint16_t s)
         if (army_libcount[n] >= LD_SAFE_NBR_LIBS)
             continue;
         int aliveness = string_aliveness[first_string(n)];
-        h ^= hash_word(LD_HASH_NBR_SIZE, army_size[n]) ^ hash_word(LD_HASH_NBR_ALIVENESS, aliveness) ^
-             hash_word(LD_HASH_NBR_LIBCOUNT, army_libcount[n]);
+        h ^= ld_hash_word(LD_HASH_NBR_SIZE, army_size[n]) ^ ld_hash_word(LD_HASH_NBR_ALIVENESS, aliveness) ^
+             ld_hash_word(LD_HASH_NBR_LIBCOUNT, army_libcount[n]);
         if (aliveness > 3)
-            h ^= hash_word(LD_HASH_NBR_RUN, army_run_value[n]);
+            h ^= ld_hash_word(LD_HASH_NBR_RUN, army_run_value[n]);
     }
     return h;
 }

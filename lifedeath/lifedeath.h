@@ -199,10 +199,8 @@ inline constinit std::array<life_cache_entry, LIFE_CACHE_ENTRIES> life_cache = [
     return cache;
 }();
 
-// The random words of the fingerprints: for each feature one word per value, the value
-// taken modulo LD_HASH_VALUES. 512 covers every stone and liberty count, aliveness byte,
-// running value and eye count in eighths an army can have.
-inline constexpr int LD_HASH_VALUES = 512;
+// The features of the fingerprints. Each (feature, value) pair has a random word of its
+// own, for every value an int32_t holds, negative ones included.
 inline constexpr int LD_HASH_ALIVENESS = 0;      // the key string's aliveness byte
 inline constexpr int LD_HASH_LIBCOUNT = 1;       // army_libcount
 inline constexpr int LD_HASH_SIZE = 2;           // army_size
@@ -217,8 +215,18 @@ inline constexpr int LD_HASH_NBR_ALIVENESS = 10; // its first string's aliveness
 inline constexpr int LD_HASH_NBR_LIBCOUNT = 11;  // its army_libcount
 inline constexpr int LD_HASH_NBR_RUN = 12;       // its army_run_value
 inline constexpr int LD_HASH_FEATURES = 13;
-inline constexpr int LD_HASH_WORD_COUNT = LD_HASH_FEATURES * LD_HASH_VALUES;
-extern const std::array<uint32_t, LD_HASH_WORD_COUNT> ld_hash_words;
+
+// The random word of feature and value: the pair, as one 64-bit number offset by a fixed
+// seed, goes through an invertible 64-bit mixer, so no two pairs share their 64-bit
+// result, and the high half is the word. The words never change between runs.
+constexpr uint32_t ld_hash_word(int feature, int32_t value)
+{
+    uint64_t z = (static_cast<uint64_t>(feature) << 32 | static_cast<uint32_t>(value)) + 0x5EED0103C0DE5EEDull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<uint32_t>(z >> 32);
+}
 // Neighbouring armies with this many liberties or more are left out of the fingerprint.
 inline constexpr int LD_SAFE_NBR_LIBS = 20;
 

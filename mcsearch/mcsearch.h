@@ -405,7 +405,8 @@ inline constinit int32_t cpus = 1;                 // processors, at most 16: on
 inline constinit int32_t threads_used = 1;         // workers of the current game, 1 to cpus
 inline constinit int32_t playouts_per_thread = 0;  // the game's playout limit per worker
 inline constinit int32_t batch_size = 1000;        // simulations between sharing steps
-// The search's budget in MB; the driver halves it while the pools cannot be had.
+// The memory budget in MB: the "-memory" value as the options read it, which start-up
+// turns into the search's budget; the driver halves it while the pools cannot be had.
 extern int32_t memory_mb;
 inline constinit bool mem_allocated = false;       // the pools exist (made once per run)
 inline constinit int32_t nodes_per_thread = 0;

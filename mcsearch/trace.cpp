@@ -156,8 +156,9 @@ void uct_write_sgf(const mc_board& b, int handicap, const char* file_name, int t
         return;
     }
     mc_init(*replay, handicap, b.komi, b.size, REPLAY_SEED);
-    std::fprintf(f, "(;GM[1]FF[4]CA[UTF-8]AP[gtpvelm]PW[velmMC]PB[velmMC]SZ[%d]HA[%d]KM[%d.5]TM[1800]\n", b.size,
-                 handicap, b.komi);
+    // The game's komi as it was given; the board's own is rounded down to whole points.
+    std::fprintf(f, "(;GM[1]FF[4]CA[UTF-8]AP[gtpvelm]PW[velmMC]PB[velmMC]SZ[%d]HA[%d]KM[%g]TM[1800]\n", b.size,
+                 handicap, komi_fiftieths / 50.0);
     std::fprintf(f, "C[winner %d, stones %d:%d, empty %d, terr %d:%d]\n", b.winner, b.stones[0], b.stones[1],
                  b.empty_num, b.terr[0], b.terr[1]);
     for (int k = 0; k < b.mnum; ++k) {

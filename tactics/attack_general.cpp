@@ -245,8 +245,14 @@ bool one_exit_point(attack_context& ac, point_eval& pe, cell_list u_set)
     for (uint16_t sc = point_adj_strings[2 * p + ac.a]; sc != EOL; sc = list_next[sc])
         if (string_libcount[list_value[sc]] > 1)
             return true;
-    if (!list_contains_sorted(static_cast<uint16_t>(m), string_libs[ac.sg]) && point_color_nbrs[2 * p + ac.a] == 0)
-        tac_cand_add(tmv_count, m, std::max(32 * ac.nsg - 32, pe.v / 2));
+    if (!list_contains_sorted(static_cast<uint16_t>(m), string_libs[ac.sg]) && point_color_nbrs[2 * p + ac.a] == 0) {
+        // The exit is worth a liberty less than the target has, and half of P's value on
+        // top when that is more.
+        int w = 32 * ac.nsg - 32;
+        if (w < pe.v / 2)
+            w += pe.v / 2;
+        tac_cand_add(tmv_count, m, w);
+    }
     for (uint16_t sc = point_adj_strings[2 * p + ac.a]; sc != EOL; sc = list_next[sc]) {
         uint16_t s = list_value[sc];
         if (!list_contains_sorted(s, string_enemies[ac.sg]))
@@ -567,15 +573,20 @@ int best_two_liberty_point(const attack_context& ac, uint16_t f, int& best_score
 }
 
 // A weak attacker string of two or more liberties next to the target: its best
-// extension, else attacks on the defender strings that hold it in.
+// extension, else attacks on the defender strings that hold it in. A string of two
+// liberties is first examined liberty by liberty: whether it is urgent, whether it has
+// room (it is passed over without) and whether it is open (its extension counts
+// without its base when not); a string of more liberties is not examined and goes on
+// as one with room that is neither urgent nor closed.
 void save_weak(const attack_context& ac, uint16_t e, int th)
 {
     int ne = string_libcount[e];
     int base = std::min(16 * string_size[e], 96);
+    bool examined = ne == 2 && ac.nsg > 2;
     bool urgent = false;
-    bool room = false;
-    bool any_open = false;
-    if (ne == 2 && ac.nsg > 2)
+    bool room = !examined;
+    bool any_open = !examined;
+    if (examined)
         for (uint16_t mc = string_libs[e]; mc != EOL; mc = list_next[mc]) {
             int m = list_value[mc];
             int em = point_empty_nbrs[m];

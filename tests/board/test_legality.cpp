@@ -133,6 +133,79 @@ TEST_F(LegalityTest, ResultCodesOnFixtures)
     }
 }
 
+std::vector<std::string> call_names(const game_call_trace& t)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < t.count && i < game_call_trace::CAPACITY; i++)
+        names.push_back(t.calls[i].name);
+    return names;
+}
+
+// try_move_simple on the same fixtures: every point on the board or a pass is played
+// or refused as try_move plays or refuses it (an occupied point is refused as illegal),
+// and nothing goes on the search's move list.
+TEST_F(LegalityTest, SimplePlayOnFixtures)
+{
+    for (const try_case& c : try_cases) {
+        int p = ab::marked(c.before, 'a');
+        if (p == NOSQUARE)
+            p = c.point;
+        if (p != PASS && (p < 0 || p >= 49))
+            continue;
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ab::setup_game(c.before), 0);
+        ab::snapshot before;
+        int moves = move_count;
+        int expected = c.result == TRY_MOVE_BAD_POINT ? TRY_MOVE_ILLEGAL : c.result;
+        EXPECT_EQ(try_move_simple(p, c.color, c.rules), expected);
+        EXPECT_EQ(ab::render(), ab::normalized(c.after));
+        EXPECT_EQ(board_check(), BOARD_CHECK_OK);
+        EXPECT_EQ(search_move_count, 0);
+        EXPECT_EQ(move_count, moves + (expected == TRY_MOVE_PLAYED ? 1 : 0));
+        if (expected != TRY_MOVE_PLAYED) {
+            EXPECT_EQ(ab::snapshot().diff(before), "");
+        }
+    }
+}
+
+// try_move_simple takes the ko and keeps the pass terms, with the pattern hooks around
+// the stone and no evaluation run.
+TEST_F(LegalityTest, SimplePlayTakesTheKoAndKeepsThePassTerms)
+{
+    const char* diagram = R"(
+        . . . . . . .
+        . . X O . . .
+        . X O a O . .
+        . . X O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)";
+    ASSERT_EQ(ab::setup_game(diagram), 0);
+    int a = ab::marked(diagram, 'a');
+    ASSERT_EQ(try_move(a, BLACK, JAPANESE, nullptr, 0), TRY_MOVE_PLAYED);
+    game_call_trace trace;
+    game_trace = &trace;
+    EXPECT_EQ(try_move_simple(a - 1, WHITE, JAPANESE), TRY_MOVE_PLAYED);
+    EXPECT_EQ(point_string[a], NOSTRING);
+    std::vector<std::string> names = call_names(trace);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "update_pattern_matches");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "run_eval_passes"), 0);
+    EXPECT_EQ(names[names.size() - 2], "joseki_after_move");
+    EXPECT_EQ(names.back(), "rescan_patterns_for_move");
+    EXPECT_EQ(trace.calls[trace.count - 1].args[0], move_count - 1);
+    game_trace = nullptr;
+
+    new_game(9, 325, 1, 1000);
+    EXPECT_EQ(try_move_simple(PASS, BLACK, JAPANESE), TRY_MOVE_PLAYED);
+    EXPECT_EQ(pass_score, -50);
+    EXPECT_EQ(try_move_simple(PASS, BLACK, KIND_1), TRY_MOVE_PLAYED);
+    EXPECT_EQ(prisoners[WHITE], 1);
+    EXPECT_EQ(pass_score, -50);
+    EXPECT_EQ(move_count, 2);
+    EXPECT_EQ(search_move_count, 0);
+}
+
 TEST_F(LegalityTest, KoRecaptureNeedsKoOk)
 {
     const char* diagram = R"(
@@ -278,13 +351,6 @@ TEST_F(LegalityTest, SearchMoveListNumbering)
     EXPECT_EQ(search_moves[0], 9 * 20 + 9);
 }
 
-std::vector<std::string> call_names(const game_call_trace& t)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < t.count && i < game_call_trace::CAPACITY; i++)
-        names.push_back(t.calls[i].name);
-    return names;
-}
 
 TEST_F(LegalityTest, HooksAroundTheStone)
 {
@@ -319,6 +385,7 @@ struct limit_case {
     const char* name;
     std::function<void()> run_down; // leaves the pool at its limit
     std::function<void()> give_one; // one more free
+    int code;                       // what out_of_resources answers at the limit
 };
 
 void keep_free(cell_list& list, int n)
@@ -331,20 +398,20 @@ TEST_F(LegalityTest, EachResourceLimitRefusesTheNextMove)
 {
     cell_list hoard = EOL;
     const limit_case cases[] = {
-        {"string ids", [] { string_count = RESOURCE_STRING_LIMIT; }, [] { string_count--; }},
+        {"string ids", [] { string_count = RESOURCE_STRING_LIMIT; }, [] { string_count--; }, RESOURCE_STRINGS},
         {"armies", [] { keep_free(free_armies, RESOURCE_MIN_FREE_ARMIES - 1); },
-         [] { list_push_front(1, free_armies); }},
+         [] { list_push_front(1, free_armies); }, RESOURCE_ARMIES},
         {"eye records", [] { keep_free(eye_free, RESOURCE_MIN_FREE_EYES - 1); },
-         [] { list_push_front(1, eye_free); }},
+         [] { list_push_front(1, eye_free); }, RESOURCE_EYES},
         {"connections", [] { keep_free(free_conns, RESOURCE_MIN_FREE_CONNS - 1); },
-         [] { list_push_front(0, free_conns); }},
+         [] { list_push_front(0, free_conns); }, RESOURCE_CONNS},
         {"list cells",
          [&hoard] {
              for (int k = list_length(list_free_head); k > RESOURCE_MIN_FREE_CELLS - 1; k--)
                  list_push_front(0, hoard);
          },
-         [&hoard] { list_pop_front(hoard); }},
-        {"exhausted pool", [] { list_pool_exhausted = true; }, [] { list_pool_exhausted = false; }},
+         [&hoard] { list_pop_front(hoard); }, RESOURCE_CELLS},
+        {"exhausted pool", [] { list_pool_exhausted = true; }, [] { list_pool_exhausted = false; }, RESOURCE_CELLS},
     };
     for (const limit_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,15 +419,20 @@ TEST_F(LegalityTest, EachResourceLimitRefusesTheNextMove)
         hoard = EOL;
         ASSERT_EQ(try_move(40, BLACK, CHINESE, nullptr, 0), TRY_MOVE_PLAYED);
         c.run_down();
-        EXPECT_EQ(out_of_resources(), 1);
+        EXPECT_EQ(out_of_resources(), c.code);
         ab::snapshot before;
         EXPECT_EQ(try_move(41, WHITE, CHINESE, nullptr, 0), TRY_MOVE_NO_RESOURCES);
         EXPECT_EQ(try_move(PASS, WHITE, CHINESE, nullptr, 0), TRY_MOVE_NO_RESOURCES);
         EXPECT_EQ(ab::snapshot().diff(before), "");
         c.give_one();
-        EXPECT_EQ(out_of_resources(), 0);
+        EXPECT_EQ(out_of_resources(), RESOURCE_OK);
         EXPECT_EQ(try_move(41, WHITE, CHINESE, nullptr, 0), TRY_MOVE_PLAYED);
     }
+    // Two limits reached at once: the first in the order answers.
+    new_game(9, 325, 1, 1000);
+    keep_free(free_conns, RESOURCE_MIN_FREE_CONNS - 1);
+    keep_free(free_armies, RESOURCE_MIN_FREE_ARMIES - 1);
+    EXPECT_EQ(out_of_resources(), RESOURCE_ARMIES);
     new_game(9, 325, 1, 1000);
 }
 
@@ -369,7 +441,7 @@ TEST_F(LegalityTest, GameOfTwoThousandMovesTakesNoMore)
     new_game(9, 325, 1, 1000);
     while (move_count < MAX_GAME_MOVES)
         ASSERT_EQ(try_move(PASS, move_count & 1, CHINESE, nullptr, 0), TRY_MOVE_PLAYED);
-    EXPECT_EQ(out_of_resources(), 1);
+    EXPECT_EQ(out_of_resources(), RESOURCE_GAME_LENGTH);
     EXPECT_EQ(try_move(PASS, BLACK, CHINESE, nullptr, 0), TRY_MOVE_NO_RESOURCES);
     EXPECT_EQ(try_move(40, BLACK, CHINESE, nullptr, 0), TRY_MOVE_NO_RESOURCES);
     EXPECT_EQ(move_count, MAX_GAME_MOVES);

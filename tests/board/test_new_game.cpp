@@ -121,6 +121,8 @@ TEST(NewGame, SecondGameLeavesNothingOfTheFirst)
     changed_count = 1;
     pass_dirty(0);
     conn_count_b[4] = 2;
+    conn_type[4] = 9;
+    engine_mode = 2;
     point_eye[30] = 5;
     list_insert_sorted(30, eye_points[5]);
     list_insert_sorted(1, string_conns[0]);
@@ -140,6 +142,8 @@ TEST(NewGame, SecondGameLeavesNothingOfTheFirst)
     EXPECT_EQ(node_counter, 0);
     EXPECT_EQ(board_hash[BLACK], 0u);
     EXPECT_EQ(conn_count_b[4], 0);
+    EXPECT_EQ(conn_type[4], 0);
+    EXPECT_EQ(engine_mode, 0);
     EXPECT_EQ(point_eye[30], 0);
     EXPECT_EQ(eye_points[5], EOL);
     EXPECT_EQ(point_conns_e[11], EOL);

@@ -59,6 +59,16 @@ TEST_F(FrontEnd, LogLineShape)
     EXPECT_EQ(log_file(), expected);
 }
 
+// The text request writes its stand-in sentence into the buffer the callers read
+// characters out of; the longest numbers fit.
+TEST_F(FrontEnd, TextRequest)
+{
+    EXPECT_STREQ(engine_text(25, 54), "Go engine asked for page 25, string 54\n");
+    EXPECT_EQ(engine_text(25, 73), text_buffer.data());
+    EXPECT_EQ(text_buffer[11], 's');
+    EXPECT_STREQ(engine_text(INT32_MIN, INT32_MAX), "Go engine asked for page -2147483648, string 2147483647\n");
+}
+
 TEST_F(FrontEnd, LogSwitches)
 {
     testing::internal::CaptureStdout();
@@ -80,8 +90,10 @@ TEST_F(FrontEnd, Options)
         std::function<bool()> holds;
     };
     const option_case cases[] = {
-        {{"-memory", "50"}, [] { return gtp_memory_mb == MIN_MEMORY_MB; }},
-        {{"-memory", "99999999999"}, [] { return gtp_memory_mb == INT32_MAX; }},
+        {{"-memory", "50"}, [] { return memory_mb == MIN_MEMORY_MB; }},
+        {{"-memory", "150"}, [] { return memory_mb == 150; }},
+        {{"-memory"}, [] { return memory_mb == DEFAULT_MEMORY_MB; }},
+        {{"-memory", "99999999999"}, [] { return memory_mb == INT32_MAX; }},
         {{"-pad_time", "3"}, [] { return pad_time_ms == 3000; }},
         {{"-pad_time", "5000000"}, [] { return pad_time_ms == INT32_MAX; }},
         {{"-playouts", "-99999999999"}, [] { return max_playouts == INT32_MIN; }},

@@ -2,6 +2,7 @@
 // the oldest, what makes a lookup miss, the queries on cached trees, following game
 // moves down a tree, and a full node pool that recovers.
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "ld_fixture.h"
@@ -198,6 +199,9 @@ const validity_case validity_cases[] = {
      [](CacheTest&) { army_run_value[1] = 5; }, true},
     {"running value of a neighbour of class 4", [](CacheTest& t) { string_aliveness[t.white] = 4; },
      [](CacheTest&) { army_run_value[1] = 5; }, false},
+    {"running value 512 higher", nullptr, [](CacheTest&) { army_run_value[0] += 512; }, false},
+    {"eye total turned negative", [](CacheTest&) { army_eye_total[0] = 8; },
+     [](CacheTest&) { army_eye_total[0] = -8; }, false},
     {"neighbour with 20 or more liberties", nullptr,
      [](CacheTest& t) {
          army_size[2] += 3;
@@ -207,6 +211,20 @@ const validity_case validity_cases[] = {
      },
      true},
 };
+
+// Every feature has words of its own for small, large and negative values alike.
+TEST(Fingerprints, WordsAreDistinctPerFeatureAndValue)
+{
+    std::set<uint32_t> words;
+    size_t pairs = 0;
+    for (int feature = 0; feature < LD_HASH_FEATURES; feature++)
+        for (int value = -1; value <= 600; value++) {
+            words.insert(ld_hash_word(feature, value));
+            pairs++;
+        }
+    EXPECT_EQ(words.size(), pairs);
+    EXPECT_NE(ld_hash_word(LD_HASH_RUN, INT16_MIN), ld_hash_word(LD_HASH_RUN, INT16_MAX));
+}
 
 TEST_F(CacheTest, WhatMakesALookupMiss)
 {

@@ -298,13 +298,32 @@ std::string read_file(const char* name)
     return s.str();
 }
 
+// The trace gives the game's komi as it stands, halves and negative values included.
+TEST_F(SearchTest, TraceKomiIsTheGames)
+{
+    const struct {
+        int fiftieths;
+        const char* text;
+    } cases[] = {{375, "7.5"}, {350, "7"}, {0, "0"}, {-275, "-5.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        game(MIDDLE_GAME, 0, 100);
+        komi_fiftieths = c.fiftieths;
+        mc_board* b = uct_new_board(0, MC_BLACK);
+        ASSERT_NE(b, nullptr);
+        uct_write_sgf(*b, 0, "last-position.sgf");
+        mc_free(b);
+        expect_sgf(read_file("last-position.sgf"), c.text);
+    }
+}
+
 TEST_F(SearchTest, TracesAreSgf)
 {
     game(MIDDLE_GAME, 6, 2000);
     float rate = 0;
     uct_search(MC_BLACK, 0, RULES_CHINESE, 600000, 0, 0, 0, 1, &rate);
     std::string position = read_file("last-position.sgf");
-    expect_sgf(position, "6.5");
+    expect_sgf(position, "6");
     // Only game moves, each with its type comment.
     size_t moves = 0;
     for (size_t at = position.find(";B["); at != std::string::npos; at = position.find(";B[", at + 1))
@@ -319,7 +338,7 @@ TEST_F(SearchTest, TracesAreSgf)
     EXPECT_NE(position.find(";B[cc]C[Game]"), std::string::npos);
 
     std::string playout = read_file("last_playout.sgf");
-    expect_sgf(playout, "6.5");
+    expect_sgf(playout, "6");
     EXPECT_NE(playout.find("parent visits"), std::string::npos);
     EXPECT_NE(playout.find("C[PO "), std::string::npos);
 }

@@ -164,6 +164,73 @@ TEST_F(GeneratorTest, SnapbackStoneOffersNoCapture)
         EXPECT_NE(tmv_pt[i], 2);
 }
 
+// The target's liberty p has one exit m: taking p leaves White in atari at d, so p
+// counts six defender liberties less one (160), and m, worth 64 for a target of three
+// liberties, is raised by half of that to 144.
+TEST_F(GeneratorTest, OneExitPointRaisesItsExitByHalfThePointsValue)
+{
+    const char* diagram = R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X O . . . .
+        . . X d p O O . .
+        . . . X m . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    ASSERT_EQ(ab::setup(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X O . . . .
+        . . X O . O O . .
+        . . . X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)"),
+              0);
+    root_frame();
+    uint16_t sg = point_string[pt(4, 3)];
+    tac_gen_attack_general(1, pt(4, 3), sg, BLACK, sg, NOSTRING, 3, WHITE);
+    candidates at_m;
+    for (auto [point, value] : listed(tmv_count))
+        if (point == ab::marked(diagram, 'm'))
+            at_m.emplace_back(point, value);
+    EXPECT_EQ(at_m, (candidates{{ab::marked(diagram, 'm'), 144}}));
+}
+
+// A black string of three liberties next to a target of four is weak too: its
+// extension at e, which gains two liberties, is offered at 48 + 2 x 8.
+TEST_F(GeneratorTest, WeakAttackerOfThreeLibertiesExtends)
+{
+    const char* diagram = R"(
+        . X O . . . . . .
+        . X O O . . . . .
+        . e . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    ASSERT_EQ(ab::setup(diagram), 0);
+    root_frame();
+    uint16_t sg = point_string[pt(2, 0)];
+    uint16_t e = point_string[pt(1, 0)];
+    ASSERT_EQ(string_libcount[sg], 4);
+    ASSERT_EQ(string_libcount[e], 3);
+    int second = 0;
+    ASSERT_LE(eff_liberties(e, 3, NOSTRING, second), 3);
+    // A liberty limit no candidate reaches: nothing lets the target escape.
+    tac_gen_attack_general(1, pt(2, 0), sg, BLACK, sg, NOSTRING, 10, WHITE);
+    candidates at_e;
+    for (auto [point, value] : listed(tmv_count))
+        if (point == ab::marked(diagram, 'e'))
+            at_e.emplace_back(point, value);
+    EXPECT_EQ(at_e, (candidates{{ab::marked(diagram, 'e'), 64}}));
+}
+
 TEST_F(GeneratorTest, DoubleAtariReplySavesTheOlderString)
 {
     const char* diagram = R"(
