@@ -34,3 +34,24 @@ inline constexpr int32_t SCORE_STONE = 3;
 // / 50 cut toward zero; fills status and dead (1 for a stone judged dead) for every
 // point of the board. The third argument is not read (callers pass -1).
 int score_game(int rules_kind, int handicap, int unused, score_map& status, score_map& dead);
+
+// Shape map, distance map and territory.
+
+// The shape map's classes (point_shape, point_owner: board/state.h): 0 a stone, 1 an
+// empty point next to stones of both colours, 2..8 an empty point enclosed by stones
+// of its owner's colour (2 per wall or board edge, 1 per empty neighbour enclosed by
+// the same colour), SHAPE_OPEN an empty point next to no stone. SHAPE_MARK only while
+// a class is recomputed.
+inline constexpr int8_t SHAPE_MARK = 10;
+// Recomputes the class of the empty point p, which holds SHAPE_MARK and an owner, from
+// its neighbours other than skip (the stone about to leave, or NOSQUARE), and counts p
+// for each neighbour enclosed by its owner's colour.
+void shape_update_point(int p, int skip);
+
+// Point index domain: territory in fiftieths, White positive, and its sum; every writer
+// keeps territory_total the sum of point_territory.
+inline constinit std::array<int16_t, MAX_POINTS> point_territory{}; // -50..+50
+inline constinit int32_t territory_total = 0;
+
+// Eye record index domain (1..MAX_EYES - 1): the colour that owns the eye.
+inline constinit std::array<int8_t, MAX_EYES> eye_color{};
