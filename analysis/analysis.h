@@ -55,3 +55,20 @@ inline constinit int32_t territory_total = 0;
 
 // Eye record index domain (1..MAX_EYES - 1): the colour that owns the eye.
 inline constinit std::array<int8_t, MAX_EYES> eye_color{};
+
+// Distance map: per empty point and colour, the steps over empty points to the nearest
+// stone of that colour that is not CAPTURED, as far as the opponent's stones let the
+// wave through; DIST_NONE beyond DIST_STEPS steps and on stones.
+inline constexpr uint8_t DIST_NONE = 40;
+inline constexpr int DIST_STEPS = 10;
+// One frontier head per point slot, and five spare.
+inline constexpr int DIST_FRONTIER_HEADS = 368;
+static_assert(DIST_FRONTIER_HEADS >= MAX_POINTS && DIST_NONE > DIST_STEPS);
+inline constinit std::array<uint8_t, MAX_POINT_COLORS> dist_to_color{}; // at 2p + colour
+inline constinit std::array<uint16_t, MAX_POINT_COLORS> dist_source{};  // at 2p + colour: the stone whose wave set it last; NOSQUARE none
+// Per stone point: the empty points its wave reached in its last step; held from one
+// run to the next, given back at the start of the next run.
+inline constinit std::array<cell_list, DIST_FRONTIER_HEADS> dist_frontier{};
+// The third evaluation pass: recomputes the whole distance map, and queues on
+// eye_dirty_points each point that may have become or stopped being an eye point.
+void update_distance_map();

@@ -3,10 +3,6 @@
 #include "analysis/analysis.h"
 #include "board/services.h"
 
-void dist_clear()
-{
-}
-
 // Only the eye colours declared so far.
 void eye_clear_records()
 {
