@@ -3,12 +3,10 @@
 #include "analysis/analysis.h"
 #include "board/services.h"
 
-void dist_clear()
-{
-}
-
+// Only the eye colours declared so far.
 void eye_clear_records()
 {
+    eye_color.fill(0);
 }
 
 // Only the army figures declared so far.
@@ -21,8 +19,11 @@ void army_clear_values()
     army_eye_gain3.fill(0);
 }
 
+// Only the territory declared so far.
 void influence_clear()
 {
+    point_territory.fill(0);
+    territory_total = 0;
 }
 
 void edge_clear()
@@ -30,14 +31,6 @@ void edge_clear()
 }
 
 void conn_clear_records()
-{
-}
-
-void shape_stone_added(int)
-{
-}
-
-void shape_stone_removed(int)
 {
 }
 
