@@ -60,9 +60,6 @@ int main(int argc, char** argv)
     log_message("Go engine initialized\n");
     new_game(gtp_board_size, gtp_komi50, max_threads, max_playouts);
     log_message("game initialized\n");
-    // The search's pools are made now rather than inside the first move's clock.
-    if (gtp_level == MAX_LEVEL && !uct_prepare_memory())
-        log_message("No memory for the search\n");
     gtp_cur_level = gtp_level;
 
     gtp_command_loop();

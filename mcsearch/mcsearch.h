@@ -490,8 +490,8 @@ uct_memory_plan uct_plan_memory(int32_t mb, int32_t processors);
 // when the memory cannot be had.
 [[nodiscard]] int uct_alloc_memory();
 // uct_alloc_memory, halving memory_mb after each failure until the pools exist (true)
-// or the budget falls below UCT_MIN_MEMORY_MB (false). Called at start-up so that the
-// first search spends its clock searching, and again by every search.
+// or the budget falls below UCT_MIN_MEMORY_MB (false). Called by every search, and by
+// whoever wants the pools made before the first search's clock runs.
 [[nodiscard]] bool uct_prepare_memory();
 // Every node onto its thread's free list, every knowledge record free, tables empty.
 void uct_reset_pools();
