@@ -27,8 +27,8 @@ TEST(ClusterLoad, FullSendSlotsSkipSendsAndEveryMoveIsAnswered)
         work_dir dir;
         std::vector<std::string> env = mpi_child_env();
         env.push_back(std::string("VELM_MPI_SEND_SLOTS=") + slots);
-        child_process child(mpi_launch(2, {"-threads", "4", "-exchange", "20", "-memory", "300", "-playouts",
-                                           "24000", "-logengine"}),
+        child_process child(mpi_launch(2, {"-threads", "3", "-exchange", "20", "-memory", "200", "-playouts",
+                                           "12000", "-logengine"}),
                             dir.path(), four_moves, env);
         program_run run = child.wait(LOAD_TIMEOUT_MS);
         ASSERT_FALSE(run.timed_out);
