@@ -1,6 +1,7 @@
 // Simulations per second of whole searches: one search per iteration from a fixed
 // opening position with a playout limit, at 1, 2, 4 and 8 worker threads on 9x9 and
-// 19x19.
+// 19x19. The pools are made and one search is run before the timed loop, so the
+// figures time searching rather than the first search's set-up.
 #include <benchmark/benchmark.h>
 
 #include "board/levels.h"
@@ -21,6 +22,8 @@ void set_up(int size, int threads)
     memory_mb = 400;
     play_level = 6;
     uct_new_game(size, threads, SIMS_PER_THREAD * threads);
+    if (!uct_prepare_memory())
+        return;
     komi_fiftieths = 325;
     // Four corner stones and a move in the centre.
     const int lo = size == 9 ? 2 : 3;
@@ -39,9 +42,11 @@ void run_search(benchmark::State& state)
     const int size = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
     set_up(size, threads);
+    float rate = 0;
+    // Warm-up: the first search of a run touches memory and tables the later ones reuse.
+    benchmark::DoNotOptimize(uct_search(MC_WHITE, 0, RULES_CHINESE, 100000000, 0, 0, 0, 1, &rate));
     int64_t sims = 0;
     for (auto _ : state) {
-        float rate = 0;
         benchmark::DoNotOptimize(uct_search(MC_WHITE, 0, RULES_CHINESE, 100000000, 0, 0, 0, 1, &rate));
         sims += search_playouts[search_move_count];
     }
@@ -53,6 +58,7 @@ BENCHMARK(run_search)
     ->ArgsProduct({{9, 19}, {1, 2, 4, 8}})
     ->ArgNames({"size", "threads"})
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
     ->UseRealTime();
 
 }  // namespace

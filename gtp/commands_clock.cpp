@@ -40,8 +40,13 @@ const char* refusal_text(int code)
     }
 }
 
-// Every rank's move goes to rank 0, which logs them; then every rank goes on with
-// rank 0's move.
+// What a rank's move generation came to, as one number that goes over the cluster: a
+// point (a board point or PASS), NOSQUARE to resign, or MOVE_FAILED.
+constexpr int16_t MOVE_FAILED = -1;
+
+// Every rank's answer goes to rank 0, which logs them; then every rank goes on with
+// rank 0's answer. Every rank makes both calls whatever its own answer was, so the
+// ranks never wait in different collectives.
 int16_t agree_on_move(int16_t move, int rank, int nodes)
 {
     std::array<int16_t, MAX_CLUSTER_NODES> moves{};
@@ -51,7 +56,7 @@ int16_t agree_on_move(int16_t move, int rank, int nodes)
         std::string text = "Moves received via MPI: \n# ";
         for (int r = 0; r < nodes && r < MAX_CLUSTER_NODES; r++) {
             char vertex[8];
-            text += moves[r] == PASS ? "pass " : point_text(moves[r], vertex);
+            text += moves[r] == PASS ? "pass " : moves[r] == MOVE_FAILED ? "error " : point_text(moves[r], vertex);
         }
         log_message(text.c_str());
     }
@@ -61,7 +66,8 @@ int16_t agree_on_move(int16_t move, int rank, int nodes)
 }
 
 // Asks the move generator for colour's move under rules, agrees on it across the
-// cluster, plays it and answers it; then charges the clock.
+// cluster, plays it and answers it; then charges the clock. A game at the engine's
+// move limit can take no further move: the engine passes without searching.
 int generated_move(char* args, int rules, int rank, int nodes)
 {
     if (args[0] == '\0')
@@ -74,22 +80,35 @@ int generated_move(char* args, int rules, int rank, int nodes)
 
     int32_t clock = clock_ms[color];
     uint32_t time_ms = clock > pad_time_ms ? static_cast<uint32_t>(int64_t{clock} - pad_time_ms) : 1;
+    const bool at_limit = out_of_resources() != 0;
     int16_t move = NOSQUARE;
-    int16_t result = gtp_choose_move(randomize, color, gtp_handicap, rules, &move, NOSQUARE, time_ms,
-                                     stones_left[color], gtp_cur_level, log_engine, 0, nullptr,
-                                     mpi_enabled, mpi_share_nodes, 1);
-    if (result != GENERATE_MOVE && result != GENERATE_RESIGN)
-        return fail("engine error");
+    if (at_limit) {
+        log_message("No room for another move, passing\n");
+        move = PASS;
+    } else {
+        int16_t result = gtp_choose_move(randomize, color, gtp_handicap, rules, &move, NOSQUARE, time_ms,
+                                         stones_left[color], gtp_cur_level, log_engine, 0, nullptr,
+                                         mpi_enabled, mpi_share_nodes, 1);
+        if (result == GENERATE_RESIGN)
+            move = NOSQUARE;
+        else if (result != GENERATE_MOVE)
+            move = MOVE_FAILED;
+    }
     if (mpi_enabled)
         move = agree_on_move(move, rank, nodes);
+    if (move == MOVE_FAILED)
+        return fail("engine error");
     gtp_cur_level = gtp_level;
-    if (result == GENERATE_RESIGN || move == NOSQUARE) {
+    if (move == NOSQUARE) {
         gtp_set_response("resign");
         return 1;
     }
-    int code = try_move(move, color, rules, nullptr, 0);
-    if (code != TRY_MOVE_PLAYED)
-        return fail(refusal_text(code));
+    // At the limit the pass is answered and recorded but the board takes no move.
+    if (!(at_limit && move == PASS)) {
+        int code = try_move(move, color, rules, nullptr, 0);
+        if (code != TRY_MOVE_PLAYED)
+            return fail(refusal_text(code));
+    }
     gtp_record_move(move, color);
     gtp_set_response(move == PASS ? "pass" : vertex_text(move).c_str());
 

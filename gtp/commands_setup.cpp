@@ -38,9 +38,10 @@ int gtp_cmd_boardsize(int, char* args, int, int)
 
 // "clear_board": writes the record of the game just played, starts a new game, and
 // resets the level, the handicap and both clocks. Empty answer.
-int gtp_cmd_clear_board(int, char*, int, int)
+int gtp_cmd_clear_board(int, char*, int rank, int)
 {
-    if (game_played)
+    // One record per game: rank 0's.
+    if (game_played && rank == 0)
         write_game_sgf();
     gtp_record_clear();
     new_game(gtp_board_size, gtp_komi50, max_threads, max_playouts);

@@ -92,6 +92,7 @@ void gtp_send(const char* text)
         if (on_socket()) {
             if (gtp_socket_send(text, std::strlen(text)) != 0) {
                 log_message("send error\n");
+                gtp_socket_close();
                 gtp_exit(1);
             }
         } else {

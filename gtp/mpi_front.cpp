@@ -4,6 +4,10 @@
 // The search's worker thread 0 exchanges tree statistics while the main thread waits
 // for the workers, so MPI is called from more than one thread but never from two at
 // once: the serialized thread level is what the cluster needs.
+//
+// The collectives here are the non-blocking ones, polled with a growing sleep: a rank
+// waiting for the next command line or for rank 0's move would otherwise keep a core
+// busy inside the MPI library for as long as the controller takes.
 #include <mpi.h>
 
 #include <cstdio>
@@ -19,6 +23,8 @@ int mpi_start(int* argc, char*** argv)
     }
     MPI_Comm_size(MPI_COMM_WORLD, &mpi_nodes);
     MPI_Comm_rank(MPI_COMM_WORLD, &mpi_rank);
+    // The search's own copy, for what only rank 0 writes.
+    my_rank = mpi_rank;
     if (mpi_nodes > MAX_CLUSTER_NODES) {
         log_format("Too many node.  Maximum is %d.\n", MAX_CLUSTER_NODES);
         MPI_Finalize();
@@ -44,22 +50,30 @@ int mpi_start(int* argc, char*** argv)
 
 int mpi_broadcast_line(char* line, int size)
 {
-    return MPI_Bcast(line, size, MPI_CHAR, 0, MPI_COMM_WORLD) == MPI_SUCCESS ? 0 : 1;
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Ibcast(line, size, MPI_CHAR, 0, MPI_COMM_WORLD, &request) != MPI_SUCCESS)
+        return 1;
+    return mpi_wait_polled(request);
 }
 
 void mpi_finish()
 {
-    // The search's send buffer goes back first; a detach waits for buffered sends.
-    mpi_detach_buffer();
+    mpi_release_sends();
     MPI_Finalize();
 }
 
 int mpi_gather_move(int16_t move, int16_t* moves)
 {
-    return MPI_Gather(&move, 1, MPI_SHORT, moves, 1, MPI_SHORT, 0, MPI_COMM_WORLD) == MPI_SUCCESS ? 0 : 1;
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Igather(&move, 1, MPI_SHORT, moves, 1, MPI_SHORT, 0, MPI_COMM_WORLD, &request) != MPI_SUCCESS)
+        return 1;
+    return mpi_wait_polled(request);
 }
 
 int mpi_broadcast_move(int16_t& move)
 {
-    return MPI_Bcast(&move, 1, MPI_SHORT, 0, MPI_COMM_WORLD) == MPI_SUCCESS ? 0 : 1;
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Ibcast(&move, 1, MPI_SHORT, 0, MPI_COMM_WORLD, &request) != MPI_SUCCESS)
+        return 1;
+    return mpi_wait_polled(request);
 }

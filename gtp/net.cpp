@@ -2,16 +2,46 @@
 // lines in and the replies out.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "gtp/gtp.h"
 
 namespace {
 
 inline constexpr int MAX_PORT = 65535;
+// How long a closing connection waits for the peer to stop sending.
+inline constexpr int DRAIN_MS = 1000;
+
+// Reads and drops what the peer still sends until it closes its side, an error, or
+// DRAIN_MS have passed. Closing a socket that holds unread input makes the kernel
+// reset the connection, and a reset can destroy replies the peer has not read yet.
+void drain_input(int socket)
+{
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(DRAIN_MS);
+    char scrap[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0)
+            return;
+        pollfd p{socket, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return;
+        const ssize_t got = recv(socket, scrap, sizeof scrap, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+    }
+}
 
 // Logs and refuses a port that TCP cannot use.
 bool port_usable(int port)
@@ -136,7 +166,12 @@ int gtp_socket_send(const char* text, size_t length)
 
 void gtp_socket_close()
 {
-    if (gtp_socket >= 0)
-        close(gtp_socket);
+    if (gtp_socket < 0)
+        return;
+    // The peer sees the end of the replies first, then the connection closes once it
+    // has stopped sending.
+    shutdown(gtp_socket, SHUT_WR);
+    drain_input(gtp_socket);
+    close(gtp_socket);
     gtp_socket = -1;
 }

@@ -9,20 +9,27 @@
 // from.
 //
 // Messages come from other processes: they are decoded field by field and checked
-// whole (length, sender, every record) before anything is merged or relayed. What a
-// message books in the sent counts is booked only once MPI_Bsend has taken it, so a
-// failed send keeps its deltas for a later one. At the end of a search the ranks add up
-// who sent how many messages to whom and each receives those still on their way, so no
-// message outlives its search.
+// whole (length, sender, every record) before anything is merged or relayed. Every
+// message goes out by a non-blocking send from a slot of its own, which stays busy
+// until MPI reports the message gone. With every slot busy the send is skipped before
+// MPI sees it, so a full buffer never becomes a failed call (a failed send can leave
+// the channel to the partner unusable, and every later collective with it). What a
+// message books in the sent counts is booked only once its send has started, so a
+// skipped send keeps its deltas for a later one. At the end of a search the ranks add
+// up who sent how many messages to whom, each receives those still on their way and
+// waits for its own, so no message outlives its search.
 #include "mcsearch/cluster.h"
 
 #include <mpi.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <tuple>
 
 #include "gtp/log.h"
@@ -112,6 +119,55 @@ const char* move_text(int q, char* out)
     return point_text(mc_engine_point(q, search_size), out);
 }
 
+// The requests of the send slots; MPI_REQUEST_NULL marks a free one.
+std::array<MPI_Request, MPI_SEND_SLOTS> send_requests{};
+
+void clear_send_requests()
+{
+    send_requests.fill(MPI_REQUEST_NULL);
+}
+
+// A free send slot, taking back those whose message has gone; -1 when every slot in
+// use is still busy.
+int free_send_slot()
+{
+    for (int s = 0; s < mpi_send_slots; ++s) {
+        if (send_requests[s] == MPI_REQUEST_NULL)
+            return s;
+        int done = 0;
+        if (MPI_Test(&send_requests[s], &done, MPI_STATUS_IGNORE) != MPI_SUCCESS) {
+            log_message("MPI_Test failed");
+            continue;
+        }
+        if (done)
+            return s;
+    }
+    return -1;
+}
+
+// Starts the send of bytes bytes of slot to target. False when MPI refuses it.
+bool start_send(int slot, int bytes, int target)
+{
+    if (MPI_Isend(mpi_space->send[slot].data(), bytes, MPI_CHAR, target, MPI_SHARE_TAG, MPI_COMM_WORLD,
+                  &send_requests[slot])
+        != MPI_SUCCESS) {
+        send_requests[slot] = MPI_REQUEST_NULL;
+        log_message("MPI_Isend failed");
+        return false;
+    }
+    ++mpi_sent_to[target];
+    return true;
+}
+
+// The slot count the environment asks for, for tests of a full send buffer.
+int32_t send_slots_from_environment()
+{
+    const char* text = std::getenv("VELM_MPI_SEND_SLOTS");
+    if (text == nullptr || *text == '\0')
+        return MPI_SEND_SLOTS;
+    return std::clamp(static_cast<int32_t>(std::atoi(text)), 0, static_cast<int32_t>(MPI_SEND_SLOTS));
+}
+
 // Receives one message, from source (MPI_ANY_SOURCE for any), checks it, merges it
 // and relays it when relay is set. The records received; 0 on an MPI error; -1 for a
 // refused message.
@@ -150,13 +206,16 @@ int receive_message(int source, int size, bool relay)
     mpi_merge_records(std::span<const mpi_record>(space.records.data(), static_cast<size_t>(n)),
                       mpi_dimension(distance), relay_dim, size, message, space.booking);
     if (relay_dim >= 0) {
-        if (MPI_Bsend(message.data(), bytes, MPI_CHAR, target, MPI_SHARE_TAG, MPI_COMM_WORLD) != MPI_SUCCESS) {
-            log_message("MPI_Bsend failed");
+        const int slot = free_send_slot();
+        if (slot < 0) {
+            ++mpi_skipped;
         } else {
-            mpi_book_relay(relay_dim, message, n, space.booking);
-            ++mpi_forwards;
-            mpi_forward_records += n;
-            ++mpi_sent_to[target];
+            std::memcpy(space.send[slot].data(), message.data(), message.size());
+            if (start_send(slot, bytes, target)) {
+                mpi_book_relay(relay_dim, message, n, space.booking);
+                ++mpi_forwards;
+                mpi_forward_records += n;
+            }
         }
     }
     return n;
@@ -441,6 +500,7 @@ void mpi_clear_counters()
     mpi_forwards = 0;
     mpi_forward_records = 0;
     mpi_rejected = 0;
+    mpi_skipped = 0;
     mpi_sent_to.fill(0);
     mpi_received = 0;
 }
@@ -459,13 +519,8 @@ int mpi_setup_search(int group_size)
             log_message("MPI: no memory for the exchange buffers, search aborted");
             return 1;
         }
-    }
-    if (!mpi_buffer_attached) {
-        if (MPI_Buffer_attach(mpi_space->send.data(), MPI_SEND_BUFFER_BYTES) != MPI_SUCCESS) {
-            log_message("MPI_Buffer_attach failed, search aborted");
-            return 1;
-        }
-        mpi_buffer_attached = true;
+        clear_send_requests();
+        mpi_send_slots = send_slots_from_environment();
     }
     uct_pair = static_cast<int32_t>(std::bit_ceil(static_cast<unsigned>(mpi_group)) / 2);
     return 0;
@@ -475,7 +530,9 @@ int mpi_agree_ready(int ready)
 {
     int mine = ready ? 1 : 0;
     int all = 0;
-    if (MPI_Allreduce(&mine, &all, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD) != MPI_SUCCESS) {
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Iallreduce(&mine, &all, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD, &request) != MPI_SUCCESS
+        || mpi_wait_polled(request) != 0) {
         log_message("MPI_Allreduce failed");
         return 0;
     }
@@ -495,19 +552,23 @@ void mpi_send_shares(const uct_node*, int size)
     mpi_buffers& space = *mpi_space;
     int next = 0;
     for (;;) {
-        const int n = mpi_build_message(dim, next, space.message, space.booking);
-        if (n == 0)
-            return;
-        if (MPI_Bsend(space.message.data(), n * MPI_RECORD_BYTES, MPI_CHAR, partner, MPI_SHARE_TAG, MPI_COMM_WORLD)
-            != MPI_SUCCESS) {
-            log_message("MPI_Bsend failed");
+        const int slot = free_send_slot();
+        if (slot < 0) {
+            // What is left of the list goes with a later send.
+            if (next < share_node_count[0])
+                ++mpi_skipped;
             return;
         }
-        mpi_book_message(dim, space.message, n, space.booking);
+        std::span<std::byte> message(space.send[slot]);
+        const int n = mpi_build_message(dim, next, message, space.booking);
+        if (n == 0)
+            return;
+        if (!start_send(slot, n * MPI_RECORD_BYTES, partner))
+            return;
+        mpi_book_message(dim, message, n, space.booking);
         ++mpi_sends;
         mpi_sent_records += n;
         mpi_max_send = std::max(mpi_max_send, n);
-        ++mpi_sent_to[partner];
     }
 }
 
@@ -523,13 +584,21 @@ void mpi_finish_exchange(int size)
     if (mpi_space == nullptr)
         return;
     std::array<int32_t, MPI_MAX_NODES> addressed{};
-    if (MPI_Allreduce(mpi_sent_to.data(), addressed.data(), mpi_nodes, MPI_INT, MPI_SUM, MPI_COMM_WORLD)
-        != MPI_SUCCESS) {
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Iallreduce(mpi_sent_to.data(), addressed.data(), mpi_nodes, MPI_INT, MPI_SUM, MPI_COMM_WORLD, &request)
+            != MPI_SUCCESS
+        || mpi_wait_polled(request) != 0) {
         log_message("MPI_Allreduce failed");
         return;
     }
     while (mpi_received < addressed[my_rank])
         receive_message(MPI_ANY_SOURCE, size, false);
+    for (MPI_Request& r : send_requests) {
+        if (r != MPI_REQUEST_NULL && mpi_wait_polled(r) != 0)
+            log_message("MPI_Wait failed");
+    }
+    if (mpi_skipped > 0)
+        log_format("MPI: %d sends skipped with every send slot busy\n", mpi_skipped);
 }
 
 int mpi_gather_move(int move, const uct_node* root)
@@ -540,9 +609,11 @@ int mpi_gather_move(int move, const uct_node* root)
     mpi_root_record(root, rec);
     std::array<std::byte, MPI_RECORD_BYTES> mine;
     mpi_encode_record(rec, mine.data());
-    if (MPI_Gather(mine.data(), MPI_RECORD_BYTES, MPI_CHAR, mpi_space->gathered.data(), MPI_RECORD_BYTES, MPI_CHAR, 0,
-                   MPI_COMM_WORLD)
-        != MPI_SUCCESS) {
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Igather(mine.data(), MPI_RECORD_BYTES, MPI_CHAR, mpi_space->gathered.data(), MPI_RECORD_BYTES, MPI_CHAR, 0,
+                    MPI_COMM_WORLD, &request)
+            != MPI_SUCCESS
+        || mpi_wait_polled(request) != 0) {
         log_message("MPI_Gather failed");
         return move;
     }
@@ -571,12 +642,41 @@ void uct_empty_stub()
 {
 }
 
-void mpi_detach_buffer()
+void mpi_release_sends()
 {
-    if (!mpi_buffer_attached)
+    if (mpi_space == nullptr)
         return;
-    void* buffer = nullptr;
-    int bytes = 0;
-    MPI_Buffer_detach(&buffer, &bytes);
-    mpi_buffer_attached = false;
+    // Every search waits for its sends, so none is left unless a search was cut short.
+    for (MPI_Request& r : send_requests) {
+        if (r != MPI_REQUEST_NULL)
+            MPI_Request_free(&r);
+    }
+}
+
+int mpi_wait_polled(MPI_Request& request)
+{
+    // A few quick polls catch what completes at once; then the sleep doubles up to
+    // its bound, which caps the delay it adds. A wait that has lasted a while is a
+    // rank idling for the controller: its polls thin out further, as each one costs
+    // a pass over every MPI transport.
+    constexpr int QUICK_POLLS = 16;
+    constexpr auto LONG_WAIT = std::chrono::seconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    int sleep_us = 5;
+    int bound_us = MPI_POLL_MAX_SLEEP_US;
+    for (int polls = 0;; ++polls) {
+        int done = 0;
+        if (MPI_Test(&request, &done, MPI_STATUS_IGNORE) != MPI_SUCCESS)
+            return 1;
+        if (done)
+            return 0;
+        if (polls < QUICK_POLLS) {
+            std::this_thread::yield();
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(sleep_us));
+        if (bound_us < MPI_POLL_IDLE_SLEEP_US && std::chrono::steady_clock::now() - start > LONG_WAIT)
+            bound_us = MPI_POLL_IDLE_SLEEP_US;
+        sleep_us = std::min(sleep_us * 2, bound_us);
+    }
 }

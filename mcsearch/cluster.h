@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include <mpi.h>
+
 #include "mcsearch/mcsearch.h"
 
 // Wire format.
@@ -33,8 +35,10 @@ static_assert(MPI_OFF_MOVES + 2 * UCT_MAX_CANDIDATES == MPI_RECORD_BYTES);
 // A message holds 1 to 1024 records.
 inline constexpr int MPI_MAX_RECORDS = 1024;
 inline constexpr int MPI_MESSAGE_BYTES = MPI_MAX_RECORDS * MPI_RECORD_BYTES;
-// Room for the buffered sends of one run, attached once.
-inline constexpr int MPI_SEND_BUFFER_BYTES = 9035776;
+// Messages on their way out: each send takes one slot of a whole message until MPI
+// reports it gone. With every slot busy a send is skipped and its deltas wait for a
+// later one, so a send never fails for want of room.
+inline constexpr int MPI_SEND_SLOTS = 8;
 // A hypercube of 8 dimensions spans the largest cluster, 256 ranks.
 inline constexpr int MPI_DIMENSIONS = 8;
 inline constexpr int MPI_MAX_NODES = 1 << MPI_DIMENSIONS;
@@ -145,7 +149,10 @@ inline constinit int32_t my_rank = 0;   // this rank
 inline constinit int32_t mpi_nodes = 1;
 inline constinit int32_t mpi_group = 1;  // ranks of a search group: "-mpi nnn", all below 2
 inline constinit int32_t uct_pair = 0;   // smallest power of two not below mpi_group, halved
-inline constinit bool mpi_buffer_attached = false;
+// Send slots in use, MPI_SEND_SLOTS unless the environment variable
+// VELM_MPI_SEND_SLOTS (0 to MPI_SEND_SLOTS) asks for fewer: a test seam for a full
+// send buffer.
+inline constinit int32_t mpi_send_slots = MPI_SEND_SLOTS;
 
 // Counters of the current search, written by worker thread 0 (and by the main thread
 // once the workers have ended); cleared with the search's statistics.
@@ -156,16 +163,16 @@ inline constinit int32_t mpi_recvs = 0;            // messages received
 inline constinit int32_t mpi_forwards = 0;         // messages relayed
 inline constinit int32_t mpi_forward_records = 0;  // records in them
 inline constinit int32_t mpi_rejected = 0;         // received messages refused as unsound
+inline constinit int32_t mpi_skipped = 0;          // sends and relays skipped, every slot busy
 // Messages this rank sent to each rank, and received, in this search: the end of the
 // search receives every message still on its way before the gather.
 inline constinit std::array<int32_t, MPI_MAX_NODES> mpi_sent_to{};
 inline constinit int32_t mpi_received = 0;
 
-// The exchange's memory, made at the first cluster search and kept for the run (the
-// send buffer stays attached); used by one thread at a time: worker 0 during a search,
-// the main thread after it.
+// The exchange's memory, made at the first cluster search and kept for the run; used
+// by one thread at a time: worker 0 during a search, the main thread after it.
 struct mpi_buffers {
-    std::array<std::byte, MPI_SEND_BUFFER_BYTES> send;    // attached for MPI_Bsend
+    std::array<std::array<std::byte, MPI_MESSAGE_BYTES>, MPI_SEND_SLOTS> send;  // messages on their way
     std::array<std::byte, MPI_MESSAGE_BYTES> message;     // a message built, received or relayed
     std::array<mpi_record, MPI_MAX_RECORDS> records;      // its records, decoded
     mpi_booking booking;                                  // what it books once it has gone out
@@ -179,8 +186,8 @@ void mpi_clear_counters();
 // MPI entry points.
 
 // The cluster set-up of a search on every rank: reads the rank and the node count,
-// sets the group from group_size, logs them, attaches the send buffer once per run
-// and sets uct_pair. 0 when ready, 1 when memory or the buffer cannot be had (logged).
+// sets the group from group_size, logs them, makes the exchange's memory once per run
+// and sets uct_pair. 0 when ready, 1 when the memory cannot be had (logged).
 [[nodiscard]] int mpi_setup_search(int group_size);
 // Collective: every rank says whether it can search; 1 when all can, 0 when any cannot
 // (or the call fails), and then no rank exchanges or gathers in this search.
@@ -196,12 +203,20 @@ int mpi_receive_shares(const uct_node* root, int size);
 // ranks' root moves and answers the most visited; the other ranks keep their move.
 int mpi_gather_move(int move, const uct_node* root);
 // Collective, on the main thread after the workers have ended: the ranks tell each
-// other how many messages they sent to whom, and each receives and merges (without
-// relaying) those still on their way, so none is left pending.
+// other how many messages they sent to whom, each receives and merges (without
+// relaying) those still on their way, and waits until its own have gone, so none is
+// left pending and every send slot is free again.
 void mpi_finish_exchange(int size);
 // mpi_send_shares for thread 0 when cluster is set.
 void mpi_send_wrap(int thread, int cluster, const uct_node* root, int size);
 void uct_empty_stub();
-// Detaches the send buffer when it is attached, waiting for what it still holds; at
-// program end, before MPI ends.
-void mpi_detach_buffer();
+// At program end, before MPI ends: lets go of any send still on its way.
+void mpi_release_sends();
+
+// Waits for a non-blocking MPI call without spinning a core: polls its request with
+// a sleep between polls that grows from a few microseconds to MPI_POLL_MAX_SLEEP_US,
+// and to MPI_POLL_IDLE_SLEEP_US once the wait has lasted a second. 0 when it
+// completed, 1 when MPI reports an error.
+inline constexpr int MPI_POLL_MAX_SLEEP_US = 2000;
+inline constexpr int MPI_POLL_IDLE_SLEEP_US = 20000;
+[[nodiscard]] int mpi_wait_polled(MPI_Request& request);

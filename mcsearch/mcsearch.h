@@ -490,6 +490,10 @@ uct_memory_plan uct_plan_memory(int32_t mb, int32_t processors);
 // Makes the pools from memory_mb once per run; 1 when they exist, 0 (nothing made)
 // when the memory cannot be had.
 [[nodiscard]] int uct_alloc_memory();
+// uct_alloc_memory, halving memory_mb after each failure until the pools exist (true)
+// or the budget falls below UCT_MIN_MEMORY_MB (false). Called by every search, and by
+// whoever wants the pools made before the first search's clock runs.
+[[nodiscard]] bool uct_prepare_memory();
 // Every node onto its thread's free list, every knowledge record free, tables empty.
 void uct_reset_pools();
 // Waits for the clean-up thread of the last search when one may still run.

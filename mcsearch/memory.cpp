@@ -166,6 +166,16 @@ int uct_alloc_memory()
     return 1;
 }
 
+bool uct_prepare_memory()
+{
+    while (!uct_alloc_memory()) {
+        if (memory_mb < UCT_MIN_MEMORY_MB)
+            return false;
+        memory_mb /= 2;
+    }
+    return true;
+}
+
 void uct_reset_pools()
 {
     for (int p = 0; p < cpus; ++p) {

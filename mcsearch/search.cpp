@@ -61,7 +61,8 @@ void worker_end(int t, int64_t sims, int64_t length, mc_board* priv)
     stats_lock.enter();
     search_playouts[search_move_count] += static_cast<int32_t>(sims);
     playout_moves_total += length;
-    if (priv != nullptr)
+    // One trace file per cluster: rank 0's.
+    if (priv != nullptr && my_rank == 0)
         uct_write_sgf(*priv, worker_params[t].handicap, "last_playout.sgf", t);
     stats_lock.leave();
     mc_free(priv);
@@ -250,13 +251,9 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
     bool cluster_failed = false;
     if (!uct_threads_ready.load(std::memory_order_acquire))
         status = UCT_NOT_READY;
-    while (status == UCT_SEARCHED && !uct_alloc_memory()) {
-        if (memory_mb < UCT_MIN_MEMORY_MB) {
-            fail_rate = 0.0f;
-            status = UCT_NO_MEMORY;
-        } else {
-            memory_mb /= 2;
-        }
+    if (status == UCT_SEARCHED && !uct_prepare_memory()) {
+        fail_rate = 0.0f;
+        status = UCT_NO_MEMORY;
     }
     if (status == UCT_SEARCHED && mpi_flag && mpi_setup_search(group_size) != 0) {
         // The search is aborted and the win rate left as it was.
@@ -330,7 +327,8 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
     }
     search_used_ms[count] = tick_diff(uct_clock(), start);
     if (root != nullptr && root->visits > 1) {
-        uct_write_sgf(*board, handicap, "last-position.sgf");
+        if (my_rank == 0)
+            uct_write_sgf(*board, handicap, "last-position.sgf");
         uct_log_stats(*board, *root, time_ms, stones, handicap, rules, log_flag, colour);
     }
     mc_free(board);

@@ -12,6 +12,8 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target gtpvelm >/dev/null
 cd "$build"
-launcher=(mpiexec --oversubscribe -n 2)
+# Without --bind-to none the launcher pins each rank, and so all its search threads,
+# to a single core.
+launcher=(mpiexec --bind-to none --oversubscribe -n 2)
 [ "$(id -u)" -eq 0 ] && launcher+=(--allow-run-as-root)
 exec "${launcher[@]}" ./gtpvelm "$@"

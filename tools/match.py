@@ -303,8 +303,10 @@ def play_game(args, black, white):
 def main():
     parser = argparse.ArgumentParser(
         epilog='example: tools/match.py --games 20 --time-per-move 1 '
-               '--engine-a "mpiexec -n 2 build/gtpvelm -threads 1" '
-               '--engine-b "mpiexec -n 2 build/gtpvelm -threads 1 -playouts 200" --dir-a a --dir-b b',
+               '--engine-a "mpiexec --bind-to none -n 2 build/gtpvelm -threads 1" '
+               '--engine-b "mpiexec --bind-to none -n 2 build/gtpvelm -threads 1 -playouts 200" '
+               '--dir-a a --dir-b b (--bind-to none: otherwise each rank and all its search threads '
+               'share one core)',
         description="Plays a match between two GTP engines, alternating colours (A is Black "
                     "in odd games), and prints each result and the totals. A reply timeout, an "
                     "error answer or a move the other engine refuses loses the game; scored "

@@ -333,3 +333,23 @@ TEST_F(Genmove, Handicap)
 }
 
 } // namespace
+
+namespace {
+
+// A game at the engine's move limit takes no move: genmove passes without asking the
+// move generator, and the pass is answered and recorded, not refused.
+TEST_F(Genmove, PassesAtTheMoveLimit)
+{
+    ASSERT_EQ(run("time_settings 200 0 0"), "=");
+    for (int m = 0; m < MAX_GAME_MOVES; ++m)
+        ASSERT_EQ(try_move(PASS, m % 2, RULES_JAPANESE, nullptr, 0), TRY_MOVE_PLAYED) << m;
+    ASSERT_EQ(out_of_resources(), 1);
+    const int recorded = gtp_record_count;
+    chooser.move = 4 * 9 + 4;
+    EXPECT_EQ(run("genmove b"), "= pass");
+    EXPECT_EQ(chooser.calls, 0);
+    EXPECT_EQ(gtp_record_count, recorded + 1);
+    EXPECT_NE(log_file().find("No room for another move, passing"), std::string::npos);
+}
+
+}  // namespace

@@ -126,6 +126,29 @@ TEST(Network, ListenAnswersOnTheConnectionAndLogsThePeer)
     EXPECT_NE(run.output.find("#Network connection established.\n"), std::string::npos);
 }
 
+// Input that follows "quit" is still unread when the program ends: the program drains
+// it before closing, so the connection ends without a reset and the last reply arrives
+// although the controller reads it late.
+TEST(Network, LastReplyArrivesAlthoughInputFollowsQuit)
+{
+    constexpr int ROUNDS = 10;
+    const std::string trailing(16384, '\n');
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        work_dir dir;
+        int port = free_port();
+        child_process program({velm_program(), "-l2", "-listen", std::to_string(port)}, dir.path(), "");
+        int s = connect_to(port);
+        ASSERT_GE(s, 0);
+        send_text(s, "protocol_version\nquit\nname\n" + trailing);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(receive_all(s), "= 2\n\n=\n\n");
+        close(s);
+        program_run run = program.wait();
+        EXPECT_EQ(run.exit_code, 0);
+    }
+}
+
 TEST(Network, PeerClosingIsTheEndOfInput)
 {
     work_dir dir;
