@@ -11,26 +11,22 @@ void eye_clear_records()
 {
 }
 
-// Only the army figures declared so far.
-void army_clear_values()
-{
-    army_run_value.fill(0);
-    army_link_run.fill(0);
-    army_eye_total.fill(0);
-    army_eye_gain1.fill(0);
-    army_eye_gain3.fill(0);
-}
-
+// Only the territory figures declared so far.
 void influence_clear()
 {
+    territory_total = 0;
+    point_territory.fill(0);
 }
 
 void edge_clear()
 {
 }
 
+// Only the strings of the records declared so far.
 void conn_clear_records()
 {
+    conn_string1.fill(NOSTRING);
+    conn_string2.fill(NOSTRING);
 }
 
 void shape_stone_added(int)
@@ -78,10 +74,6 @@ void conn_add_link_d(int, int, int)
 }
 
 void conn_rescan_point(int, int, int)
-{
-}
-
-void mark_string_results(int)
 {
 }
 

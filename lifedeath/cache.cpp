@@ -116,8 +116,8 @@ uint32_t army_hash(uint16_t s)
     return hash_word(LD_HASH_ALIVENESS, string_aliveness[s]) ^ hash_word(LD_HASH_LIBCOUNT, army_libcount[a]) ^
            hash_word(LD_HASH_SIZE, army_size[a]) ^ hash_word(LD_HASH_RUN, army_run_value[a]) ^
            hash_word(LD_HASH_EYE_TOTAL, army_eye_total[a]) ^ hash_word(LD_HASH_LINK_RUN, army_link_run[a]) ^
-           hash_word(LD_HASH_LIBCOUNT_AGAIN, army_libcount[a]) ^ hash_word(LD_HASH_EYE_GAIN1, army_eye_gain1[a]) ^
-           hash_word(LD_HASH_EYE_GAIN3, army_eye_gain3[a]);
+           hash_word(LD_HASH_LIBCOUNT_AGAIN, army_libcount[a]) ^ hash_word(LD_HASH_BEST_MAKE, army_best_make[a]) ^
+           hash_word(LD_HASH_MAKE_AFTER_BREAK, army_make_after_break[a]);
 }
 
 uint32_t neighbour_armies_hash(uint16_t s)
