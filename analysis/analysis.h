@@ -177,9 +177,12 @@ inline constinit std::array<int32_t, 2> run_threshold = {16, 16};
 inline constinit int32_t territory_total = 0;                    // territory term of the score, White positive
 inline constinit std::array<int16_t, MAX_POINTS> point_territory{}; // per point, -50..50, White positive
 
-// Set by a test to record the evaluation passes in the order they run; null in play.
+// Set by a test to record the evaluation passes in the order they run, and the army
+// merges and splits they ask for; null in play.
 struct game_call_trace;
 inline constinit game_call_trace* eval_trace = nullptr;
+// Records one call with up to two arguments (-1 for none) when eval_trace is set.
+void eval_trace_call(const char* name, int a = -1, int b = -1);
 
 // Brings the analysis up to date by the ten evaluation passes; returns at once when
 // nothing changed and force is 0. Runs in full mode (every record re-examined) when

@@ -32,12 +32,7 @@ constexpr int RULES_HANDICAP_LESS_ONE = 1;
 
 void trace_pass(const char* name, int arg = -1)
 {
-    game_call_trace* t = eval_trace;
-    if (t == nullptr)
-        return;
-    if (t->count < game_call_trace::CAPACITY)
-        t->calls[t->count] = {name, {static_cast<int16_t>(arg), -1, -1}};
-    t->count++;
+    eval_trace_call(name, arg);
 }
 
 int first_string(int army)
@@ -230,6 +225,16 @@ void set_army_strings(int a, std::array<int32_t, MAX_STRINGS>& field, int v)
 
 } // namespace
 
+void eval_trace_call(const char* name, int a, int b)
+{
+    game_call_trace* t = eval_trace;
+    if (t == nullptr)
+        return;
+    if (t->count < game_call_trace::CAPACITY)
+        t->calls[t->count] = {name, {static_cast<int16_t>(a), static_cast<int16_t>(b), -1}};
+    t->count++;
+}
+
 void run_eval_passes(int force)
 {
     if (changed_count == 0 && force == 0)
@@ -252,8 +257,10 @@ void pass_rebuild_armies()
             list_insert_sorted(string_army[s], armies);
     }
     list_free(army_rebuild_points);
-    for (uint16_t c = armies; c != EOL; c = list_next[c])
+    for (uint16_t c = armies; c != EOL; c = list_next[c]) {
+        eval_trace_call("split_army", list_value[c]);
         split_army(list_value[c]);
+    }
     list_free(armies);
 }
 

@@ -74,6 +74,7 @@ void take_captured_enemy(int s, uint16_t e)
         captured_by_army[e] = static_cast<uint16_t>(a);
         list_insert_sorted(e, army_captured_strings[a]);
     } else if (held != a) {
+        eval_trace_call("merge_armies", a, held);
         merge_armies(a, held);
     }
 }

@@ -48,8 +48,10 @@ void attach_captured(uint16_t k)
         uint16_t e2 = list_value[c];
         int b = string_army[e2];
         int held = string_army[e];
-        if (safe_holder(e2) && b != NOARMY && held != NOARMY && b != held)
+        if (safe_holder(e2) && b != NOARMY && held != NOARMY && b != held) {
+            eval_trace_call("merge_armies", b, held);
             merge_armies(b, held);
+        }
     }
 }
 
