@@ -1,5 +1,6 @@
 // Stand-ins for the evaluation passes not built yet: each leaves its records as they
-// are. Each goes when its pass is built.
+// are, and the passes that drain a queue give it back, so that the queue does not grow
+// from move to move. Each goes when its pass is built.
 #include "analysis/analysis.h"
 
 void update_distance_map()
@@ -8,6 +9,7 @@ void update_distance_map()
 
 void update_connections(int)
 {
+    list_free(conn_dirty_list);
 }
 
 void update_edges()
@@ -16,6 +18,7 @@ void update_edges()
 
 void update_eyes()
 {
+    list_free(eye_dirty_points);
 }
 
 void pass_armies()

@@ -172,7 +172,7 @@ TEST_F(TacticsPass, BoardAndPoolAsTheyWere)
         // Every full run reads everything again, dropping what the last one registered;
         // the dirty pass queues what the first run registered once more in the second.
         // Cells in use are counted beyond the eye pass's queue, which only it drains.
-        auto cells_held = [] { return list_cells_in_use() - list_length(eye_dirty_points); };
+        auto cells_held = [] { return list_cells_in_use() - list_length(eye_dirty_points) - list_length(conn_dirty_list); };
         run_eval_passes(DIRTY_FULL);
         int cells = cells_held();
         run_eval_passes(DIRTY_FULL);
