@@ -4,24 +4,271 @@
 #include <array>
 #include <cstdint>
 
+#include "board/levels.h"
 #include "board/state.h"
 
+// ---- Aliveness classes ---------------------------------------------------------------
+
+// The class of a string's army sits in the low bits of string_aliveness (ALIVENESS_MASK);
+// REEVAL_BIT above them marks the string for another look. Readers compare the whole
+// byte, so a marked string never equals a class; per-class tables are indexed by the
+// masked class.
+inline constexpr int ALIVENESS_CLASSES = 26;
+inline constexpr uint8_t ALIVE_NEW = 0;        // a string the game path just made
+inline constexpr uint8_t ALIVE_UNCONDITIONAL = 1;
+inline constexpr uint8_t ALIVE_MAX = 7;        // classes 1..7 are alive
+inline constexpr uint8_t UNSETTLED_MAX = 15;   // 8..15 unsettled, 16..18 weak
+inline constexpr uint8_t DEAD_MIN = 19;        // 19..22 dead
+inline constexpr uint8_t ALIVE_UNDECIDED = 23; // placeholder until the army pass decides
+static_assert(CAPTURED == 25 && CAPTURED < ALIVENESS_CLASSES && ALIVENESS_CLASSES <= ALIVENESS_MASK + 1);
+// A captured string released by the tactics pass, waiting for its new status.
+inline constexpr uint8_t CAPTURED_RELEASED = CAPTURED | REEVAL_BIT;
+
+// The class in a whole aliveness byte, for indexing the per-class tables.
+inline int aliveness_class(uint8_t byte)
+{
+    return byte & ALIVENESS_MASK;
+}
+
+// 1 for the classes of an army in a fight with an adjacent army: 9, 13 and 17.
+inline constexpr std::array<uint8_t, ALIVENESS_CLASSES> is_fight_class = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+// The base life value an army of each class is set with, -50 dead to 50 alive.
+inline constexpr std::array<int32_t, ALIVENESS_CLASSES> life_base_by_class = {
+    0, 50, 50, 50, 50, 50, 50, 50, 20, 50, 18, 15, 0, 0, 0, -15, 0, -40, -40, -48, -50, -50, -50, 0, -50, -50};
+// What each class means, as the engine's displays show it.
+extern const std::array<const char*, ALIVENESS_CLASSES> aliveness_text;
+
+// ---- Life values ----------------------------------------------------------------------
+
+// Life values by eyes in eighths (0..20), and by running value (0..20) for armies below
+// one eye, with one eye and with two.
+inline constexpr int LIFE_EYES_MAX = 20;
+inline constexpr int LIFE_RUN_MAX = 20;
+// A running value above LIFE_RUN_MAX reads this entry of the running tables.
+inline constexpr int LIFE_RUN_BEYOND = 16;
+inline constexpr int EYE = 8; // eighths in one eye
+inline constexpr std::array<int32_t, LIFE_EYES_MAX + 1> life_by_eyes = {
+    0, 0, 0, 0, 0, 0, 0, 0, -25, -25, -20, -20, 20, 25, 30, 40, 50, 50, 55, 55, 75};
+inline constexpr std::array<int32_t, LIFE_RUN_MAX + 1> life_by_run_no_eye = {
+    -50, -49, -45, -35, -30, -20, -10, -5, 0, 0, 5, 15, 25, 30, 35, 40, 45, 45, 48, 49, 50};
+inline constexpr std::array<int32_t, LIFE_RUN_MAX + 1> life_by_run_one_eye = {
+    -25, -20, -15, -5, 10, 15, 25, 35, 40, 45, 50, 55, 60, 64, 68, 70, 72, 75, 75, 75, 75};
+inline constexpr std::array<int32_t, LIFE_RUN_MAX + 1> life_by_run_two_eyes = {
+    0, 0, 0, 0, 10, 20, 25, 30, 35, 37, 39, 41, 42, 43, 44, 45, 50, 50, 50, 50, 50};
+// By running category (the index of an army's run list).
+inline constexpr std::array<int32_t, ARMY_RUN_LISTS> run_list_weight = {9, 8, 7, 5, 4, 3, 2, 4, 1, 1, 5, 2, 3, 1};
+inline constexpr std::array<int32_t, ARMY_RUN_LISTS> run_list_deduct = {4, 3, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+inline constexpr std::array<int32_t, ARMY_RUN_LISTS> run_value_by_category = {12, 11, 9, 7, 5, 4, 4, 2, 2, 2, 2, 2, 1, 0};
+
+// Eighths of an eye by a count 0..EYE_VALUE_COUNT_MAX; read through eye_value_by_count.
+inline constexpr int EYE_VALUE_COUNT_MAX = 40;
+inline constexpr std::array<int16_t, EYE_VALUE_COUNT_MAX + 1> eye_value_by_min = {
+    0, 2, 2, 4, 8, 8, 12, 16, 16, 16, 20, 20, 20, 20, 20, 20, 24, 24, 24,
+    26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26};
+// eye_value_by_min at count kept within 0..EYE_VALUE_COUNT_MAX.
+int eye_value_by_count(int count);
+
+// String index domain: the life values of each string's army, written together by
+// army_set_alive; a new game sets them to 0.
+inline constinit std::array<std::array<int32_t, 2>, MAX_STRINGS> string_life_values{}; // own side first, opponent first
+inline constinit std::array<int32_t, MAX_STRINGS> string_base_life{};   // base value the army was last set with
+inline constinit std::array<int32_t, MAX_STRINGS> string_second_life{}; // second value it was last set with
+inline constinit std::array<int32_t, MAX_STRINGS> string_save_value{};  // what saving its army is worth, per assess_position
+inline constinit std::array<int32_t, MAX_STRINGS> string_kill_value{};  // what killing it is worth
+
 // Army index domain: the figures the army and army-life passes leave per army, valid
-// after the last evaluation; a new game sets them to 0.
-inline constinit std::array<int16_t, MAX_ARMIES> army_run_value{}; // running value over its running points
-inline constinit std::array<int16_t, MAX_ARMIES> army_link_run{};  // running value gained through weak links
-inline constinit std::array<int16_t, MAX_ARMIES> army_eye_total{}; // eighths of an eye, as the army pass leaves them
-inline constinit std::array<int16_t, MAX_ARMIES> army_eye_gain1{}; // eighths the owner's first eye-making move gives
-inline constinit std::array<int16_t, MAX_ARMIES> army_eye_gain3{}; // largest eye gain of one owner move, at most 96
+// after the last evaluation; army_clear_values sets them to 0. Eye counts are in eighths.
+inline constinit std::array<int16_t, MAX_ARMIES> army_run_value{};        // running value over its running points
+inline constinit std::array<int16_t, MAX_ARMIES> army_link_run{};         // running value gained through weak links
+inline constinit std::array<int16_t, MAX_ARMIES> army_eye_total{};        // eyes as the army pass leaves them
+inline constinit std::array<int16_t, MAX_ARMIES> army_eye_sum{};          // eyes summed over its eye records
+inline constinit std::array<int16_t, MAX_ARMIES> army_best_make{};        // eyes the owner's best eye-making move gives
+inline constinit std::array<int16_t, MAX_ARMIES> army_make_after_break{}; // eyes the owner still makes after a break
+inline constinit std::array<int16_t, MAX_ARMIES> army_capture_eyes{};     // eyes from capturing neighbours for sure
+inline constinit std::array<int16_t, MAX_ARMIES> army_capture_eyes_max{}; // eyes from capturing neighbours at best
+inline constinit std::array<int16_t, MAX_ARMIES> army_link_eyes{};        // eyes gained through links
+inline constinit std::array<int16_t, MAX_ARMIES> army_spare_sources{};    // eyes of the life sources beyond the best two
+inline constinit std::array<int16_t, MAX_ARMIES> army_ko_eyes{};          // eyes when the owner wins a ko
+inline constinit std::array<int16_t, MAX_ARMIES> army_weak_nbr_eyes{};    // eyes from weak enemy neighbours
+inline constinit std::array<int16_t, MAX_ARMIES> army_eye_pot{};          // eye potential
+inline constinit std::array<int32_t, MAX_ARMIES> army_score{};            // the army's share of the army term
+
+// Eyes the army's owner can count on moving first.
+int owner_first_eyes(int army);
+// Life value of e eighths of an eye and a running value r, -50..50.
+int life_from(int e, int r);
+// The army's two life values for class cls, base value base and second value second
+// (own side first, then opponent first; first >= second). Changes nothing.
+void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair);
+// Writes class cls (the whole byte, clearing REEVAL_BIT) and the life values into every
+// string of the army and keeps life_total. NOARMY does nothing.
+void army_set_alive(int army, int cls, int base, int second);
+
+// ---- Life sources ---------------------------------------------------------------------
+
+// One way an army can gain eyes or room: the target by kind, what it gains for sure
+// (lo) and at best (hi, 0 for a source that offers no move).
+struct life_source {
+    uint16_t target;
+    uint8_t lo;
+    uint8_t hi;
+    uint8_t kind;
+    uint8_t pad;
+};
+static_assert(sizeof(life_source) == 6);
+
+inline constexpr uint8_t SOURCE_RUN_POINT = 0;          // a point to run out through
+inline constexpr uint8_t SOURCE_EYE_POINT = 1;          // a vital point, with the flags below
+inline constexpr uint8_t SOURCE_LOST_NEIGHBOUR = 2;     // an enemy army lost even moving first
+inline constexpr uint8_t SOURCE_WEAK_NEIGHBOUR = 3;     // another threatened enemy army
+inline constexpr uint8_t SOURCE_LINK = 4;               // a connection id to a friendly army
+inline constexpr uint8_t SOURCE_RUN_SPACE = 5;          // open space to run into
+inline constexpr uint8_t SOURCE_CAPTURED_NEIGHBOUR = 6; // a captured enemy army next to threatened ones
+inline constexpr uint8_t SOURCE_NONE = 7;               // an unused record
+// Flags of a SOURCE_EYE_POINT target above its point bits.
+inline constexpr uint16_t EYE_POINT_BITS = 0x3FFF;
+inline constexpr uint16_t EYE_ATTACK = 0x4000; // the owner has no move to make there
+inline constexpr uint16_t EYE_DEFEND = 0x8000; // the attacker has none
+
+// Records 1..LIFE_SOURCE_LIMIT - 1 are handed out; record 0 is never used.
+inline constexpr int MAX_LIFE_SOURCES = 2000;
+inline constexpr int LIFE_SOURCE_LIMIT = 1999;
+inline constinit std::array<life_source, MAX_LIFE_SOURCES> life_sources{};
+inline constinit uint16_t life_source_next = 1; // the army pass sets 1 before it builds anything
+// Makes a record for army (amounts kept within 0..255) at the front of its
+// army_life_sources; returns its id, or 0 with nothing made once LIFE_SOURCE_LIMIT
+// records exist or for NOARMY.
+int add_life_source(int army, int kind, int target, int lo, int hi);
+
+// ---- Evaluation driver and position score -------------------------------------------
+
+// Runs of the evaluation passes since the knowledge move began; the move generator
+// zeroes it and measures budgets in it.
+inline constinit int32_t eval_run_count = 0;
+// Statistics: runs, and reading nodes spent by pass 2, passes 3-4, pass 7, pass 8 and
+// passes 1-8 together. Only written here.
+inline constinit std::array<int32_t, 2> eval_run_counts{};
+inline constinit std::array<int32_t, 5> eval_node_counts{};
+// 1 once the passes ran; the move generator clears it.
+inline constinit int32_t eval_fresh = 0;
+// Strings whose armies the rebuild pass must rebuild; emptied at the start of each run.
+inline constinit cell_list army_change_list = EOL;
+
+// The largest weakness of an army whose life depends on who moves first, by the last score.
+inline constinit int32_t max_weakness = 0;
+// The value margin readers take as a significant difference, in fiftieths.
+inline constexpr int32_t PHASE_MARGIN_START = 350;
+inline constinit int32_t phase_margin = PHASE_MARGIN_START;
+// Assessments of the last assess_position.
+inline constexpr int32_t PHASE_OPENING = 0;
+inline constexpr int32_t PHASE_MIDDLE = 1;
+inline constexpr int32_t PHASE_END = 2;
+inline constinit int32_t game_phase = PHASE_OPENING;
+inline constinit int32_t winning_state = 2;   // 0 far behind .. 4 far ahead, for the colour assessed
+inline constinit int32_t aggressiveness = 5;  // 0..10
+// Per colour, the running value from which an army counts as able to run.
+inline constexpr int RUN_THRESHOLD_HANDICAPS = 10;
+inline constexpr std::array<int32_t, RUN_THRESHOLD_HANDICAPS> run_threshold_black = {16, 16, 16, 17, 18, 19, 19, 19, 19, 19};
+inline constexpr std::array<int32_t, RUN_THRESHOLD_HANDICAPS> run_threshold_white = {16, 15, 14, 13, 12, 11, 11, 11, 11, 11};
+inline constinit std::array<int32_t, 2> run_threshold = {16, 16};
+
+// Point owners, influence and territory: territory in fiftieths, White positive, and
+// its sum; every writer keeps territory_total the sum of point_territory.
+inline constinit int32_t territory_total = 0;                    // territory term of the score, White positive
+inline constinit std::array<int16_t, MAX_POINTS> point_territory{}; // per point, -50..50, White positive
+
+// Set by a test to record the evaluation passes in the order they run, and the army
+// merges and splits they ask for; null in play.
+struct game_call_trace;
+inline constinit game_call_trace* eval_trace = nullptr;
+// Records one call with up to two arguments (-1 for none) when eval_trace is set.
+void eval_trace_call(const char* name, int a = -1, int b = -1);
 
 // Brings the analysis up to date by the ten evaluation passes; returns at once when
-// nothing changed and force is 0, else runs them in mode force (2 re-examines all).
+// nothing changed and force is 0. Runs in full mode (every record re-examined) when
+// changed_count reached MAX_MOVES or force is 2, else incrementally; then changed_count
+// is 0 and eval_fresh 1.
 void run_eval_passes(int force);
+// The score of the position for color in fiftieths, after bringing the analysis up to date.
+int evaluate_position(int color, int handicap, int rules_kind);
+// evaluate_position, then game_phase, winning_state, aggressiveness, run_threshold and
+// every string's save and kill values; returns the same score.
+int assess_position(int color, int handicap, int rules_kind);
+// phase_margin for the current move number, board size and level.
+void set_phase_margin();
+// The fifth pass: splits every army named by army_change_list and army_rebuild_points
+// (both given back).
+void pass_rebuild_armies();
+
+// ---- Tactics pass ---------------------------------------------------------------------
+
+// By play_level: liberty limit (strings with more are not read), node budget of the
+// attacker-first reads (doubled for the defender-first read) and breadth.
+inline constexpr std::array<uint8_t, NUM_LEVELS> tactic_libs_by_level = {1, 1, 2, 3, 3, 3, 3};
+inline constexpr std::array<int32_t, NUM_LEVELS> tactic_nodes_by_level = {3, 5, 20, 70, 100, 150, 100};
+inline constexpr std::array<uint8_t, NUM_LEVELS> tactic_breadth_by_level = {1, 1, 1, 2, 2, 3, 3};
+// Depth limit of every read of the pass.
+inline constexpr int TACTIC_DEPTH = 80;
+
+// The second pass: CAPTURED strings, then string_threat and string_capture_point of
+// every other string. Mode 0 looks at the strings with REEVAL_BIT, any other at all.
+void pass_tactics(int mode);
+// The first step of pass_tactics: strings lost even moving first become CAPTURED and
+// join the safe enemy armies around them; CAPTURED strings that escape are released.
+void mark_captured_strings(int mode);
+// 1 when one move takes s above liblimit liberties, with that move in
+// string_save_point[s]; registers the points looked at under s.
+int string_easy_escape(int s, int liblimit);
+
+// ---- String status changes ------------------------------------------------------------
+
+// Sets s's class and life value and queues what depended on the old status.
+void set_string_aliveness(int s, int cls, int value);
+// After string_threat[s] was set to 0: clears its points and queues what depended on it;
+// a safe string takes the CAPTURED enemies around it into its army.
+void clear_tactic_status(int s);
+// For s whose byte is CAPTURED_RELEASED: detaches it from the army it counted for and
+// queues what depended on it.
+void release_captured_string(int s);
+
+// ---- Connection records ----------------------------------------------------------------
+
+// Connection record index domain: the two strings a record joins.
+inline constinit std::array<uint16_t, MAX_CONNS> conn_string1{}; // NOSTRING for a free record
+inline constinit std::array<uint16_t, MAX_CONNS> conn_string2{};
+
+// ---- Passes of the later analysis (analysis/pass_hooks.cpp until each is built) --------
+
+void update_connections(int mode);
+void update_edges();
+void update_eyes();
+void pass_armies();
+void update_point_owners();
+// forced: points whose influence must be recomputed beyond the changed ones.
+void update_influence(cell_list forced);
+// Merges army a into army b; splits army a into the armies its connections make.
+void merge_armies(int a, int b);
+void split_army(int a);
+
 // Builds army_nbrs of the army: the armies of enemy strings next to its strings and of
 // enemy stones next to its liberties. Readers call it when the list is EOL.
 void army_find_nbrs(int army);
 
-// Final score and dead stones.
+// ---- Services of the readers above ----------------------------------------------------
+
+// Capturing-race counts of army a against b (NOARMY: against every neighbour), in
+// liberties: counts[0] the least, [1] the most, [2] the second; returns the enclosed
+// liberties. Leaves the board as it is.
+inline constexpr int SEMEAI_COUNTS = 7;
+int semeai_count(int a, int b, std::array<int32_t, SEMEAI_COUNTS>& counts);
+// What the owner loses when the opponent moves first at army a of opponent-first life
+// value life2, and what the opponent gains by killing it at own-first life value life1
+// with the position score score; in fiftieths.
+int army_save_value(int a, int life2);
+int army_kill_value(int a, int life1, int score);
+
+// ---- Final score and dead stones --------------------------------------------------------
 
 // Per point of the board, what score_game found.
 using score_map = std::array<int32_t, MAX_POINTS>;
@@ -47,11 +294,6 @@ inline constexpr int8_t SHAPE_MARK = 10;
 // its neighbours other than skip (the stone about to leave, or NOSQUARE), and counts p
 // for each neighbour enclosed by its owner's colour.
 void shape_update_point(int p, int skip);
-
-// Point index domain: territory in fiftieths, White positive, and its sum; every writer
-// keeps territory_total the sum of point_territory.
-inline constinit std::array<int16_t, MAX_POINTS> point_territory{}; // -50..+50
-inline constinit int32_t territory_total = 0;
 
 // Eye record index domain (1..MAX_EYES - 1): the colour that owns the eye.
 inline constinit std::array<int8_t, MAX_EYES> eye_color{};

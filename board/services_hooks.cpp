@@ -9,29 +9,22 @@ void eye_clear_records()
     eye_color.fill(0);
 }
 
-// Only the army figures declared so far.
-void army_clear_values()
-{
-    army_run_value.fill(0);
-    army_link_run.fill(0);
-    army_eye_total.fill(0);
-    army_eye_gain1.fill(0);
-    army_eye_gain3.fill(0);
-}
-
-// Only the territory declared so far.
+// Only the territory figures declared so far.
 void influence_clear()
 {
-    point_territory.fill(0);
     territory_total = 0;
+    point_territory.fill(0);
 }
 
 void edge_clear()
 {
 }
 
+// Only the strings of the records declared so far.
 void conn_clear_records()
 {
+    conn_string1.fill(NOSTRING);
+    conn_string2.fill(NOSTRING);
 }
 
 void conn_stone_added(int)
@@ -71,10 +64,6 @@ void conn_add_link_d(int, int, int)
 }
 
 void conn_rescan_point(int, int, int)
-{
-}
-
-void mark_string_results(int)
 {
 }
 

@@ -111,8 +111,8 @@ uint32_t army_hash(uint16_t s)
     return ld_hash_word(LD_HASH_ALIVENESS, string_aliveness[s]) ^ ld_hash_word(LD_HASH_LIBCOUNT, army_libcount[a]) ^
            ld_hash_word(LD_HASH_SIZE, army_size[a]) ^ ld_hash_word(LD_HASH_RUN, army_run_value[a]) ^
            ld_hash_word(LD_HASH_EYE_TOTAL, army_eye_total[a]) ^ ld_hash_word(LD_HASH_LINK_RUN, army_link_run[a]) ^
-           ld_hash_word(LD_HASH_LIBCOUNT_AGAIN, army_libcount[a]) ^ ld_hash_word(LD_HASH_EYE_GAIN1, army_eye_gain1[a]) ^
-           ld_hash_word(LD_HASH_EYE_GAIN3, army_eye_gain3[a]);
+           ld_hash_word(LD_HASH_LIBCOUNT_AGAIN, army_libcount[a]) ^ ld_hash_word(LD_HASH_BEST_MAKE, army_best_make[a]) ^
+           ld_hash_word(LD_HASH_MAKE_AFTER_BREAK, army_make_after_break[a]);
 }
 
 uint32_t neighbour_armies_hash(uint16_t s)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "board/board.h"
 #include "board/game_path.h"
 #include "mcsearch/mcsearch.h"
@@ -117,6 +118,9 @@ TEST_F(LegalityTest, ResultCodesOnFixtures)
         int p = ab::marked(c.before, 'a');
         if (p == NOSQUARE)
             p = c.point;
+        // try_move evaluates the position before it places the stone; a refused move
+        // leaves the evaluation as that run made it.
+        run_eval_passes(0);
         ab::snapshot before;
         int moves = move_count;
         EXPECT_EQ(try_move(p, c.color, c.rules, nullptr, c.ko_ok), c.result);
@@ -249,15 +253,19 @@ int retake_after(const std::vector<std::pair<int, int>>& between, int rules)
     EXPECT_EQ(try_move(a, BLACK, rules, nullptr, 0), TRY_MOVE_PLAYED);
     for (auto [p, color] : between)
         EXPECT_EQ(try_move(p, color, rules, nullptr, 0), TRY_MOVE_PLAYED);
+    run_eval_passes(0);
     ab::snapshot before;
     int marks = list_length(army_rebuild_points);
+    int deps = list_length(result_points[point_string[a]]);
     int r = try_move(a - 1, WHITE, rules, nullptr, 0);
     if (r == TRY_MOVE_REPEAT) {
-        // The black stone comes back marked as the retake left it, and its army is
-        // queued for a rebuild: both for the next evaluation.
+        // The black stone comes back marked as the retake left it, its army is queued
+        // for a rebuild, and the dependencies of its reading (a cell at each point and
+        // one in its own list) went with its capture: all for the next evaluation.
         ab::snapshot after;
         after.string_aliveness = before.string_aliveness;
         after.cells -= list_length(army_rebuild_points) - marks;
+        after.cells += 2 * deps;
         EXPECT_EQ(after.diff(before), "");
         EXPECT_EQ(board_check(), BOARD_CHECK_OK);
     }

@@ -10,7 +10,8 @@ class Levels : public testing::Test {
 protected:
     void SetUp() override
     {
-        set_board_size(19);
+        // set_level evaluates the position, so the board needs a game.
+        new_game(19, 325, 1, 1000);
         set_level(2);
     }
 };

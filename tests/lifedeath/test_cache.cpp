@@ -186,8 +186,8 @@ const validity_case validity_cases[] = {
     {"running value", nullptr, [](CacheTest&) { army_run_value[0] = 4; }, false},
     {"eye total", nullptr, [](CacheTest&) { army_eye_total[0] = 8; }, false},
     {"link running value", nullptr, [](CacheTest&) { army_link_run[0] = 2; }, false},
-    {"first eye gain", nullptr, [](CacheTest&) { army_eye_gain1[0] = 8; }, false},
-    {"largest eye gain", nullptr, [](CacheTest&) { army_eye_gain3[0] = 16; }, false},
+    {"best eye-making move", nullptr, [](CacheTest&) { army_best_make[0] = 8; }, false},
+    {"eyes made after a break", nullptr, [](CacheTest&) { army_make_after_break[0] = 16; }, false},
     {"a first-level point played on", nullptr, [](CacheTest&) { ab::play(60, WHITE); }, false},
     {"a deeper point played on", nullptr, [](CacheTest&) { ab::play(71, WHITE); }, true},
     {"another string becomes the key", nullptr, [](CacheTest& t) { string_size[t.stone] = 4; }, false},
@@ -359,13 +359,13 @@ TEST_F(CacheTest, ForgetClearAndNewGame)
     army_run_value[0] = 3;
     army_eye_total[0] = 8;
     army_link_run[0] = 1;
-    army_eye_gain1[0] = 8;
-    army_eye_gain3[0] = 8;
+    army_best_make[0] = 8;
+    army_make_after_break[0] = 8;
     new_game(9, 325, 1, 1000);
     EXPECT_EQ(entries_in_use(), 0);
     EXPECT_EQ(free_nodes(), LD_USABLE_NODES);
     EXPECT_EQ(ld_nodes_unaccounted(), 0);
-    EXPECT_EQ(army_run_value[0] | army_eye_total[0] | army_link_run[0] | army_eye_gain1[0] | army_eye_gain3[0], 0);
+    EXPECT_EQ(army_run_value[0] | army_eye_total[0] | army_link_run[0] | army_best_make[0] | army_make_after_break[0], 0);
 }
 
 TEST_F(CacheTest, AFullPoolRecovers)

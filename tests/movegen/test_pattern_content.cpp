@@ -619,7 +619,8 @@ const reply_case reply_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "atari-on-second-line-climb", BLACK, false},
-    // A wedge into a two-point jump along the first line.
+    // A wedge into a two-point jump along the first line; the stone below stands
+    // (the one below it breaks the ladder down the edge).
     {"wedge into a first-line two-point jump", R"(
         . . . . . . . . .
         X . . . . . . . .
@@ -627,7 +628,7 @@ const reply_case reply_cases[] = {
         L . . . . . . . .
         X . . . . . . . .
         . . . . . . . . .
-        . . . . . . . . .
+        . X . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "two-point-jump-first-line-wedge", BLACK, true},
     {"the same wedge with an extra liberty", R"(

@@ -1,0 +1,38 @@
+// Stand-ins for the evaluation passes not built yet: each leaves its records as they
+// are, and the passes that drain a queue give it back, so that the queue does not grow
+// from move to move. Each goes when its pass is built.
+#include "analysis/analysis.h"
+
+void update_connections(int)
+{
+    list_free(conn_dirty_list);
+}
+
+void update_edges()
+{
+}
+
+void update_eyes()
+{
+    list_free(eye_dirty_points);
+}
+
+void pass_armies()
+{
+}
+
+void update_point_owners()
+{
+}
+
+void update_influence(cell_list)
+{
+}
+
+void merge_armies(int, int)
+{
+}
+
+void split_army(int)
+{
+}
