@@ -29,55 +29,11 @@ void edge_clear()
 {
 }
 
-void conn_clear_records()
-{
-}
-
 void shape_stone_added(int)
 {
 }
 
 void shape_stone_removed(int)
-{
-}
-
-void conn_stone_added(int)
-{
-}
-
-void conn_string_links(int, int)
-{
-}
-
-void conn_point_filled(int)
-{
-}
-
-void conn_rebuild(int, int)
-{
-}
-
-void conn_remove_link_d(int, int)
-{
-}
-
-void conn_stone_removed(int, int)
-{
-}
-
-void conn_restore_after_removal(int, int)
-{
-}
-
-void conn_drop_stale_links(int, int)
-{
-}
-
-void conn_add_link_d(int, int, int)
-{
-}
-
-void conn_rescan_point(int, int, int)
 {
 }
 
