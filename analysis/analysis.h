@@ -92,9 +92,11 @@ inline constexpr int CONN_CHECK_INDEX = 3;   // string_conns or a per-point list
 inline constexpr int CONN_CHECK_LINKS = 4;   // a link point missing or wrong
 inline constexpr int CONN_CHECK_FREE = 5;    // free_conns against the records in use
 // Recomputes the line-of-sight table and every link from the stones and compares with
-// the records, allowing what captures leave: a captured string keeps its records and
-// line links, and lines through points vacated by a capture may lack the links they
-// give the captured colour. Changes nothing; what names the first fault found.
+// the records, which must name strings on the board only. (What a capture leaves in
+// place, a captured string's line links and the lines through the vacated points that
+// give links to the capturing colour only, cannot differ from the definitions: a string
+// without liberties has no line links, and every line through its points ends on a
+// stone of the capturing colour or at the edge.) Changes nothing; what names the first fault found.
 [[nodiscard]] int conn_check(std::string* what = nullptr);
 
 // Merges army a into army b: its strings and captured strings move over, b grows by

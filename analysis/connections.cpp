@@ -173,28 +173,6 @@ sight look(int p, int slot)
     return {};
 }
 
-// Per point, the colour of the stones a capture took off it when nothing has stood
-// there since; EMPTY otherwise.
-std::array<int, MAX_POINTS> vacated_by_capture()
-{
-    std::array<int, MAX_POINTS> v;
-    v.fill(EMPTY);
-    for (int m = 0; m < move_count; m++) {
-        if (move_point[m] == PASS)
-            continue;
-        v[move_point[m]] = EMPTY;
-        for (uint16_t k = move_captured[m]; k != EOL; k = list_next[k]) {
-            uint16_t s = list_value[k];
-            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
-                v[move_point[st]] = string_color[s];
-        }
-    }
-    for (int p = 0; p < num_points; p++)
-        if (point_string[p] != NOSTRING)
-            v[p] = EMPTY;
-    return v;
-}
-
 // The distinct strings on the points around p of the run (neighbours or diagonals).
 std::vector<int> strings_around(int p, bool diagonal)
 {
@@ -267,8 +245,8 @@ int conn_check(std::string* what)
         if (!list_contains_sorted(static_cast<uint16_t>(c), string_conns[s1]) ||
             !list_contains_sorted(static_cast<uint16_t>(c), string_conns[s2]))
             return fail(CONN_CHECK_INDEX, at("string_conns lacks record", c));
-        if ((!string_active[s1] || !string_active[s2]) && (conn_count_e[c] != 0 || conn_count_d[c] != 0))
-            return fail(CONN_CHECK_LINKS, at("captured string keeps a liberty or diagonal link in record", c));
+        if (!string_active[s1] || !string_active[s2])
+            return fail(CONN_CHECK_RECORD, at("record of a string off the board", c));
     }
     for (int s = 0; s < MAX_STRINGS; s++) {
         std::vector<uint16_t> v = list_values(string_conns[s]);
@@ -288,35 +266,24 @@ int conn_check(std::string* what)
                     return fail(CONN_CHECK_INDEX, at("point list at", p) + at(" holds", c));
         }
 
-    // The links the stones define. A line link whose every sight crosses a point a
-    // capture of the strings' colour vacated may be missing.
-    std::array<int, MAX_POINTS> vacated = vacated_by_capture();
-    std::array<std::set<link_key>, NUM_LINK_KINDS> required;
-    std::array<std::set<link_key>, NUM_LINK_KINDS> allowed;
+    // The links the stones define.
+    std::array<std::set<link_key>, NUM_LINK_KINDS> expected;
     for (int q = 0; q < num_points; q++) {
         if (point_string[q] != NOSTRING)
             continue;
         std::vector<int> nbrs = strings_around(q, false);
         for (size_t i = 0; i < nbrs.size(); i++)
             for (size_t j = i + 1; j < nbrs.size(); j++)
-                if (string_color[nbrs[i]] == string_color[nbrs[j]]) {
-                    required[LINK_E].insert(key_of(nbrs[i], nbrs[j], q));
-                    allowed[LINK_E].insert(key_of(nbrs[i], nbrs[j], q));
-                }
+                if (string_color[nbrs[i]] == string_color[nbrs[j]])
+                    expected[LINK_E].insert(key_of(nbrs[i], nbrs[j], q));
         for (int slot = 0; slot < NUM_DIR_SLOTS; slot++) {
             sight s = look(q, slot);
             if (s.stone == NOSQUARE || s.dist == 0)
                 continue;
             int u = point_string[s.stone];
-            bool shadowed = false;
-            for (int y = step_from(q, slot); y != s.stone; y = step_from(y, slot))
-                shadowed |= vacated[y] == string_color[u];
             for (int t : nbrs)
-                if (t != u && string_color[t] == string_color[u]) {
-                    allowed[s.dist].insert(key_of(t, u, q));
-                    if (!shadowed)
-                        required[s.dist].insert(key_of(t, u, q));
-                }
+                if (t != u && string_color[t] == string_color[u])
+                    expected[s.dist].insert(key_of(t, u, q));
         }
         int empty_nbrs = 0;
         int start = point_nbr_start[q];
@@ -326,10 +293,8 @@ int conn_check(std::string* what)
             std::vector<int> diags = strings_around(q, true);
             for (size_t i = 0; i < diags.size(); i++)
                 for (size_t j = i + 1; j < diags.size(); j++)
-                    if (string_color[diags[i]] == string_color[diags[j]]) {
-                        required[LINK_D].insert(key_of(diags[i], diags[j], q));
-                        allowed[LINK_D].insert(key_of(diags[i], diags[j], q));
-                    }
+                    if (string_color[diags[i]] == string_color[diags[j]])
+                        expected[LINK_D].insert(key_of(diags[i], diags[j], q));
         }
     }
     auto describe = [](int kind, const link_key& k) {
@@ -337,14 +302,12 @@ int conn_check(std::string* what)
                std::to_string(std::get<1>(k)) + " point " + std::to_string(std::get<2>(k));
     };
     for (int kind = 0; kind < NUM_LINK_KINDS; kind++) {
-        for (const link_key& k : required[kind])
+        for (const link_key& k : expected[kind])
             if (!actual[kind].count(k))
                 return fail(CONN_CHECK_LINKS, "missing link " + describe(kind, k));
-        for (const link_key& k : actual[kind]) {
-            bool live = string_active[std::get<0>(k)] && string_active[std::get<1>(k)];
-            if (live && !allowed[kind].count(k))
+        for (const link_key& k : actual[kind])
+            if (!expected[kind].count(k))
                 return fail(CONN_CHECK_LINKS, "stale link " + describe(kind, k));
-        }
     }
     return CONN_CHECK_OK;
 }
