@@ -304,6 +304,10 @@ int assess_position(int color, int handicap, int rules_kind)
 
 void set_phase_margin()
 {
+    if (engine_mode == 1 || engine_mode == 3) {
+        phase_margin = 150;
+        return;
+    }
     int h = num_points / 2;
     double left = h > 0 ? std::max(0.0, static_cast<double>(h - move_count) / h) : 0.0;
     int margin = 25 + static_cast<int>(325.0 * left);

@@ -28,11 +28,3 @@ void update_point_owners()
 void update_influence(cell_list)
 {
 }
-
-void merge_armies(int, int)
-{
-}
-
-void split_army(int)
-{
-}

@@ -107,8 +107,11 @@ void BM_place_take_back(benchmark::State& state)
             i = 0;
             color = 1 - color;
         }
-        // The take-backs append to the changed points, which the evaluation would drain.
+        // The move and its take-back append to the changed points and queue connection
+        // records and army rebuilds, which the evaluation would drain.
         changed_count = 0;
+        list_free(conn_dirty_list);
+        list_free(army_rebuild_points);
     }
     state.counters["pairs"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -20,53 +20,6 @@ void edge_clear()
 {
 }
 
-// Only the strings of the records declared so far.
-void conn_clear_records()
-{
-    conn_string1.fill(NOSTRING);
-    conn_string2.fill(NOSTRING);
-}
-
-void conn_stone_added(int)
-{
-}
-
-void conn_string_links(int, int)
-{
-}
-
-void conn_point_filled(int)
-{
-}
-
-void conn_rebuild(int, int)
-{
-}
-
-void conn_remove_link_d(int, int)
-{
-}
-
-void conn_stone_removed(int, int)
-{
-}
-
-void conn_restore_after_removal(int, int)
-{
-}
-
-void conn_drop_stale_links(int, int)
-{
-}
-
-void conn_add_link_d(int, int, int)
-{
-}
-
-void conn_rescan_point(int, int, int)
-{
-}
-
 // No reader yet: no candidates.
 cell_list live_moves(int)
 {

@@ -146,6 +146,22 @@ inline constinit std::array<uint8_t, MAX_CONNS> conn_count_c{}; // line links, t
 inline constinit std::array<uint8_t, MAX_CONNS> conn_count_d{}; // diagonal links
 inline constinit std::array<uint8_t, MAX_CONNS> conn_type{};    // shape code the connection evaluation found
 inline constinit cell_list conn_dirty_list = EOL;               // sorted: records to re-evaluate
+// The rest of the record: its two strings of one colour (the first fixed when it is
+// created), the link points of each kind, and what the last evaluation judged.
+inline constinit std::array<uint16_t, MAX_CONNS> conn_string1{};   // NOSTRING for a free record
+inline constinit std::array<uint16_t, MAX_CONNS> conn_string2{};   // NOSTRING for a free record
+inline constinit std::array<cell_list, MAX_CONNS> conn_points_e{}; // sorted: shared liberties
+inline constinit std::array<cell_list, MAX_CONNS> conn_points_a{}; // sorted: line links, one point between
+inline constinit std::array<cell_list, MAX_CONNS> conn_points_b{}; // sorted: line links, two points between
+inline constinit std::array<cell_list, MAX_CONNS> conn_points_c{}; // sorted: line links, three points between
+inline constinit std::array<cell_list, MAX_CONNS> conn_points_d{}; // sorted: diagonal links
+inline constinit std::array<int8_t, MAX_CONNS> conn_strength{};    // 0..7; above 5 the strings are one army
+inline constinit std::array<uint16_t, MAX_CONNS> conn_key{};       // the string the link can fail on; NOSTRING
+// Line of sight, per point (stones included) and direction slot: the nearest stone at
+// most four steps away with only empty points between, NOSQUARE for none, and the
+// number of empty points between (0..3; 0 for none).
+inline constinit std::array<std::array<int16_t, NUM_DIR_SLOTS>, MAX_POINTS> line_sight_stone{};
+inline constinit std::array<std::array<uint8_t, NUM_DIR_SLOTS>, MAX_POINTS> line_sight_dist{};
 // Per point: sorted records using p as a link point of each kind.
 inline constinit std::array<cell_list, MAX_POINTS> point_conns_e{};
 inline constinit std::array<cell_list, MAX_POINTS> point_conns_a{};

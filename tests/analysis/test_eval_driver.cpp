@@ -155,18 +155,22 @@ TEST_F(EvalDriver, PhaseMarginByMoveAndLevel)
     struct margin_case {
         int moves;
         int level;
+        int mode;
         int margin;
     };
-    const margin_case cases[] = {{0, 4, 350}, {90, 4, 187}, {179, 4, 26}, {180, 4, 25},
-                                 {400, 4, 25}, {0, 2, 175}, {180, 2, 12}};
+    const margin_case cases[] = {{0, 4, 0, 350},  {90, 4, 0, 187}, {179, 4, 0, 26}, {180, 4, 0, 25},
+                                 {400, 4, 0, 25}, {0, 2, 0, 175},  {180, 2, 0, 12}, {0, 4, 1, 150},
+                                 {180, 2, 3, 150}, {0, 4, 2, 350}};
     for (const margin_case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "move " << c.moves << " level " << c.level);
+        SCOPED_TRACE(testing::Message() << "move " << c.moves << " level " << c.level << " mode " << c.mode);
         move_count = c.moves;
         play_level = c.level;
+        engine_mode = c.mode;
         set_phase_margin();
         EXPECT_EQ(phase_margin, c.margin);
     }
     move_count = 0;
+    engine_mode = 0;
 }
 
 } // namespace

@@ -114,14 +114,17 @@ TEST_F(TacticsPass, CapturedStringJoinsTheSafeArmiesAround)
     ASSERT_EQ(ab::setup_game(corner), 0);
     play_level = 2;
     int life_before = life_total;
+    uint16_t w = point_string[A2];
+    uint16_t upper = point_string[A3];
+    uint16_t right = point_string[D2];
+    int right_army = string_army[right];
+    int upper_army = string_army[upper];
+    ASSERT_NE(right_army, upper_army);
     game_call_trace trace;
     eval_trace = &trace;
     run_eval_passes(0);
     eval_trace = nullptr;
 
-    uint16_t w = point_string[A2];
-    uint16_t upper = point_string[A3];
-    uint16_t right = point_string[D2];
     ASSERT_EQ(string_aliveness[w], CAPTURED);
     EXPECT_EQ(string_life_values[w], (std::array<int32_t, 2>{-50, -50}));
     EXPECT_EQ(string_mean_life[w], -50);
@@ -129,12 +132,14 @@ TEST_F(TacticsPass, CapturedStringJoinsTheSafeArmiesAround)
     EXPECT_EQ(string_capture_point[w], NOSQUARE);
     EXPECT_EQ(captured_by_army[w], string_army[upper]);
     EXPECT_TRUE(list_contains_sorted(w, army_captured_strings[string_army[upper]]));
-    // The army of the second black string is merged into the first string's.
+    // The army of the second black string is merged into the first string's, and the
+    // rebuild of the armies keeps them together across the captured string.
     bool merged = false;
     for (int i = 0; i < trace.count; i++)
         if (std::string(trace.calls[i].name) == "merge_armies")
-            merged = trace.calls[i].args[0] == string_army[right] && trace.calls[i].args[1] == string_army[upper];
+            merged = trace.calls[i].args[0] == right_army && trace.calls[i].args[1] == upper_army;
     EXPECT_TRUE(merged);
+    EXPECT_EQ(string_army[right], string_army[upper]);
 }
 
 TEST_F(TacticsPass, CapturedStringThatEscapesIsReleased)

@@ -68,7 +68,7 @@ ab::snapshot game_snapshot()
     s.army_strings.fill(0);
     s.army_size.fill(0);
     s.string_aliveness.fill(0);
-    s.free_lists[3] = 0;
+    s.free_lists[2] = 0;
     s.cells = 0;
     return s;
 }
@@ -862,7 +862,7 @@ TEST_P(RandomGame, TakenBackToTheEmptyBoard)
     list_free(eye_dirty_points);
     list_free(conn_dirty_list);
     ab::snapshot now;
-    now.free_lists[3] = empty.free_lists[3];
+    now.free_lists[2] = empty.free_lists[2];
     now.army_size = empty.army_size;
     EXPECT_EQ(now.diff(empty), "");
     EXPECT_EQ(prisoners, (std::array<int32_t, 2>{0, 0}));

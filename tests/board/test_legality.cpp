@@ -110,6 +110,13 @@ const try_case try_cases[] = {
         . . . . . . .)"},
 };
 
+// Cells of the queues a refused move may leave for the next evaluation: the records
+// and points its stone touched, and the armies to rebuild.
+int queued_cells()
+{
+    return list_length(army_rebuild_points) + list_length(conn_dirty_list) + list_length(eye_dirty_points);
+}
+
 TEST_F(LegalityTest, ResultCodesOnFixtures)
 {
     for (const try_case& c : try_cases) {
@@ -122,6 +129,7 @@ TEST_F(LegalityTest, ResultCodesOnFixtures)
         // leaves the evaluation as that run made it.
         run_eval_passes(0);
         ab::snapshot before;
+        int queued = queued_cells();
         int moves = move_count;
         EXPECT_EQ(try_move(p, c.color, c.rules, nullptr, c.ko_ok), c.result);
         EXPECT_EQ(ab::render(), ab::normalized(c.after));
@@ -132,7 +140,9 @@ TEST_F(LegalityTest, ResultCodesOnFixtures)
         } else {
             EXPECT_EQ(move_count, moves);
             EXPECT_EQ(search_move_count, 0);
-            EXPECT_EQ(ab::snapshot().diff(before), "");
+            ab::snapshot after;
+            after.cells -= queued_cells() - queued;
+            EXPECT_EQ(after.diff(before), "");
         }
     }
 }
@@ -159,6 +169,7 @@ TEST_F(LegalityTest, SimplePlayOnFixtures)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(ab::setup_game(c.before), 0);
         ab::snapshot before;
+        int queued = queued_cells();
         int moves = move_count;
         int expected = c.result == TRY_MOVE_BAD_POINT ? TRY_MOVE_ILLEGAL : c.result;
         EXPECT_EQ(try_move_simple(p, c.color, c.rules), expected);
@@ -167,7 +178,9 @@ TEST_F(LegalityTest, SimplePlayOnFixtures)
         EXPECT_EQ(search_move_count, 0);
         EXPECT_EQ(move_count, moves + (expected == TRY_MOVE_PLAYED ? 1 : 0));
         if (expected != TRY_MOVE_PLAYED) {
-            EXPECT_EQ(ab::snapshot().diff(before), "");
+            ab::snapshot after;
+            after.cells -= queued_cells() - queued;
+            EXPECT_EQ(after.diff(before), "");
         }
     }
 }
@@ -255,16 +268,17 @@ int retake_after(const std::vector<std::pair<int, int>>& between, int rules)
         EXPECT_EQ(try_move(p, color, rules, nullptr, 0), TRY_MOVE_PLAYED);
     run_eval_passes(0);
     ab::snapshot before;
-    int marks = list_length(army_rebuild_points);
+    int marks = queued_cells();
     int deps = list_length(result_points[point_string[a]]);
     int r = try_move(a - 1, WHITE, rules, nullptr, 0);
     if (r == TRY_MOVE_REPEAT) {
-        // The black stone comes back marked as the retake left it, its army is queued
-        // for a rebuild, and the dependencies of its reading (a cell at each point and
-        // one in its own list) went with its capture: all for the next evaluation.
+        // The black stone comes back marked as the retake left it, its army and the
+        // records its stones touched are queued, and the dependencies of its reading (a
+        // cell at each point and one in its own list) went with its capture: all for the
+        // next evaluation.
         ab::snapshot after;
         after.string_aliveness = before.string_aliveness;
-        after.cells -= list_length(army_rebuild_points) - marks;
+        after.cells -= queued_cells() - marks;
         after.cells += 2 * deps;
         EXPECT_EQ(after.diff(before), "");
         EXPECT_EQ(board_check(), BOARD_CHECK_OK);

@@ -190,7 +190,28 @@ struct snapshot {
     decltype(::string_mean_life) string_mean_life = ::string_mean_life;
     std::vector<values> string_libs = lists(::string_libs);
     std::vector<values> string_enemies = lists(::string_enemies);
-    decltype(::string_conns) string_conns = ::string_conns;
+    // The connection records by their strings and link points rather than by their
+    // ids, which a take-back may hand out in another order.
+    static std::vector<values> conn_records()
+    {
+        std::vector<values> out;
+        for (int c = 0; c < MAX_CONNS; c++) {
+            values v = {std::min(conn_string1[c], conn_string2[c]), std::max(conn_string1[c], conn_string2[c])};
+            bool used = false;
+            for (cell_list h : {conn_points_e[c], conn_points_a[c], conn_points_b[c], conn_points_c[c], conn_points_d[c]}) {
+                values pts = list(h);
+                used |= !pts.empty();
+                v.push_back(static_cast<uint16_t>(pts.size()));
+                v.insert(v.end(), pts.begin(), pts.end());
+            }
+            if (used)
+                out.push_back(v);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<values> conns = conn_records();
+    size_t free_conn_count = list(::free_conns).size();
 
     int32_t move_count = ::move_count;
     decltype(::move_point) move_point = ::move_point;
@@ -210,7 +231,7 @@ struct snapshot {
     decltype(::army_strings) army_strings = ::army_strings;
     decltype(::army_size) army_size = ::army_size;
     decltype(::army_libs) army_libs = ::army_libs;
-    std::array<cell_list, 4> free_lists = {free_match_ids, eye_free, free_conns, free_armies};
+    std::array<cell_list, 3> free_lists = {free_match_ids, eye_free, free_armies};
     int cells = cells_in_use();
 
     // The first difference from an earlier snapshot, or "" when there is none.
@@ -238,8 +259,6 @@ struct snapshot {
                 return at("string_libs", s);
             if (string_enemies[s] != o.string_enemies[s])
                 return at("string_enemies", s);
-            if (string_conns[s] != o.string_conns[s])
-                return at("string_conns", s);
             if (s >= string_count)
                 continue;
             if (string_color[s] != o.string_color[s] || string_size[s] != o.string_size[s] ||
@@ -273,10 +292,16 @@ struct snapshot {
             return "board_hash";
         if (prisoners != o.prisoners || pass_score != o.pass_score || life_total != o.life_total)
             return "score terms";
-        if (army_strings != o.army_strings || army_size != o.army_size || army_libs != o.army_libs)
+        if (army_strings != o.army_strings || army_libs != o.army_libs)
             return "army table";
+        // A free army number keeps the size it had last; only armies with strings count.
+        for (int a = 0; a < MAX_ARMIES; a++)
+            if (army_strings[a] != EOL && army_size[a] != o.army_size[a])
+                return at("army_size", a);
         if (free_lists != o.free_lists)
             return "free-number lists";
+        if (conns != o.conns || free_conn_count != o.free_conn_count)
+            return "connection records";
         if (cells != o.cells)
             return "cells in use " + std::to_string(cells) + " vs " + std::to_string(o.cells);
         return "";
