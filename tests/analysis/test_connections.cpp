@@ -21,10 +21,7 @@ using values = std::vector<uint16_t>;
 
 values list_of(cell_list head)
 {
-    values v;
-    for (uint16_t c = head; c != EOL; c = list_next[c])
-        v.push_back(list_value[c]);
-    return v;
+    return ab::list_values(head);
 }
 
 std::string check_text()

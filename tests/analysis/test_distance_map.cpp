@@ -19,21 +19,7 @@ namespace ab = ascii_board;
 
 // ---- Reference ----------------------------------------------------------------------
 
-std::vector<int> neighbours(int p)
-{
-    std::vector<int> out;
-    int x = point_x[p];
-    int y = point_y[p];
-    if (y > 0)
-        out.push_back(p - board_size);
-    if (x > 0)
-        out.push_back(p - 1);
-    if (x < board_size - 1)
-        out.push_back(p + 1);
-    if (y < board_size - 1)
-        out.push_back(p + board_size);
-    return out;
-}
+using ab::neighbours;
 
 int stones_next_to(int p, int color)
 {

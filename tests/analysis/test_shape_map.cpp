@@ -17,22 +17,7 @@ namespace ab = ascii_board;
 
 // ---- Helpers ----------------------------------------------------------------------
 
-// The neighbours of p on the board, found from its coordinates.
-std::vector<int> neighbours(int p)
-{
-    std::vector<int> out;
-    int x = point_x[p];
-    int y = point_y[p];
-    if (y > 0)
-        out.push_back(p - board_size);
-    if (x > 0)
-        out.push_back(p - 1);
-    if (x < board_size - 1)
-        out.push_back(p + 1);
-    if (y < board_size - 1)
-        out.push_back(p + board_size);
-    return out;
-}
+using ab::neighbours;
 
 // Bit 1 << colour for each colour of stone next to p.
 int stone_colors_next_to(int p)

@@ -105,6 +105,33 @@ inline int marked(std::string_view diagram, char ch)
     return NOSQUARE;
 }
 
+// The neighbours of p on the board, found from its coordinates (up, left, right, down),
+// independently of the engine's neighbour tables.
+inline std::vector<int> neighbours(int p)
+{
+    std::vector<int> out;
+    int x = point_x[p];
+    int y = point_y[p];
+    if (y > 0)
+        out.push_back(p - board_size);
+    if (x > 0)
+        out.push_back(p - 1);
+    if (x < board_size - 1)
+        out.push_back(p + 1);
+    if (y < board_size - 1)
+        out.push_back(p + board_size);
+    return out;
+}
+
+// The values of a list, in list order.
+inline std::vector<uint16_t> list_values(cell_list head)
+{
+    std::vector<uint16_t> v;
+    for (uint16_t c = head; c != EOL; c = list_next[c])
+        v.push_back(list_value[c]);
+    return v;
+}
+
 // The stones now on the board, drawn as a diagram of X, O and '.'.
 inline std::string render()
 {
