@@ -202,12 +202,14 @@ bool sees_string_at(int q, int s, int index, int x)
 // sight of q still gives them.
 void lost_sight(int q, int x, int u, int left_out, int index)
 {
+    // Another stone of u still seeing q at the index keeps every link.
+    if (sees_string_at(q, u, index, x))
+        return;
+    bool u_touches = string_touches(q, u);
     string_set around = neighbour_strings(q, left_out, string_color[u]);
     for (int i = 0; i < around.n; i++) {
         int t = around.ids[i];
-        if (t == u)
-            continue;
-        if (sees_string_at(q, u, index, x) || (sees_string_at(q, t, index, NOSQUARE) && string_touches(q, u)))
+        if (t == u || (u_touches && sees_string_at(q, t, index, NOSQUARE)))
             continue;
         drop_line_link(t, u, q, index);
     }
@@ -244,15 +246,6 @@ void link_diagonal_pairs(int d, int s)
                 conn_add_link_d(e.ids[i], e.ids[j], d);
 }
 
-// A copy of a list, given back by its owner.
-struct list_copy_of {
-    cell_list head = EOL;
-    explicit list_copy_of(cell_list src) { list_copy(src, head); }
-    ~list_copy_of() { list_free(head); }
-    list_copy_of(const list_copy_of&) = delete;
-    list_copy_of& operator=(const list_copy_of&) = delete;
-};
-
 bool names(int c, int s)
 {
     return conn_string1[c] == s || conn_string2[c] == s;
@@ -261,8 +254,10 @@ bool names(int c, int s)
 // Takes q off every shared liberty of s: a record left with one is queued.
 void drop_shared_liberties(int q, int s)
 {
-    list_copy_of recs(point_conns_e[q]);
-    for (uint16_t k = recs.head; k != EOL; k = list_next[k]) {
+    // drop_point unlinks only the cell being visited from this list, so the walk
+    // reads the next cell first.
+    for (uint16_t k = point_conns_e[q], next; k != EOL; k = next) {
+        next = list_next[k];
         int c = list_value[k];
         bool freed = false;
         if (names(c, s) && drop_point(c, LINK_E, q, freed) && !freed && conn_count_e[c] == 1)
@@ -431,8 +426,8 @@ void conn_point_filled(int p)
         int e = list_value[k];
         if (empty_neighbours(e) != 1 || point_conns_d[e] == EOL)
             continue;
-        list_copy_of recs(point_conns_d[e]);
-        for (uint16_t r = recs.head; r != EOL; r = list_next[r]) {
+        for (uint16_t r = point_conns_d[e], next; r != EOL; r = next) {
+            next = list_next[r];
             bool freed = false;
             drop_point(list_value[r], LINK_D, e, freed);
         }
@@ -473,8 +468,8 @@ void conn_drop_stale_links(int p, int s)
 
 void conn_remove_link_d(int s, int d)
 {
-    list_copy_of recs(point_conns_d[d]);
-    for (uint16_t k = recs.head; k != EOL; k = list_next[k]) {
+    for (uint16_t k = point_conns_d[d], next; k != EOL; k = next) {
+        next = list_next[k];
         int c = list_value[k];
         bool freed = false;
         if (names(c, s) && drop_point(c, LINK_D, d, freed) && !freed)

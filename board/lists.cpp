@@ -65,28 +65,6 @@ int list_add_intersection(cell_list a, cell_list b, cell_list& dst)
     return common;
 }
 
-int list_count_common(cell_list a, cell_list b)
-{
-    int common = 0;
-    while (a != EOL && b != EOL) {
-        if (list_value[a] < list_value[b]) {
-            a = list_next[a];
-        } else if (list_value[b] < list_value[a]) {
-            b = list_next[b];
-        } else {
-            common++;
-            a = list_next[a];
-            b = list_next[b];
-        }
-    }
-    return common;
-}
-
-int list_count_missing(cell_list a, cell_list b)
-{
-    return list_length(b) - list_count_common(a, b);
-}
-
 void list_copy(cell_list src, cell_list& dst)
 {
     if (src == EOL)
@@ -175,29 +153,9 @@ cell_list list_remove_duplicates(cell_list head)
     return head;
 }
 
-void list_free(cell_list& head)
-{
-    if (head == EOL)
-        return;
-    uint16_t last = head;
-    while (list_next[last] != EOL)
-        last = list_next[last];
-    list_next[last] = list_free_head;
-    list_free_head = head;
-    head = EOL;
-}
-
 int list_cells_in_use()
 {
     return LIST_CELLS - list_length(list_free_head);
-}
-
-int list_length(cell_list head)
-{
-    int n = 0;
-    for (uint16_t c = head; c != EOL; c = list_next[c])
-        n++;
-    return n;
 }
 
 int list_contains(uint16_t value, cell_list head)

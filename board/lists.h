@@ -99,10 +99,36 @@ inline int list_contains_sorted(uint16_t value, cell_list head)
 int list_merge(cell_list src, cell_list& dst);
 // Inserts every value common to a and b into dst; returns how many values a and b share.
 int list_add_intersection(cell_list a, cell_list b, cell_list& dst);
-// Number of values in both a and b.
-int list_count_common(cell_list a, cell_list b);
+// Number of values in both a and b. The sentinel's value is above every stored one,
+// so the scan ends when either list does.
+inline int list_count_common(cell_list a, cell_list b)
+{
+    int common = 0;
+    uint16_t va = list_value[a];
+    uint16_t vb = list_value[b];
+    while (va != LIST_SENTINEL_VALUE && vb != LIST_SENTINEL_VALUE) {
+        if (va < vb) {
+            a = list_next[a];
+            va = list_value[a];
+        } else if (vb < va) {
+            b = list_next[b];
+            vb = list_value[b];
+        } else {
+            common++;
+            a = list_next[a];
+            b = list_next[b];
+            va = list_value[a];
+            vb = list_value[b];
+        }
+    }
+    return common;
+}
+inline int list_length(cell_list head);
 // Number of values of b that a lacks.
-int list_count_missing(cell_list a, cell_list b);
+inline int list_count_missing(cell_list a, cell_list b)
+{
+    return list_length(b) - list_count_common(a, b);
+}
 
 // Any list.
 
@@ -146,13 +172,29 @@ int list_contains_masked(uint16_t key, cell_list head, uint16_t mask);
 // Keeps the first occurrence of every value, gives later repeats back; returns head.
 cell_list list_remove_duplicates(cell_list head);
 // Gives every cell back and empties the list.
-void list_free(cell_list& head);
+inline void list_free(cell_list& head)
+{
+    if (head == EOL)
+        return;
+    uint16_t last = head;
+    while (list_next[last] != EOL)
+        last = list_next[last];
+    list_next[last] = list_free_head;
+    list_free_head = head;
+    head = EOL;
+}
 
 // Library operations outside the engine's move logic.
 
 // Cells not on the free chain.
 int list_cells_in_use();
-int list_length(cell_list head);
+inline int list_length(cell_list head)
+{
+    int n = 0;
+    for (uint16_t c = head; c != EOL; c = list_next[c])
+        n++;
+    return n;
+}
 // 1 when an unsorted list holds value.
 int list_contains(uint16_t value, cell_list head);
 // 1 when two unsorted lists share a value.

@@ -202,7 +202,7 @@ bool closed_point(attack_context& ac, point_eval& pe)
 }
 
 // A point with one empty neighbour m. Returns whether the point is a candidate.
-bool one_exit_point(attack_context& ac, point_eval& pe, cell_list u_set)
+bool one_exit_point(attack_context& ac, point_eval& pe, const tac_point_set& u_set)
 {
     int p = pe.p;
     int m = tac_only_empty_nbr(p);
@@ -218,7 +218,7 @@ bool one_exit_point(attack_context& ac, point_eval& pe, cell_list u_set)
             if (!enclosed) {
                 enclosed = true;
                 for (uint16_t e = point_empty_list[m]; e != EOL; e = list_next[e])
-                    if (!list_contains_sorted(list_value[e], u_set))
+                    if (!u_set.contains(list_value[e]))
                         enclosed = false;
             }
             if (enclosed) {
@@ -374,28 +374,29 @@ void main_candidates(attack_context& ac)
             continue;
         int ep = point_empty_nbrs[p];
 
-        cell_list u_set = EOL;
-        list_copy(ac.set_a, u_set);
-        cell_list t_set = EOL;
-        list_copy(point_empty_list[p], t_set);
+        tac_point_set u_set;
+        u_set.add_list(ac.set_a);
         int dg = 0;
         bool flag = ep >= 2;
         for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
-            dg += list_merge(string_libs[list_value[dc]], u_set);
+            dg += u_set.add_list(string_libs[list_value[dc]]);
             if (string_libcount[list_value[dc]] == 1)
                 flag = true;
         }
         int ag = ep;
-        for (uint16_t sc = point_adj_strings[2 * p + ac.a]; sc != EOL; sc = list_next[sc]) {
-            ag += list_merge(string_libs[list_value[sc]], t_set);
-            if (string_libcount[list_value[sc]] + ep >= 3)
-                flag = true;
+        {
+            tac_point_set t_set;
+            t_set.add_list(point_empty_list[p]);
+            for (uint16_t sc = point_adj_strings[2 * p + ac.a]; sc != EOL; sc = list_next[sc]) {
+                ag += t_set.add_list(string_libs[list_value[sc]]);
+                if (string_libcount[list_value[sc]] + ep >= 3)
+                    flag = true;
+            }
         }
-        list_free(t_set);
         pe.flag = flag;
         pe.al = ag - 1;
         int base = flag ? na + dg : na;
-        int k = list_count_missing(u_set, point_empty_list[p]);
+        int k = list_length(point_empty_list[p]) - u_set.count_in(point_empty_list[p]);
         pe.dl = base - 2 + k;
         pe.v = 32 * pe.dl;
         if (flag && ac.nsg >= 3 && pe.al < ac.nsg)
@@ -417,7 +418,6 @@ void main_candidates(attack_context& ac)
         } else {
             pe.v += 16;
         }
-        list_free(u_set);
         if (add)
             add_point(ac, pe);
     }
@@ -627,24 +627,23 @@ void save_weak(const attack_context& ac, uint16_t e, int th)
         int m = list_value[mc];
         if (!urgent && list_contains_sorted(static_cast<uint16_t>(m), string_libs[ac.sg]))
             continue;
-        cell_list libs = EOL;
-        list_copy(string_libs[e], libs);
-        int g = list_merge(point_empty_list[m], libs) - 1;
+        tac_point_set libs;
+        libs.add_list(string_libs[e]);
+        int g = libs.add_list(point_empty_list[m]) - 1;
         for (uint16_t sc = point_adj_strings[2 * m + ac.a]; sc != EOL; sc = list_next[sc])
             if (list_value[sc] != e)
-                g += list_merge(string_libs[list_value[sc]], libs);
+                g += libs.add_list(string_libs[list_value[sc]]);
         for (uint16_t dc = point_adj_strings[2 * m + ac.c]; dc != EOL; dc = list_next[dc]) {
             uint16_t d = list_value[dc];
             if (string_libcount[d] == 1) {
                 g += string_size[d];
                 for (uint16_t xc = string_enemies[d]; xc != EOL; xc = list_next[xc])
                     if (list_value[xc] != e)
-                        g += list_merge(string_libs[list_value[xc]], libs);
+                        g += libs.add_list(string_libs[list_value[xc]]);
             } else if (string_libcount[d] == 2 && g > 0) {
                 g += 2;
             }
         }
-        list_free(libs);
         int v = base + (g + 2 * (point_color_nbrs[2 * m + ac.c] > 0 ? 1 : 0)) * 8;
         if ((g < 1 && base <= 96) || !any_open)
             v -= base;

@@ -62,11 +62,11 @@ bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int 
     if (string_size[en] == 1 && is_snapback_stone(en, ko_owner))
         return false;
     v += string_size[en] == 1 ? 40 : 32 * string_size[en] + 8;
-    cell_list reach = EOL;
-    list_copy(point_empty_list[q], reach);
-    list_merge(string_libs[sg], reach);
+    tac_point_set reach;
+    reach.add_list(point_empty_list[q]);
+    reach.add_list(string_libs[sg]);
     if (f != NOSTRING)
-        list_merge(string_libs[f], reach);
+        reach.add_list(string_libs[f]);
     int gained = 0;
     for (uint16_t gc = string_enemies[en]; gc != EOL; gc = list_next[gc]) {
         uint16_t g = list_value[gc];
@@ -77,13 +77,12 @@ bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int 
             if (contains(string_libs[sg], list_value[wc]) &&
                 bad_liberty_test(list_value[wc], c, ko_owner) == TAC_POINT_POOR)
                 poor = true;
-        int added = list_merge(string_libs[g], reach);
+        int added = reach.add_list(string_libs[g]);
         if (!poor)
             gained += added;
         if (string_libcount[g] == 1)
             friend_in_atari = true;
     }
-    list_free(reach);
     if (friend_in_atari)
         v += 16;
     v += 32 * std::min(gained, 5);
@@ -368,10 +367,10 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         } else {
             int r = eq + 1 - (eq == 0 && shared ? 1 : 0);
             int mode = 0;
-            cell_list reach = EOL;
+            tac_point_set reach;
             for (uint16_t dc = point_adj_strings[2 * q + c]; dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
-                list_merge(string_libs[d], reach);
+                reach.add_list(string_libs[d]);
                 if (d == sg || d == f)
                     continue;
                 tac_register_string(d, id);
@@ -389,9 +388,8 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                     w += 20;
                 }
             }
-            if (aq > 0 && eq + list_length(reach) <= 2)
+            if (aq > 0 && eq + reach.size() <= 2)
                 mode = 2;
-            list_free(reach);
             for (uint16_t sc = attackers; sc != EOL; sc = list_next[sc]) {
                 uint16_t s = list_value[sc];
                 if (s == en)

@@ -13,12 +13,12 @@ bool extension_gains(uint16_t sg, int l, int c)
 {
     int a = 1 - c;
     int n = point_empty_nbrs[l];
-    cell_list reach = EOL;
-    list_copy(point_empty_list[l], reach);
-    list_insert_sorted(static_cast<uint16_t>(l), reach);
+    tac_point_set reach;
+    reach.add_list(point_empty_list[l]);
+    reach.add(l);
     for (uint16_t fc = point_adj_strings[2 * l + c]; fc != EOL; fc = list_next[fc])
         if (list_value[fc] != sg)
-            n += list_merge(string_libs[list_value[fc]], reach);
+            n += reach.add_list(string_libs[list_value[fc]]);
     for (uint16_t ac = point_adj_strings[2 * l + a]; ac != EOL; ac = list_next[ac]) {
         uint16_t s = list_value[ac];
         if (string_libcount[s] != 1)
@@ -27,9 +27,8 @@ bool extension_gains(uint16_t sg, int l, int c)
         if (n < 2)
             for (uint16_t hc = string_enemies[s]; hc != EOL; hc = list_next[hc])
                 if (list_value[hc] != sg)
-                    n += list_merge(string_libs[list_value[hc]], reach);
+                    n += reach.add_list(string_libs[list_value[hc]]);
     }
-    list_free(reach);
     return n > 1;
 }
 
@@ -132,7 +131,7 @@ int tac_double_atari_reply(int d, uint16_t, int side, uint16_t sg, int last, int
 int capture_gain(uint16_t s, cell_list libs, int p)
 {
     int c = string_color[s];
-    cell_list gained = EOL;
+    tac_point_set gained;
     int n = 0;
     for (uint16_t xc = point_adj_strings[2 * p + 1 - c]; xc != EOL; xc = list_next[xc]) {
         uint16_t x = list_value[xc];
@@ -141,19 +140,19 @@ int capture_gain(uint16_t s, cell_list libs, int p)
         n += string_size[x];
         for (uint16_t yc = string_enemies[x]; yc != EOL; yc = list_next[yc])
             if (list_value[yc] != s)
-                n += list_merge(string_libs[list_value[yc]], gained);
+                n += gained.add_list(string_libs[list_value[yc]]);
     }
     cell_list friends = point_adj_strings[2 * p + c];
-    if (gained == EOL && list_length(friends) <= 1)
+    if (gained.size() == 0 && list_length(friends) <= 1)
         return list_count_missing(libs, point_empty_list[p]) - 1 + n;
 
-    list_merge(libs, gained);
-    n = n - 1 + list_merge(point_empty_list[p], gained);
+    gained.add_list(libs);
+    n = n - 1 + gained.add_list(point_empty_list[p]);
     for (uint16_t fc = friends; fc != EOL; fc = list_next[fc]) {
         uint16_t f = list_value[fc];
         if (f == s)
             continue;
-        n += list_merge(string_libs[f], gained);
+        n += gained.add_list(string_libs[f]);
         if (n >= 1)
             break;
         for (uint16_t lc = string_libs[f]; lc != EOL; lc = list_next[lc]) {
@@ -162,10 +161,9 @@ int capture_gain(uint16_t s, cell_list libs, int p)
                 continue;
             for (uint16_t hc = point_adj_strings[2 * l + c]; hc != EOL; hc = list_next[hc])
                 if (list_value[hc] != f)
-                    n += list_merge(string_libs[list_value[hc]], gained);
+                    n += gained.add_list(string_libs[list_value[hc]]);
         }
     }
-    list_free(gained);
     return n;
 }
 

@@ -73,8 +73,8 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& sh
                                  (!list_contains_sorted(static_cast<uint16_t>(u), libs) &&
                                   list_length(point_adj_strings[2 * u + c]) >= 2))));
     int own_beyond = ep == 1 && point_color_nbrs[2 * u + c] > 0 ? 1 : 0;
-    cell_list reach = EOL;
-    list_copy(point_empty_list[p], reach);
+    tac_point_set reach;
+    reach.add_list(point_empty_list[p]);
     lg.gain = ep - 1;
     for (uint16_t f = friends; f != EOL; f = list_next[f]) {
         uint16_t t = list_value[f];
@@ -86,12 +86,11 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& sh
             lg.friend_string = t;
         else if (t != lg.friend_string)
             lg.several = true;
-        lg.gain += list_merge(string_libs[t], reach);
+        lg.gain += reach.add_list(string_libs[t]);
         tac_register_string(t, id);
     }
     if (lg.gain > 0)
-        lg.gain -= list_count_common(libs, reach);
-    list_free(reach);
+        lg.gain -= reach.count_in(libs);
     return lg;
 }
 

@@ -68,7 +68,7 @@ struct liberty_state {
     bool second_line = false;
     int max_alib = 0;
     int min_alib = 1 << 20;
-    cell_list reach_set = EOL; // U
+    tac_point_set* reach_set = nullptr; // U: the string's liberties and what the extension reaches
 };
 
 int swapped_owner(int ko_owner)
@@ -81,24 +81,25 @@ int swapped_owner(int ko_owner)
 void weigh_run(const liberty_context& lc, liberty_state& ls, uint16_t as, int o, int& kept)
 {
     int p = ls.p;
-    cell_list run = EOL;
-    list_copy(lc.libs, run);
     int r1 = -1;
-    for (uint16_t wc = point_empty_list[p]; wc != EOL; wc = list_next[wc]) {
-        int w = list_value[wc];
-        if (contains(lc.libs, w))
-            continue;
-        r1 += list_merge(point_empty_list[w], run);
-        for (uint16_t dc = point_adj_strings[2 * w + lc.c]; dc != EOL; dc = list_next[dc])
-            r1 += list_merge(string_libs[list_value[dc]], run) - 1;
+    {
+        tac_point_set run;
+        run.add_list(lc.libs);
+        for (uint16_t wc = point_empty_list[p]; wc != EOL; wc = list_next[wc]) {
+            int w = list_value[wc];
+            if (contains(lc.libs, w))
+                continue;
+            r1 += run.add_list(point_empty_list[w]);
+            for (uint16_t dc = point_adj_strings[2 * w + lc.c]; dc != EOL; dc = list_next[dc])
+                r1 += run.add_list(string_libs[list_value[dc]]) - 1;
+        }
     }
-    list_free(run);
-    list_copy(lc.libs, run);
-    int r2 = string_size[as] - 1 + list_merge(point_empty_list[o], run);
+    tac_point_set run;
+    run.add_list(lc.libs);
+    int r2 = string_size[as] - 1 + run.add_list(point_empty_list[o]);
     for (uint16_t yc = string_enemies[as]; yc != EOL; yc = list_next[yc])
         if (list_value[yc] != lc.sg)
-            r2 += list_merge(string_libs[list_value[yc]], run);
-    list_free(run);
+            r2 += run.add_list(string_libs[list_value[yc]]);
     if (kept != 0) {
         kept = std::min(kept, r2);
         ls.val += 24 * kept;
@@ -276,23 +277,23 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
 
         if (ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && contains(lc.libs, u) &&
             list_length(point_adj_strings[2 * u + lc.c]) <= 1) {
-            int k = list_merge(string_libs[t], ls.reach_set);
+            int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
         } else if (bad_liberty_test(p, lc.c, lc.ko_owner) == TAC_POINT_POOR) {
             list_insert_sorted(t, lc.friends);
-            int k = list_merge(string_libs[t], ls.reach_set);
+            int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += bad_liberty_test(p, lc.c, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL ? k : k / 2;
         } else if (lc.L == 2 && lt == 2 && ndef == 2) {
-            int k = list_merge(string_libs[t], ls.reach_set);
+            int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k + 1;
             front.add(tac_other_liberty(t, p), 5);
         } else {
             if (!list_insert_sorted(t, lc.seen))
                 list_insert_sorted(t, lc.friends);
-            int k = list_merge(string_libs[t], ls.reach_set);
+            int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
         }
@@ -515,8 +516,10 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.reach = lc.e - 1 + ls.n;
     if (ls.n >= 2)
         lc.bonus_small = false;
-    list_copy(lc.libs, ls.reach_set);
-    list_merge(point_empty_list[p], ls.reach_set);
+    tac_point_set reach_set;
+    ls.reach_set = &reach_set;
+    reach_set.add_list(lc.libs);
+    reach_set.add_list(point_empty_list[p]);
 
     ls.val = 32 * ls.n - 32;
     if (ep == 1) {
@@ -539,7 +542,7 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     weigh_friends(lc, ls, front);
     weigh_neighbours(lc, ls);
 
-    list_free(ls.reach_set);
+    ls.reach_set = nullptr;
     ls.reach += ls.f;
     if (ls.f >= 2)
         lc.bonus_small = false;

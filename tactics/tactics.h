@@ -81,6 +81,63 @@ inline int tac_cache_slot(uint32_t h0, uint32_t h1)
     return static_cast<int>((x ^ (x >> 8) ^ (x >> 16) ^ (x >> 24)) & 0xFF);
 }
 
+// Point sets the judges build only to count a union: marks in one of a few stamp
+// tables instead of a sorted list. Sets nest (the newest takes the next table) and
+// must be destroyed in the reverse order of their making.
+inline constexpr int TAC_SET_TABLES = 8;
+inline constinit std::array<std::array<uint32_t, MAX_POINTS>, TAC_SET_TABLES> tac_set_marks{};
+inline constinit std::array<uint32_t, TAC_SET_TABLES> tac_set_stamp{};
+inline constinit int tac_set_depth = 0;
+
+class tac_point_set {
+public:
+    tac_point_set() : table_(tac_set_marks[tac_set_depth])
+    {
+        uint32_t& stamp = tac_set_stamp[tac_set_depth++];
+        if (++stamp == 0) {
+            table_.fill(0);
+            stamp = 1;
+        }
+        stamp_ = stamp;
+    }
+    ~tac_point_set() { tac_set_depth--; }
+    tac_point_set(const tac_point_set&) = delete;
+    tac_point_set& operator=(const tac_point_set&) = delete;
+
+    // 1 when p was not yet in the set.
+    int add(int p)
+    {
+        if (table_[p] == stamp_)
+            return 0;
+        table_[p] = stamp_;
+        size_++;
+        return 1;
+    }
+    bool contains(int p) const { return table_[p] == stamp_; }
+    int size() const { return size_; }
+    // Adds the values of the list; returns how many were new, as list_merge does.
+    int add_list(cell_list l)
+    {
+        int added = 0;
+        for (; l != EOL; l = list_next[l])
+            added += add(list_value[l]);
+        return added;
+    }
+    // How many values of the list the set holds.
+    int count_in(cell_list l) const
+    {
+        int n = 0;
+        for (; l != EOL; l = list_next[l])
+            n += contains(list_value[l]) ? 1 : 0;
+        return n;
+    }
+
+private:
+    std::array<uint32_t, MAX_POINTS>& table_;
+    uint32_t stamp_;
+    int size_ = 0;
+};
+
 // Small board queries shared by the generators.
 
 // 1 when the list holds exactly one value.
