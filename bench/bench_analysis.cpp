@@ -1,5 +1,7 @@
 // Analysis benchmarks: bringing the evaluation up to date after one game move and after
-// its take-back, on seeded 19x19 middle-game positions played through the game path.
+// its take-back, on seeded 19x19 middle-game positions played through the game path;
+// and the two passes that recompute the whole board on every run, the distance map and
+// influence with territory, alone on those positions.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -66,5 +68,42 @@ void BM_eval_full(benchmark::State& state)
         run_eval_passes(DIRTY_FULL);
 }
 BENCHMARK(BM_eval_full)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The third pass alone, on the evaluated position.
+void BM_pass_distance_map(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        update_distance_map();
+        // The eye pass drains these points; here nobody does.
+        list_free(eye_dirty_points);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_pass_distance_map)->ArgsProduct({{1, 2, 3}, {80, 160, 240}})->Unit(benchmark::kMicrosecond);
+
+// The tenth pass alone: the influence of every string, the territory of every point.
+void BM_pass_influence(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        update_influence(EOL);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_pass_influence)->ArgsProduct({{1, 2, 3}, {80, 160, 240}})->Unit(benchmark::kMicrosecond);
+
+// The two together, as every evaluation runs them.
+void BM_passes_3_and_10(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    for (auto _ : state) {
+        update_distance_map();
+        list_free(eye_dirty_points);
+        update_influence(EOL);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_passes_3_and_10)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace

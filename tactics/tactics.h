@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "board/board.h"
@@ -93,6 +94,7 @@ class tac_point_set {
 public:
     tac_point_set() : table_(tac_set_marks[tac_set_depth])
     {
+        assert(tac_set_depth < TAC_SET_TABLES);
         uint32_t& stamp = tac_set_stamp[tac_set_depth++];
         if (++stamp == 0) {
             table_.fill(0);
