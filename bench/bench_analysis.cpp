@@ -67,4 +67,37 @@ void BM_eval_full(benchmark::State& state)
 }
 BENCHMARK(BM_eval_full)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The connections pass alone at a playing level (the argument): after a move at each
+// empty point in turn the earlier passes run, then the timed pass judges what the move
+// queued; the move is taken back with the evaluation brought up to date untimed.
+void BM_update_connections(benchmark::State& state)
+{
+    std::vector<int> empty = evaluated_middle_game(1, 160);
+    play_level = static_cast<int32_t>(state.range(0));
+    run_eval_passes(DIRTY_FULL);
+    size_t i = 0;
+    int color = BLACK;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool played = place_stone(empty[i], color, 1) == PLACE_LEGAL;
+        if (played) {
+            pass_dirty(0);
+            pass_tactics(0);
+            update_distance_map();
+        }
+        state.ResumeTiming();
+        if (played)
+            update_connections(0);
+        state.PauseTiming();
+        take_back_move();
+        run_eval_passes(0);
+        if (++i == empty.size()) {
+            i = 0;
+            color = 1 - color;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_update_connections)->Arg(2)->Arg(5)->Unit(benchmark::kMicrosecond);
+
 } // namespace
