@@ -377,3 +377,62 @@ void merge_armies(int a, int b);
 // strength 5 and over attached captured enemy strings, then releases a. When a seed
 // finds no free number, the strings left over stay in a, which is then kept.
 void split_army(int a);
+
+// ---- Connection evaluation ------------------------------------------------------------
+
+// Reading limits of the connection evaluators by play_level: depth, node budget,
+// liberty limit (strings with more escape without reading) and breadth of every read.
+// The cutting-stone read and link_point_safe use tactic_libs_by_level as their limit,
+// every read tac_breadth_by_level (tactics/tactics.h) as its breadth.
+inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_depth_by_level = {1, 2, 5, 6, 8, 11, 11};
+inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_nodes_by_level = {2, 5, 10, 20, 30, 50, 50};
+inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_libs_by_level = {1, 1, 2, 2, 3, 3, 3};
+
+// The point dx columns and dy rows from p; NOSQUARE when that leaves the board.
+int point_step(int p, int dx, int dy);
+// The point beyond a seen from b (2a - b on the board's rows and columns); NOSQUARE
+// off the board or when either point is not on it.
+int point_beyond(int a, int b);
+
+// Cut tests: the cutter (the other colour of col) and col play the given points on
+// the reading path, registered under 2000 + c; each answers 1 when the cut stands and
+// leaves the board, move_count, ko_point and board_hash as it found them.
+int cut_test_three_moves(int x, int y, int z, int c, int col);
+int cut_test_two_strings(int x, int y, int z, int c, int col);
+int cut_test_exchange(int s, int p, int q, int c, int col);
+int cut_test_prevented(int a, int x, int y, int z, int c, int col);
+
+// Evaluators of one record c of colour col, handed its second string s2 (X) first and
+// its first string s1 (Y); each returns the strength and registers what it looked at
+// under depid (2000 + c). type, where given, receives the shape code.
+int eval_one_shared_lib(int s2, int s1, int col, int c, uint16_t depid, int& type);
+int eval_two_diagonal_libs(int c, int p1, int p2, int col);
+// points, when given, receives a new list: the strong diagonal points, else the weak ones.
+int eval_link_d(int s2, int s1, int col, int c, uint16_t depid, cell_list* points);
+int eval_many_link_b(int s2, int s1, int col, int c, uint16_t depid);
+// 1 when string x has another one-liberty record, not straight, to a string next to
+// the enemy string k, whose liberty the cutter can use.
+int conn_other_weak_link(int c, int x, int k, int col);
+
+// Link points: 1 when the other colour cannot play p and live, 2 only through a ko,
+// 0 when it can; depid NOSTRING registers nothing.
+int link_point_safe(int p, int col, uint16_t depid);
+// The one kind-B point of record conn: the strength, with the points that make or
+// break the link in p1 and p2. Registers nothing.
+int eval_link_b_one(int conn, int16_t& p1, int16_t& p2, uint16_t depid);
+// Kind-A point a of record conn: the strength, the key point in p1 and a second point
+// or NOSQUARE in p2.
+int eval_link_a_one(int conn, int a, int16_t& p1, int16_t& p2, uint16_t depid);
+// A point from which the shared liberty p of s1 and s2 can be attacked; NOSQUARE none.
+int find_cut_point(int s1, int s2, int p);
+
+// Line links of two or more points (X = conn_string2, Y = conn_string1).
+int eval_two_link_a(int X, int Y, int col, int c, int a1, int a2, uint16_t depid, int& type, int flag);
+int eval_many_link_a(int c, int col, int X, int Y, uint16_t depid);
+int eval_two_space_jump(int X, int Y, int a1, int a2, int c, uint16_t depid);
+int eval_jump_under_attack(int p, int q, int c, int col);
+int eval_two_link_b(int X, int Y, int col, int c, uint16_t depid, int& type);
+int eval_jump_midpoint(int X, int Y, int col, int c, int b1, int b2, int16_t& key, uint16_t depid);
+int eval_far_knight_b(int X, int Y, int col, int c, int b1, int b2, int step, uint16_t depid);
+int eval_far_knight_c(int X, int Y, int col, int c, int c1, int c2, int step, uint16_t depid);
+int eval_link_c(int X, int Y, int col, int c, uint16_t depid, int& type);

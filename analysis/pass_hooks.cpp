@@ -3,11 +3,6 @@
 // from move to move. Each goes when its pass is built.
 #include "analysis/analysis.h"
 
-void update_connections(int)
-{
-    list_free(conn_dirty_list);
-}
-
 void update_edges()
 {
 }

@@ -1,7 +1,5 @@
 // Analysis benchmarks: bringing the evaluation up to date after one game move and after
-// its take-back, on seeded 19x19 middle-game positions played through the game path;
-// and the two passes that recompute the whole board on every run, the distance map and
-// influence with territory, alone on those positions.
+// its take-back, on seeded 19x19 middle-game positions played through the game path.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -69,41 +67,37 @@ void BM_eval_full(benchmark::State& state)
 }
 BENCHMARK(BM_eval_full)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The third pass alone, on the evaluated position.
-void BM_pass_distance_map(benchmark::State& state)
+// The connections pass alone at a playing level (the argument): after a move at each
+// empty point in turn the earlier passes run, then the timed pass judges what the move
+// queued; the move is taken back with the evaluation brought up to date untimed.
+void BM_update_connections(benchmark::State& state)
 {
-    evaluated_middle_game(static_cast<unsigned>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<int> empty = evaluated_middle_game(1, 160);
+    play_level = static_cast<int32_t>(state.range(0));
+    run_eval_passes(DIRTY_FULL);
+    size_t i = 0;
+    int color = BLACK;
     for (auto _ : state) {
-        update_distance_map();
-        // The eye pass drains these points; here nobody does.
-        list_free(eye_dirty_points);
-        benchmark::ClobberMemory();
+        state.PauseTiming();
+        bool played = place_stone(empty[i], color, 1) == PLACE_LEGAL;
+        if (played) {
+            pass_dirty(0);
+            pass_tactics(0);
+            update_distance_map();
+        }
+        state.ResumeTiming();
+        if (played)
+            update_connections(0);
+        state.PauseTiming();
+        take_back_move();
+        run_eval_passes(0);
+        if (++i == empty.size()) {
+            i = 0;
+            color = 1 - color;
+        }
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_pass_distance_map)->ArgsProduct({{1, 2, 3}, {80, 160, 240}})->Unit(benchmark::kMicrosecond);
-
-// The tenth pass alone: the influence of every string, the territory of every point.
-void BM_pass_influence(benchmark::State& state)
-{
-    evaluated_middle_game(static_cast<unsigned>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        update_influence(EOL);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_pass_influence)->ArgsProduct({{1, 2, 3}, {80, 160, 240}})->Unit(benchmark::kMicrosecond);
-
-// The two together, as every evaluation runs them.
-void BM_passes_3_and_10(benchmark::State& state)
-{
-    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
-    for (auto _ : state) {
-        update_distance_map();
-        list_free(eye_dirty_points);
-        update_influence(EOL);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_passes_3_and_10)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_update_connections)->Arg(2)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -111,10 +111,15 @@ const try_case try_cases[] = {
 };
 
 // Cells of the queues a refused move may leave for the next evaluation: the records
-// and points its stone touched, and the armies to rebuild.
+// and points its stone touched, and the armies to rebuild; and the dependency cells
+// of the connection records (a cell at each point and one in the record's list), which
+// a record freed by the move gives back and its next evaluation registers again.
 int queued_cells()
 {
-    return list_length(army_rebuild_points) + list_length(conn_dirty_list) + list_length(eye_dirty_points);
+    int deps = 0;
+    for (int c = 0; c < MAX_CONNS; c++)
+        deps += 2 * list_length(result_points[RESULT_CONN_BASE + c]);
+    return list_length(army_rebuild_points) + list_length(conn_dirty_list) + list_length(eye_dirty_points) + deps;
 }
 
 TEST_F(LegalityTest, ResultCodesOnFixtures)

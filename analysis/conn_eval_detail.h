@@ -1,0 +1,164 @@
+// Small board queries shared by the connection evaluators. Every query takes NOSQUARE
+// (a point beyond the edge) as a point that holds no string, is not empty and has no
+// neighbours.
+#pragma once
+
+#include "analysis/analysis.h"
+#include "board/levels.h"
+#include "tactics/tactics.h"
+
+namespace conn_eval {
+
+inline bool on_board(int p)
+{
+    return p >= 0 && p < num_points;
+}
+inline bool empty_at(int p)
+{
+    return on_board(p) && point_string[p] == NOSTRING;
+}
+// The string at p; NOSTRING for an empty point or NOSQUARE.
+inline int string_at(int p)
+{
+    return on_board(p) ? point_string[p] : NOSTRING;
+}
+inline bool holds(int p, int s)
+{
+    return s != NOSTRING && string_at(p) == s;
+}
+inline bool color_at(int p, int col)
+{
+    int s = string_at(p);
+    return s != NOSTRING && string_color[s] == col;
+}
+inline int nbrs_of(int p, int col)
+{
+    return on_board(p) ? point_color_nbrs[2 * p + col] : 0;
+}
+inline int empty_nbrs(int p)
+{
+    return on_board(p) ? point_empty_nbrs[p] : 0;
+}
+inline int shape_at(int p)
+{
+    return on_board(p) ? point_shape[p] : 0;
+}
+inline int edge_of(int p)
+{
+    return on_board(p) ? point_edge[p] : EDGE_OFF_BOARD;
+}
+inline int libs_of(int s)
+{
+    return s == NOSTRING ? 0 : string_libcount[s];
+}
+inline bool threatened(int s)
+{
+    return s != NOSTRING && string_threat[s] != 0;
+}
+inline bool captured(int s)
+{
+    return s != NOSTRING && string_aliveness[s] == CAPTURED;
+}
+// The owner of the empty point p is a CAPTURED string.
+inline bool owner_captured(int p)
+{
+    return on_board(p) && captured(point_owner[p]);
+}
+inline int anchor_of(int s)
+{
+    return move_point[string_first_stone[s]];
+}
+inline bool is_liberty(int p, int s)
+{
+    return s != NOSTRING && on_board(p) && list_contains_sorted(static_cast<uint16_t>(p), string_libs[s]);
+}
+// The plain registration of depid at p alone.
+inline void register_point(int p, uint16_t depid)
+{
+    if (depid == NOSTRING || !on_board(p))
+        return;
+    if (list_insert_sorted(depid, point_deps[p]))
+        list_push_front(static_cast<uint16_t>(p), result_points[depid]);
+}
+inline void depend(int p, uint16_t depid)
+{
+    if (depid != NOSTRING && on_board(p))
+        add_dependency(p, depid);
+}
+// f(n) for each neighbour of p in neighbour-run order; stops when f returns true.
+template <class F>
+inline void for_nbrs(int p, F f)
+{
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++)
+        if (f(p + nbr_offset[i]))
+            return;
+}
+
+// board_hash as it was when the keeper was made, put back when it goes: the reads
+// zero it, and the connection evaluation leaves it to the game position.
+class hash_keeper {
+public:
+    hash_keeper() : saved_(board_hash) {}
+    hash_keeper(const hash_keeper&) = delete;
+    hash_keeper& operator=(const hash_keeper&) = delete;
+    ~hash_keeper() { board_hash = saved_; }
+
+private:
+    std::array<uint32_t, 2> saved_;
+};
+
+// Trial moves on the reading path, every one taken back (in reverse order) when the
+// stack goes out of scope, and board_hash restored after them.
+class trial_moves {
+public:
+    trial_moves() : base_(move_count) {}
+    trial_moves(const trial_moves&) = delete;
+    trial_moves& operator=(const trial_moves&) = delete;
+    ~trial_moves() { take_back_all(); }
+    // Plays colour at p and registers p under depid; false for an occupied point, a
+    // point off the board or a move the reading path refuses.
+    bool play(int p, int color, uint16_t depid)
+    {
+        if (!empty_at(p))
+            return false;
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(p);
+        move_color[m] = static_cast<int8_t>(color);
+        int r = make_move_update(m);
+        move_count = m + 1;
+        depend(p, depid);
+        return r == 1;
+    }
+    void take_back_last()
+    {
+        if (move_count > base_) {
+            move_count--;
+            undo_move_update(move_count);
+        }
+    }
+    void take_back_all()
+    {
+        while (move_count > base_)
+            take_back_last();
+    }
+
+private:
+    hash_keeper hash_;
+    int base_;
+};
+
+// Whether the string at p escapes: side moves first, ko_owner may take kos. An empty
+// point does not escape; a string above the level's liberty limit escapes unread.
+// move receives the read's move, NOSQUARE when nothing was read.
+int link_escapes(int p, int side, int ko_owner, int c, int16_t& move);
+inline int link_escapes(int p, int side, int ko_owner, int c)
+{
+    int16_t move = NOSQUARE;
+    return link_escapes(p, side, ko_owner, c, move);
+}
+
+// The shared liberty q lies straight between stones of a and b.
+bool straight_between(int q, int a, int b);
+
+} // namespace conn_eval

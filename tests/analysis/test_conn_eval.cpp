@@ -1,0 +1,310 @@
+// Connection evaluation: shapes on small boards judged by the whole pass, the
+// one-liberty rules, the strength-4 cap, the link-point safety table, positions whose
+// "points beyond" leave the board, and seeded random games in which every evaluation
+// leaves the board as it found it and strong links always join one army.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "board/board.h"
+#include "board/services.h"
+#include "movegen/patterns.h"
+#include "support/ascii_board.h"
+
+namespace {
+
+namespace ab = ascii_board;
+
+int pt(const char* v)
+{
+    int x = v[0] - 'A' - (v[0] > 'I' ? 1 : 0);
+    int row = std::stoi(v + 1);
+    return (board_size - row) * board_size + x;
+}
+
+// Plays the black stones on an empty board of size on the game path and runs the
+// evaluation in full.
+void black_only(int size, const std::vector<const char*>& stones)
+{
+    new_game(size, 325, 1, 1000);
+    for (const char* s : stones)
+        ASSERT_EQ(place_stone(pt(s), BLACK, 1), PLACE_LEGAL) << s;
+    run_eval_passes(2);
+}
+
+int record_of(const char* a, const char* b)
+{
+    return conn_find(point_string[pt(a)], point_string[pt(b)]);
+}
+
+// Cells of the connection records' dependency lists, both ways.
+int conn_dep_cells()
+{
+    int n = 0;
+    for (int c = 0; c < MAX_CONNS; c++)
+        n += 2 * list_length(result_points[RESULT_CONN_BASE + c]);
+    return n;
+}
+
+class ConnEvalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pattern_init();
+        new_game(9, 325, 1, 1000);
+    }
+    void TearDown() override { set_level(2); }
+};
+
+struct shape_case {
+    const char* name;
+    std::vector<const char*> stones;
+    const char* a;
+    const char* b;
+    int type;
+    int strength;
+};
+
+TEST_F(ConnEvalTest, ShapesOnAnEmptyBoard)
+{
+    const shape_case cases[] = {
+        {"bamboo joint", {"D4", "E4", "D6", "E6"}, "D4", "D6", 5, 7},
+        {"diagonal", {"D4", "E5"}, "D4", "E5", 6, 7},
+        {"two-space jump", {"D4", "D7"}, "D4", "D7", 3, 6},
+        {"lone kind-C point", {"D4", "H5", "F4"}, "D4", "H5", 18, 0},
+    };
+    for (const shape_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        black_only(9, c.stones);
+        int r = record_of(c.a, c.b);
+        ASSERT_NE(r, NOCONN);
+        EXPECT_EQ(conn_type[r], c.type);
+        EXPECT_EQ(conn_strength[r], c.strength);
+        EXPECT_TRUE(conn_dirty_list == EOL);
+    }
+}
+
+TEST_F(ConnEvalTest, OnePointJumpIsJudgedByTheConnectionShapes)
+{
+    black_only(9, {"D4", "D6"});
+    int r = record_of("D4", "D6");
+    ASSERT_NE(r, NOCONN);
+    EXPECT_EQ(conn_type[r], 1);
+    int orientation = 0;
+    int m = best_pattern_match_at(PATTERN_KIND_CONNECTION, pt("D5"), 1, NOSTRING, orientation, r);
+    EXPECT_EQ(conn_strength[r], pattern_conn_strength(m));
+    EXPECT_EQ(pattern_conn_strength(pattern_kind_end(PATTERN_KIND_CONNECTION) - 1), 2);
+}
+
+TEST_F(ConnEvalTest, ACapturedStringsRecordIsTypeEight)
+{
+    black_only(9, {"D4", "D6"});
+    int r = record_of("D4", "D6");
+    int s = point_string[pt("D6")];
+    string_aliveness[s] = CAPTURED;
+    update_connections(2);
+    EXPECT_EQ(conn_type[r], 8);
+    EXPECT_EQ(conn_strength[r], 0);
+    // Still marked for another look: judged by its links.
+    string_aliveness[s] = CAPTURED_RELEASED;
+    update_connections(2);
+    EXPECT_EQ(conn_type[r], 1);
+}
+
+// Black a and b with the one shared liberty q (White takes the other).
+constexpr const char* one_lib = R"(
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . X q . . . .
+    . . . O X . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
+TEST_F(ConnEvalTest, OneSharedLibertyOnTheKoPointOrWithDifferingStatuses)
+{
+    ASSERT_EQ(ab::setup_game(one_lib), 0);
+    run_eval_passes(2);
+    int q = ab::marked(one_lib, 'q');
+    int r = conn_find(point_string[pt("D5")], point_string[pt("E4")]);
+    ASSERT_NE(r, NOCONN);
+    ASSERT_EQ(conn_count_e[r], 1);
+    int type = 0;
+    int s1 = conn_string1[r], s2 = conn_string2[r];
+    ko_point = static_cast<int16_t>(q);
+    EXPECT_EQ(eval_one_shared_lib(s2, s1, BLACK, r, RESULT_CONN_BASE + r, type), 5);
+    ko_point = NOSQUARE;
+    string_threat[s1] = 1;
+    EXPECT_LE(eval_one_shared_lib(s2, s1, BLACK, r, RESULT_CONN_BASE + r, type), 3);
+    string_threat[s1] = 0;
+}
+
+// Three black strings around q: a and b straight across it, c at a right angle with
+// its other shared liberties taken by White.
+constexpr const char* capping = R"(
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . O X O . . .
+    . . . X q X . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
+TEST_F(ConnEvalTest, AStraightLinkAtFourCapsAndReleasesTheOthersOnItsLiberty)
+{
+    ASSERT_EQ(ab::setup_game(capping), 0);
+    run_eval_passes(2);
+    int straight = conn_find(point_string[pt("D5")], point_string[pt("F5")]);
+    int bent = conn_find(point_string[pt("D5")], point_string[pt("E6")]);
+    ASSERT_NE(straight, NOCONN);
+    ASSERT_NE(bent, NOCONN);
+    ASSERT_EQ(conn_type[straight], 1);
+    ASSERT_EQ(conn_type[bent], 4);
+    ASSERT_EQ(conn_strength[bent], 6);
+    int natural = conn_strength[straight];
+    ASSERT_NE(natural, 4);
+
+    conn_strength[straight] = 4;
+    conn_key[straight] = conn_string2[straight];
+    list_insert_sorted(static_cast<uint16_t>(bent), conn_dirty_list);
+    update_connections(0);
+    EXPECT_EQ(conn_strength[bent], 4);
+    EXPECT_EQ(conn_key[bent], conn_string2[straight]);
+    EXPECT_NE(list_contains_sorted(point_string[pt("D5")], army_change_list), 0);
+
+    list_insert_sorted(static_cast<uint16_t>(straight), conn_dirty_list);
+    update_connections(0);
+    EXPECT_EQ(conn_strength[straight], natural);
+    EXPECT_EQ(conn_strength[bent], 6);
+    EXPECT_TRUE(conn_dirty_list == EOL);
+}
+
+TEST_F(ConnEvalTest, LinkPointSafety)
+{
+    set_level(5);
+    // a: beside a White stone marked CAPTURED; b: the ko point; c: White there is
+    // captured at once (its liberty d); e: open.
+    constexpr const char* board = R"(
+        . . . . . . . . .
+        . . . X . . . . .
+        . . X c X . . . .
+        . . X O X . . . .
+        . . . d . . . . .
+        . . . . . . . O .
+        . . . . . . X b X
+        . X . . . . . O .
+        X a O . . . . . .)";
+    ASSERT_EQ(ab::setup_game(board), 0);
+    run_eval_passes(2);
+    int a = ab::marked(board, 'a'), b = ab::marked(board, 'b'), c = ab::marked(board, 'c');
+    int d = ab::marked(board, 'd');
+    string_aliveness[point_string[a + 1]] = CAPTURED;
+    uint16_t id = RESULT_CONN_BASE + 5;
+    drop_dependencies(id);
+
+    int nodes = node_counter;
+    EXPECT_EQ(link_point_safe(a, BLACK, id), 1);
+    EXPECT_EQ(node_counter, nodes);
+
+    ko_point = static_cast<int16_t>(b);
+    EXPECT_EQ(link_point_safe(b, BLACK, id), 2);
+    ko_point = NOSQUARE;
+
+    EXPECT_EQ(link_point_safe(c, BLACK, id), 1);
+    EXPECT_NE(list_contains_sorted(id, point_deps[d]), 0);
+
+    EXPECT_EQ(link_point_safe(pt("F6"), BLACK, NOSTRING), 0);
+    drop_dependencies(id);
+}
+
+// Positions whose shapes ask for points beyond the board's edge: the kind-A pair F19,
+// F18 of 19x19 (the two-space jump looks one step above F19), and a kind-A point in
+// the corner between a knight's move.
+TEST_F(ConnEvalTest, PointsBeyondTheEdge)
+{
+    black_only(19, {"G19", "H19", "H18", "F17"});
+    int r = record_of("G19", "F17");
+    ASSERT_NE(r, NOCONN);
+    EXPECT_NE(list_contains_sorted(static_cast<uint16_t>(pt("F19")), conn_points_a[r]), 0);
+    EXPECT_NE(list_contains_sorted(static_cast<uint16_t>(pt("F18")), conn_points_a[r]), 0);
+    EXPECT_EQ(conn_type[r], 7);
+
+    black_only(9, {"B1", "A3"});
+    r = record_of("B1", "A3");
+    ASSERT_NE(r, NOCONN);
+    ASSERT_GE(conn_count_a[r], 1);
+    EXPECT_NE(conn_type[r], 0);
+    EXPECT_EQ(point_beyond(pt("A1"), pt("B1")), NOSQUARE);
+    EXPECT_EQ(point_beyond(pt("J5"), pt("H5")), NOSQUARE);
+    EXPECT_EQ(point_beyond(pt("E5"), pt("D4")), pt("F6"));
+    EXPECT_EQ(point_step(pt("A1"), -1, 0), NOSQUARE);
+}
+
+TEST_F(ConnEvalTest, CutTestsLeaveTheBoardAsTheyFoundIt)
+{
+    ASSERT_EQ(ab::setup_game(capping), 0);
+    run_eval_passes(2);
+    int r = conn_find(point_string[pt("D5")], point_string[pt("F5")]);
+    ab::snapshot before;
+    int deps = conn_dep_cells();
+    int nodes = node_counter;
+    EXPECT_EQ(cut_test_three_moves(pt("D5"), pt("E5"), pt("E4"), r, BLACK), 0); // occupied: nothing played
+    EXPECT_EQ(node_counter, nodes);
+    (void)cut_test_three_moves(pt("E5"), pt("E4"), pt("D4"), r, BLACK);
+    (void)cut_test_two_strings(pt("E5"), pt("E4"), pt("D4"), r, BLACK);
+    (void)cut_test_exchange(pt("D5"), pt("E4"), pt("E5"), r, BLACK);
+    (void)cut_test_prevented(pt("E4"), pt("E5"), pt("D4"), pt("F4"), r, BLACK);
+    ab::snapshot after;
+    after.cells -= conn_dep_cells() - deps;
+    EXPECT_EQ(after.diff(before), "");
+}
+
+// After every move of seeded random games: a second full connection pass changes
+// nothing of the board, its hashes, the ko point or the pool beyond the records' own
+// dependency lists, and every record above 5 joins strings of one army.
+TEST_F(ConnEvalTest, RandomGamesKeepTheBoardAndTheArmies)
+{
+    for (unsigned seed : {3u, 17u}) {
+        for (int level : {2, 5}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " level " + std::to_string(level));
+            new_game(9, 325, 1, 1000);
+            set_level(level);
+            std::mt19937 rng(seed);
+            int color = BLACK;
+            for (int moves = 0; moves < 60; moves++) {
+                int p = static_cast<int>(rng() % static_cast<unsigned>(num_points));
+                if (point_string[p] != NOSTRING || p == ko_point)
+                    continue;
+                if (try_move(p, color, 1, nullptr, 0) != TRY_MOVE_PLAYED)
+                    continue;
+                color = 1 - color;
+                run_eval_passes(0);
+                ab::snapshot before;
+                int deps = conn_dep_cells();
+                int mc = move_count;
+                update_connections(2);
+                ab::snapshot after;
+                after.cells -= conn_dep_cells() - deps;
+                ASSERT_EQ(after.diff(before), "") << "move " << moves;
+                ASSERT_EQ(move_count, mc);
+                for (int c = 0; c < MAX_CONNS; c++) {
+                    if (!conn_in_use(c) || conn_strength[c] <= 5)
+                        continue;
+                    int s1 = conn_string1[c], s2 = conn_string2[c];
+                    if (string_active[s1] && string_active[s2]) {
+                        ASSERT_EQ(string_army[s1], string_army[s2]) << "record " << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
