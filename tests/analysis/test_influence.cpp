@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,8 +55,9 @@ int territory_sum()
 }
 
 // What must hold after every pass: the total is the sum, values stay within a point,
-// stones carry no influence and no territory, the spread is never negative.
-std::string field_fault()
+// stones carry no influence and no territory, the spread is never negative. The scoring
+// field is looked at only when it was just rebuilt.
+std::string field_fault(bool scoring = false)
 {
     if (territory_sum() != territory_total)
         return "territory_total " + std::to_string(territory_total) + " for " + std::to_string(territory_sum());
@@ -64,9 +66,11 @@ std::string field_fault()
         if (point_territory[p] < -50 || point_territory[p] > 50)
             return "territory " + std::to_string(point_territory[p]) + at;
         for (int c = BLACK; c <= WHITE; c++) {
-            if (influence[2 * p + c] < 0 || scoring_influence[2 * p + c] < 0)
+            int spread = influence[2 * p + c];
+            int scored = scoring ? scoring_influence[2 * p + c] : 0;
+            if (spread < 0 || scored < 0)
                 return "negative influence" + at;
-            if (point_string[p] != NOSTRING && (influence[2 * p + c] != 0 || scoring_influence[2 * p + c] != 0))
+            if (point_string[p] != NOSTRING && (spread != 0 || scored != 0))
                 return "influence on a stone" + at;
         }
         if (point_string[p] != NOSTRING && point_territory[p] != 0)
@@ -623,6 +627,35 @@ TEST_F(Influence, WalledPointGoesToTheHigherClass)
     }
 }
 
+// Until the army pass gives strings their classes, the passes see new and undecided
+// strings only, which spread nothing: give every string that is not CAPTURED a class
+// and its base life by a seeded draw, rerun the last two passes and the scoring field,
+// check, and put the statuses back.
+std::string field_fault_with_status(std::mt19937& rng)
+{
+    static constexpr uint8_t classes[] = {1, 1, 2, 6, 8, 10, 12, 15, 16, 18, 20, 22, 1 | REEVAL_BIT};
+    std::array<uint8_t, MAX_STRINGS> bytes = string_aliveness;
+    std::array<int8_t, MAX_STRINGS> lives = string_mean_life;
+    std::array<uint8_t, MAX_STRINGS> threats = string_threat;
+    for (int s = 0; s < string_count; s++) {
+        if (!string_active[s] || string_aliveness[s] == CAPTURED)
+            continue;
+        uint8_t byte = classes[rng() % std::size(classes)];
+        string_aliveness[s] = byte;
+        string_mean_life[s] = static_cast<int8_t>(life_base_by_class[aliveness_class(byte)]);
+        if (rng() % 5 == 0)
+            string_threat[s] = static_cast<uint8_t>(1 + rng() % 2);
+    }
+    update_point_owners();
+    update_influence(EOL);
+    update_scoring_influence(EOL);
+    std::string fault = field_fault(true);
+    string_aliveness = bytes;
+    string_mean_life = lives;
+    string_threat = threats;
+    return fault;
+}
+
 // Random games evaluated after every move and every take-back: the total follows the
 // shape map's and the passes' writes, and the fields stay sound.
 TEST_F(Influence, RandomGamesKeepTheTotalAndTheFields)
@@ -648,14 +681,15 @@ TEST_F(Influence, RandomGamesKeepTheTotalAndTheFields)
                 color = 1 - color;
                 ASSERT_EQ(territory_sum(), territory_total) << "after the move at " << p;
                 run_eval_passes(0);
-                update_scoring_influence(EOL);
                 ASSERT_EQ(field_fault(), "") << "after move " << played;
+                ASSERT_EQ(field_fault_with_status(rng), "") << "after move " << played;
             }
             for (; played > 0; played--) {
                 take_back_move();
                 ASSERT_EQ(territory_sum(), territory_total);
                 run_eval_passes(0);
                 ASSERT_EQ(field_fault(), "") << "after a take-back, " << played << " left";
+                ASSERT_EQ(field_fault_with_status(rng), "") << "after a take-back, " << played << " left";
             }
             EXPECT_EQ(territory_total, 0);
         }
