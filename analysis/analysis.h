@@ -239,9 +239,6 @@ void update_connections(int mode);
 void update_edges();
 void update_eyes();
 void pass_armies();
-void update_point_owners();
-// forced: points whose influence must be recomputed beyond the changed ones.
-void update_influence(cell_list forced);
 
 // Builds army_nbrs of the army: the armies of enemy strings next to its strings and of
 // enemy stones next to its liberties. Readers call it when the list is EOL.
@@ -306,6 +303,44 @@ inline constinit std::array<cell_list, DIST_FRONTIER_HEADS> dist_frontier{};
 // The third evaluation pass: recomputes the whole distance map, and queues on
 // eye_dirty_points each point that may have become or stopped being an eye point.
 void update_distance_map();
+
+// ---- Point owners, influence and territory ---------------------------------------
+
+// Point index domain, at 2p + colour: the influence spread by the strings of each
+// colour. influence is rebuilt by update_influence (scaled by the edge class of each
+// point), scoring_influence by update_scoring_influence; both 0 on stones.
+inline constinit std::array<int16_t, MAX_POINT_COLORS> influence{};
+inline constinit std::array<int16_t, MAX_POINT_COLORS> scoring_influence{};
+
+// Eighths of an owner's life that an enclosed point is worth, by its shape class 0..8.
+inline constexpr std::array<int32_t, 9> shape_territory_eighths = {1, 1, 2, 4, 8, 8, 8, 8, 8};
+
+// The ninth evaluation pass: every contested or well enclosed empty point (shape class
+// 1, or 4 and above) goes to the weakest string next to it, a threatened string first,
+// then the one of highest class.
+void update_point_owners();
+// The tenth pass: rebuilds influence from every string not lost to a strong enemy,
+// turns it into point_territory and keeps territory_total. forced is a sorted list of
+// string ids whose status is taken reversed (class 15 or below as class 23 with life
+// -50, any other as class 7 with life 50); callers pass EOL.
+void update_influence(cell_list forced);
+// Adds to field (influence or scoring_influence) the influence of the stone at x, taken
+// as of class cls (0..25), for color, with table's weights times factor cut toward zero:
+// lines along x's neighbours and wedges through its diagonals.
+void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
+                        const influence_table& table, double factor);
+// Scales influence by each point's edge class, clears the territory of the points that
+// are not SHAPE_OPEN and gives the open ones their territory from the influence and the
+// distance map; keeps territory_total.
+void influence_to_territory();
+// The territory of the point p that is not SHAPE_OPEN, -50..50, from its owner's life
+// (forced as in update_influence); 0 for a stone or a point without owner, whose
+// edge_count and edge_flags it clears.
+int point_territory_value(int p, cell_list forced);
+// Rebuilds scoring_influence from every active string of a settled class byte (below
+// 32), a threatened string at a half or a quarter; forced strings count as class 25
+// (class below 16) or 1. No spread for the opponent. Callers pass EOL.
+void update_scoring_influence(cell_list forced);
 
 // ---- Connection records, link maintenance, army merge and split ------------------
 

@@ -15,11 +15,3 @@ void update_eyes()
 void pass_armies()
 {
 }
-
-void update_point_owners()
-{
-}
-
-void update_influence(cell_list)
-{
-}

@@ -1,7 +1,10 @@
 // Analysis benchmarks: bringing the evaluation up to date after one game move and after
-// its take-back, on seeded 19x19 middle-game positions played through the game path.
+// its take-back, on seeded 19x19 middle-game positions played through the game path;
+// and the two passes that recompute the whole board on every run, the distance map and
+// influence with territory, alone on those positions.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -18,6 +21,7 @@ std::vector<int> evaluated_middle_game(unsigned seed, int moves)
     std::mt19937 rng(seed);
     new_game(19, 325, 1, 1000);
     play_level = 4;
+    build_level_tables();
     int color = BLACK;
     for (int i = 0; i < moves; i++) {
         int p;
@@ -66,6 +70,66 @@ void BM_eval_full(benchmark::State& state)
         run_eval_passes(DIRTY_FULL);
 }
 BENCHMARK(BM_eval_full)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Until the army pass classes the strings, they are new or undecided and spread
+// nothing: give every string that is not CAPTURED a class drawn from a seeded mix (most
+// alive, some unsettled, weak or dead) and its base life, as the army pass would.
+void give_strings_status(unsigned seed)
+{
+    static constexpr uint8_t classes[] = {1, 1, 1, 2, 6, 8, 10, 12, 16, 18, 20, 22};
+    std::mt19937 rng(seed);
+    for (int s = 0; s < string_count; s++) {
+        if (!string_active[s] || string_aliveness[s] == CAPTURED)
+            continue;
+        uint8_t cls = classes[rng() % std::size(classes)];
+        string_aliveness[s] = cls;
+        string_mean_life[s] = static_cast<int8_t>(life_base_by_class[cls]);
+    }
+}
+
+// The third pass alone, on the evaluated position.
+void BM_pass_distance_map(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        update_distance_map();
+        // The eye pass drains these points; here nobody does.
+        list_free(eye_dirty_points);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_pass_distance_map)->ArgsProduct({{1, 2}, {80, 160, 240}})->Unit(benchmark::kMicrosecond);
+
+// The tenth pass alone: the influence of every string, the territory of every point;
+// at level 4 (reach 9) and 5 (reach 10, the longest), the strings given a status.
+void BM_pass_influence(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), static_cast<int>(state.range(1)));
+    play_level = static_cast<int>(state.range(2));
+    build_level_tables();
+    give_strings_status(static_cast<unsigned>(state.range(0)));
+    update_point_owners();
+    for (auto _ : state) {
+        update_influence(EOL);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_pass_influence)->ArgsProduct({{1, 2}, {80, 160, 240}, {4, 5}})->Unit(benchmark::kMicrosecond);
+
+// The two together at level 4, as every evaluation runs them, the strings given a status.
+void BM_passes_3_and_10(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    give_strings_status(static_cast<unsigned>(state.range(0)));
+    update_point_owners();
+    for (auto _ : state) {
+        update_distance_map();
+        list_free(eye_dirty_points);
+        update_influence(EOL);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_passes_3_and_10)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The connections pass alone at a playing level (the argument): after a move at each
 // empty point in turn the earlier passes run, then the timed pass judges what the move

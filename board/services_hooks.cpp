@@ -9,13 +9,6 @@ void eye_clear_records()
     eye_color.fill(0);
 }
 
-// Only the territory figures declared so far.
-void influence_clear()
-{
-    territory_total = 0;
-    point_territory.fill(0);
-}
-
 void edge_clear()
 {
 }

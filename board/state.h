@@ -181,6 +181,7 @@ inline constinit std::array<int8_t, SHAPE_POINTS> point_shape{};   // 0 stone, 1
 inline constinit std::array<uint16_t, SHAPE_POINTS> point_owner{}; // the string the shape class refers to; NOSTRING none
 inline constinit std::array<uint8_t, SHAPE_POINTS> edge_flags{};   // 0 secure edge territory; weakness bits
 inline constinit std::array<uint8_t, SHAPE_POINTS> edge_count{};   // 0 untouched by the edge scans
+inline constinit std::array<uint8_t, SHAPE_POINTS> edge_owner{};   // colour the point belongs to; EMPTY neutral
 // The box of board coordinates the edge analysis must look at again, widened by the
 // game path around the points it changes near an edge and not clamped to the board;
 // empty when the minimum is above the maximum.

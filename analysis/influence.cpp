@@ -1,0 +1,620 @@
+// Point owners, influence and territory: the last two evaluation passes.
+//
+// Every living stone spreads influence over the empty points around it, by a weight
+// table indexed by distance and aliveness class. A stone walks four lines along its
+// neighbours (the walk stops at a stone, at the first line reached from further in, or
+// where the opponent bars the way, taking back half of the last weight) and fills four
+// wedges through its diagonals row by row, each row one step further along the two
+// directions that lead to the diagonal; a wedge row is grown only from points that are
+// open, or lightly walled and free of opponent stones. Wedge steps are taken on board
+// coordinates, so a step past a side is never taken.
+//
+// Open points get their territory from the two colours' influence, scaled up near the
+// edges where fewer stones can reach; walled-in and contested points get it from the
+// life of the string that owns them.
+#include <algorithm>
+#include <cassert>
+
+#include "analysis/analysis.h"
+#include "board/board.h"
+#include "board/services.h"
+
+namespace {
+
+// Territory of an open point, before it is cut to fiftieths: at most this either way.
+constexpr int OPEN_TERRITORY_LIMIT = 200;
+// Influence from which one colour owns an open point outright.
+constexpr int STRONG_INFLUENCE = 201;
+// Full value of a point, in fiftieths.
+constexpr int POINT_VALUE = 50;
+// A neighbour's territory from which it counts for a contested point.
+constexpr int NEIGHBOUR_TERRITORY = 25;
+// Own influence below which a point with three empty neighbours loses value.
+constexpr int OWN_INFLUENCE_FULL = 200;
+// Other colour's influence from which a point near its stones keeps its row.
+constexpr int OTHER_INFLUENCE_STRONG = 50;
+// Connection strength above which a shared liberty joins two strings for good.
+constexpr int8_t CONN_SOLID = 6;
+// Aliveness class weight below which a string spreads by its life.
+constexpr double WEIGHT_FULL = 0.99;
+// Class bytes read by the rules below.
+constexpr uint8_t WEAK_MIN = UNSETTLED_MAX + 1; // 16
+constexpr uint8_t DEAD_OWNER_MIN = 18;
+constexpr uint8_t ALIVE_FORCED = ALIVE_MAX;     // a forced weak string
+constexpr uint8_t SCORING_SETTLED_END = 32;     // bytes from here on carry REEVAL_BIT
+constexpr int8_t SHAPE_CONTESTED = 1;
+// Bit of edge_flags: the point touches the other colour.
+constexpr uint8_t EDGE_TOUCHES_OTHER = 2;
+// Steps of a weight table's row.
+constexpr int WEIGHT_ROWS = INFLUENCE_DISTANCES + 2;
+// Wedge fronts lie on one anti-diagonal of the board.
+constexpr int FRONT_MAX = MAX_BOARD_SIZE + 1;
+
+// Unit steps of dir4_offset and dir4_turn, by the same index, as column and row steps.
+constexpr std::array<int, 4> offset_dx = {1, 0, -1, 0};
+constexpr std::array<int, 4> offset_dy = {0, 1, 0, -1};
+constexpr std::array<int, 4> turn_dx = {0, -1, 0, 1};
+constexpr std::array<int, 4> turn_dy = {1, 0, -1, 0};
+
+struct board_step {
+    int dx;
+    int dy;
+};
+
+// p moved by step on the board; NOSQUARE past a side.
+int step_from(int p, board_step step)
+{
+    int x = point_x[p] + step.dx;
+    int y = point_y[p] + step.dy;
+    if (x < 0 || y < 0 || x >= board_size || y >= board_size)
+        return NOSQUARE;
+    return y * board_size + x;
+}
+
+int back_from(int p, board_step step)
+{
+    return step_from(p, {-step.dx, -step.dy});
+}
+
+bool is_empty(int p)
+{
+    return point_string[p] == NOSTRING;
+}
+
+int opponent_stones(int q, int color)
+{
+    return point_color_nbrs[2 * q + 1 - color];
+}
+
+int own_stones(int q, int color)
+{
+    return point_color_nbrs[2 * q + color];
+}
+
+bool is_captured(uint16_t s)
+{
+    return s != NOSTRING && string_aliveness[s] == CAPTURED;
+}
+
+// q is edge territory of the other colour.
+bool opponent_edge(int q, int color)
+{
+    return edge_count[q] != 0 && edge_owner[q] == 1 - color;
+}
+
+// The other colour bars a line at q.
+bool line_opposed(int q, int color)
+{
+    if (opponent_stones(q, color) != 0) {
+        uint16_t o = point_owner[q];
+        if (!(is_captured(o) && string_color[o] == 1 - color))
+            return true;
+    }
+    return opponent_edge(q, color);
+}
+
+// A line reaching q at distance 1 ends there: q lies between two opponent stones
+// joined for good through it.
+bool line_cut_by_solid_link(int q, int color)
+{
+    if (opponent_stones(q, color) != 2 || own_stones(q, color) != 1)
+        return false;
+    for (uint16_t k = point_conns_e[q]; k != EOL; k = list_next[k]) {
+        int c = list_value[k];
+        if (string_color[conn_string1[c]] == 1 - color && conn_strength[c] >= CONN_SOLID)
+            return true;
+    }
+    return false;
+}
+
+void field_add(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color, int w)
+{
+    int slot = 2 * q + color;
+    field[slot] = static_cast<int16_t>(std::min(field[slot] + w, INT16_MAX));
+}
+
+// Weights by distance (index d, 0 past the table) for one class and factor.
+using weight_row = std::array<int, WEIGHT_ROWS>;
+
+weight_row weights_for(const influence_table& table, int cls, double factor)
+{
+    weight_row w{};
+    for (int d = 1; d <= INFLUENCE_DISTANCES; d++)
+        w[d] = static_cast<int>(table[d - 1][cls] * factor);
+    return w;
+}
+
+int weight_at(const weight_row& w, int d)
+{
+    return d < WEIGHT_ROWS ? w[d] : 0;
+}
+
+// The walk's next step from q stays on the board: the first-line stop above ends
+// every line before it would cross a side.
+[[maybe_unused]] bool line_step_on_board(int q, int step)
+{
+    board_step unit = step == 1 ? board_step{1, 0} : step == -1 ? board_step{-1, 0}
+                    : step > 0 ? board_step{0, 1} : board_step{0, -1};
+    return step_from(q, unit) != NOSQUARE;
+}
+
+void radiate_line(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int step, int color, const weight_row& w)
+{
+    int d = 1;
+    int prev = x;
+    int q = x + step;
+    for (;;) {
+        if (!is_empty(q))
+            return;
+        int wd = weight_at(w, d);
+        if (wd < 1)
+            return;
+        field_add(field, q, color, wd);
+        // The first line, reached from further in, ends the walk.
+        if (point_edge[q] < 2 && point_edge[q] < point_edge[prev])
+            return;
+        if (!line_opposed(q, color)) {
+            d++;
+        } else if (d == 1) {
+            if (line_cut_by_solid_link(q, color))
+                return;
+            d += point_shape[q] == SHAPE_CONTESTED ? 2 : 1;
+        } else if (d == 2 && point_shape[q] <= 3) {
+            d += 2;
+        } else {
+            field_add(field, q, color, -(wd / 2));
+            return;
+        }
+        assert(line_step_on_board(q, step));
+        prev = q;
+        q += step;
+    }
+}
+
+// The wedge may grow a row from D no further.
+bool wedge_blocked_at(int D, int color)
+{
+    if (point_edge[D] == 0)
+        return true;
+    int opp = opponent_stones(D, color);
+    int own = own_stones(D, color);
+    if (point_edge[D] == 1 && opp != 0 && !is_captured(point_owner[D]) && own == 0)
+        return true;
+    if (opp >= 2 && own == 0 && point_conns_e[D] != EOL) {
+        int c = list_value[point_conns_e[D]];
+        if (conn_strength[c] > 0 && conn_type[c] == 1)
+            return true;
+    }
+    return false;
+}
+
+// A wedge point reached by a step grows the next row.
+bool wedge_passes(int q, int color)
+{
+    if (point_edge[q] <= 0)
+        return false;
+    int8_t cls = point_shape[q];
+    if (cls != SHAPE_OPEN && !(cls < 4 && opponent_stones(q, color) == 0))
+        return false;
+    return !opponent_edge(q, color) || (edge_flags[q] & EDGE_TOUCHES_OTHER) != 0;
+}
+
+struct wedge_front {
+    std::array<int16_t, FRONT_MAX> points{};
+    int size = 0;
+};
+
+void wedge_visit(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color, int w, wedge_front& next)
+{
+    if (q == NOSQUARE || !is_empty(q))
+        return;
+    field_add(field, q, color, w);
+    if (wedge_passes(q, color)) {
+        assert(next.size < FRONT_MAX);
+        next.points[next.size++] = static_cast<int16_t>(q);
+    }
+}
+
+void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, int color, const weight_row& w)
+{
+    int D = x + dir4_diag[i];
+    if (!is_empty(D) || (!is_empty(x + dir4_offset[i]) && !is_empty(x + dir4_turn[i])))
+        return;
+    int w2 = weight_at(w, 2);
+    if (w2 < 1)
+        return;
+    field_add(field, D, color, w2);
+    if (wedge_blocked_at(D, color))
+        return;
+    const board_step along = {offset_dx[i], offset_dy[i]};
+    const board_step turn = {turn_dx[i], turn_dy[i]};
+    int r = opponent_stones(D, color) != 0 || opponent_edge(D, color) ? 5 : 2;
+    wedge_front front;
+    front.points[0] = static_cast<int16_t>(D);
+    front.size = 1;
+    for (;;) {
+        int wr = weight_at(w, ++r);
+        if (wr < 1)
+            return;
+        wedge_front next;
+        int first = front.points[0];
+        if (point_edge[first] > 1 || point_edge[back_from(first, along)] == 1)
+            wedge_visit(field, step_from(first, along), color, wr, next);
+        for (int j = 1; j < front.size; j++) {
+            int by_turn = step_from(front.points[j - 1], turn);
+            int by_along = step_from(front.points[j], along);
+            wedge_visit(field, by_turn, color, wr, next);
+            if (by_along != by_turn)
+                wedge_visit(field, by_along, color, wr, next);
+        }
+        int last = front.points[front.size - 1];
+        if (point_edge[last] > 1 || point_edge[back_from(last, turn)] == 1)
+            wedge_visit(field, step_from(last, turn), color, wr, next);
+        if (next.size == 0)
+            return;
+        front = next;
+    }
+}
+
+int forced_class(uint8_t byte)
+{
+    return byte <= UNSETTLED_MAX ? ALIVE_UNDECIDED : ALIVE_FORCED;
+}
+
+// Scales v by the edge class of p, each division cut toward zero.
+int edge_scaled(int p, int v)
+{
+    int edge = point_edge[p];
+    int emax = point_edge_max[p];
+    switch (edge) {
+    case 0:
+        return v * 4;
+    case 1:
+        return emax == 2 ? 2 * v + 8 * v / 9 : emax == 3 ? 2 * v + 2 * v / 5 : 2 * v;
+    case 2:
+        return emax == 2 ? v + 8 * v / 9 : emax == 3 ? v + 52 * v / 81 : v + 4 * v / 9;
+    case 3:
+        return emax == 3 ? v + 2 * v / 5 : v + v / 5;
+    default:
+        return v;
+    }
+}
+
+int16_t to_field(int v)
+{
+    return static_cast<int16_t>(std::clamp(v, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX)));
+}
+
+// Territory of an open point from the scaled influence of Black (b) and White (w).
+int open_point_territory(int p, int b, int w)
+{
+    int th = influence_threshold;
+    int dist_b = dist_to_color[2 * p + BLACK];
+    int dist_w = dist_to_color[2 * p + WHITE];
+    int t;
+    if (b >= th && w >= th && dist_b <= 6 && dist_w <= 6) {
+        if (w > 2 * b && dist_b > 3)
+            t = (w - 2 * b) / 3;
+        else if (b > 2 * w && dist_w >= 4)
+            t = (2 * w - b) / 3;
+        else
+            t = 0;
+    } else if (b > 0 && b < th && w > 0 && w < th) {
+        t = 0;
+    } else if (w >= STRONG_INFLUENCE) {
+        t = OPEN_TERRITORY_LIMIT - b;
+    } else if (b >= STRONG_INFLUENCE) {
+        t = w - OPEN_TERRITORY_LIMIT;
+    } else if (w > 2 * b) {
+        t = w - 2 * b;
+    } else if (b <= 2 * w) {
+        t = 0;
+    } else {
+        t = 2 * w - b;
+    }
+    t = std::clamp(t, -OPEN_TERRITORY_LIMIT, OPEN_TERRITORY_LIMIT);
+    return t * POINT_VALUE / OPEN_TERRITORY_LIMIT;
+}
+
+void set_territory(int p, int v)
+{
+    territory_total += v - point_territory[p];
+    point_territory[p] = static_cast<int16_t>(v);
+}
+
+// The class byte of the string whose wave reached p nearest for color; -1 for none.
+int source_class(int p, int color)
+{
+    int s = dist_source[2 * p + color];
+    if (s == NOSQUARE || point_string[s] == NOSTRING)
+        return -1;
+    return string_aliveness[point_string[s]];
+}
+
+bool source_not_weak(int p, int color)
+{
+    int k = source_class(p, color);
+    return k >= 0 && k <= UNSETTLED_MAX;
+}
+
+bool source_weak(int p, int color)
+{
+    return source_class(p, color) > UNSETTLED_MAX;
+}
+
+// Secure edge territory: counted by the edge scans without a weakness.
+bool secure_edge(int p)
+{
+    return edge_count[p] != 0 && edge_flags[p] == 0;
+}
+
+// The flags of the neighbour survey of a contested or well enclosed point: which
+// colour's flag the neighbours set, and whether a string of the owner's class and the
+// other colour stands next to it.
+struct survey {
+    std::array<bool, 2> flag{};
+    bool mutual = false;
+};
+
+survey survey_neighbours(int p, int k, int c)
+{
+    survey sv;
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int n = p + nbr_offset[i];
+        if (point_shape[n] == SHAPE_OPEN) {
+            if (point_territory[n] >= NEIGHBOUR_TERRITORY)
+                sv.flag[0] = true;
+            if (point_territory[n] <= -NEIGHBOUR_TERRITORY)
+                sv.flag[1] = true;
+            continue;
+        }
+        uint16_t s = point_string[n];
+        if (s == NOSTRING) {
+            uint16_t owner = point_owner[n];
+            if (owner != NOSTRING && string_aliveness[owner] >= DEAD_OWNER_MIN)
+                sv.flag[string_color[owner]] = true;
+            continue;
+        }
+        int sc = string_color[s];
+        if (string_libcount[s] == 2) {
+            int other_lib = list_value[string_libs[s]];
+            if (other_lib == p)
+                other_lib = list_value[list_next[string_libs[s]]];
+            bool settled = point_shape[other_lib] != SHAPE_CONTESTED;
+            if (!settled) {
+                cell_list others = point_adj_strings[2 * other_lib + 1 - sc];
+                settled = others != EOL && string_aliveness[list_value[others]] >= DEAD_MIN;
+            }
+            if (settled)
+                sv.flag[1 - sc] = true;
+        }
+        if (string_aliveness[s] == k && sc != c)
+            sv.mutual = true;
+    }
+    return sv;
+}
+
+} // namespace
+
+void influence_clear()
+{
+    influence.fill(0);
+    scoring_influence.fill(0);
+    point_territory.fill(0);
+    territory_total = 0;
+}
+
+void update_point_owners()
+{
+    for (int p = 0; p < num_points; p++) {
+        int8_t cls = point_shape[p];
+        if (cls != SHAPE_CONTESTED && cls <= 3)
+            continue;
+        int start = point_nbr_start[p];
+        for (int i = start; i < nbr_end[start]; i++) {
+            uint16_t u = point_string[p + nbr_offset[i]];
+            if (u == NOSTRING)
+                continue;
+            uint16_t o = point_owner[p];
+            bool u_threat = string_threat[u] != 0;
+            bool o_threat = string_threat[o] != 0;
+            if ((u_threat && !o_threat && string_aliveness[o] != CAPTURED) ||
+                (u_threat == o_threat && string_aliveness[o] < string_aliveness[u]))
+                point_owner[p] = u;
+        }
+    }
+}
+
+void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
+                        const influence_table& table, double factor)
+{
+    weight_row w = weights_for(table, cls, factor);
+    if (w[1] < 1)
+        return;
+    int start = point_nbr_start[x];
+    for (int i = start; i < nbr_end[start]; i++)
+        radiate_line(field, x, nbr_offset[i], color, w);
+    for (int i = start; i < diag_end[start]; i++) {
+        int diag = diag_offset[i];
+        for (int k = 0; k < 4; k++)
+            if (dir4_diag[k] == diag) {
+                radiate_wedge(field, x, k, color, w);
+                break;
+            }
+    }
+}
+
+void update_influence(cell_list forced)
+{
+    influence.fill(0);
+    uint16_t next_forced = forced;
+    for (int s = 0; s < string_count; s++) {
+        if (!string_active[s])
+            continue;
+        while (list_value[next_forced] < s)
+            next_forced = list_next[next_forced];
+        bool is_forced = list_value[next_forced] == s;
+        uint8_t byte = string_aliveness[s];
+        int life = string_mean_life[s];
+        int cls = aliveness_class(byte);
+        if (is_forced) {
+            cls = forced_class(byte);
+            life = cls == ALIVE_UNDECIDED ? -POINT_VALUE : POINT_VALUE;
+        } else if (byte == CAPTURED && string_enemies[s] != EOL &&
+                   string_aliveness[list_value[string_enemies[s]]] >= WEAK_MIN) {
+            continue;
+        }
+        double own_factor = aliveness_weight[cls] < WEIGHT_FULL ? (life + 50) / 100.0 : 1.0;
+        double dead_factor = life <= 0 ? -life / 50.0 : 0.0;
+        bool spreads_own = influence_weights[0][cls] != 0;
+        bool spreads_dead = life < 0 && dead_influence_weights[0][cls] != 0;
+        if (!spreads_own && !spreads_dead)
+            continue;
+        int color = string_color[s];
+        for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
+            int x = move_point[m];
+            if (point_empty_nbrs[x] == 0)
+                continue;
+            if (spreads_own)
+                radiate_from_stone(influence, x, cls, color, influence_weights, own_factor);
+            if (spreads_dead)
+                radiate_from_stone(influence, x, cls, 1 - color, dead_influence_weights, dead_factor);
+        }
+    }
+    influence_to_territory();
+    for (int p = 0; p < num_points; p++)
+        if (point_shape[p] != SHAPE_OPEN)
+            set_territory(p, point_territory_value(p, forced));
+}
+
+void influence_to_territory()
+{
+    for (int p = 0; p < num_points; p++) {
+        int b = edge_scaled(p, influence[2 * p + BLACK]);
+        int w = edge_scaled(p, influence[2 * p + WHITE]);
+        influence[2 * p + BLACK] = to_field(b);
+        influence[2 * p + WHITE] = to_field(w);
+        if (point_shape[p] != SHAPE_OPEN)
+            set_territory(p, 0);
+        else if (edge_count[p] != 0 && edge_flags[p] >= 2 && b > influence_threshold && w > influence_threshold)
+            set_territory(p, 0);
+        else
+            set_territory(p, open_point_territory(p, b, w));
+    }
+}
+
+int point_territory_value(int p, cell_list forced)
+{
+    uint16_t o = point_owner[p];
+    if (o == NOSTRING || !is_empty(p)) {
+        edge_count[p] = 0;
+        edge_flags[p] = 0;
+        return 0;
+    }
+    bool is_forced = forced != EOL && list_contains_sorted(o, forced);
+    int life = is_forced ? -string_mean_life[o] : string_mean_life[o];
+    int k = is_forced ? forced_class(string_aliveness[o]) : string_aliveness[o];
+    int c = string_color[o];
+    int other = 1 - c;
+    int sign = color_sign[c];
+    int8_t cls = point_shape[p];
+
+    survey sv;
+    if (cls == SHAPE_CONTESTED || cls >= 4)
+        sv = survey_neighbours(p, k, c);
+    if (cls == SHAPE_CONTESTED) {
+        int flag_sign = sv.flag[0] == sv.flag[1] ? 0 : sv.flag[0] ? -1 : 1;
+        if (string_mean_life[o] > 0)
+            return flag_sign * life;
+        return sv.mutual ? 0 : life * flag_sign;
+    }
+
+    int empties = point_empty_nbrs[p];
+    int other_dist = dist_to_color[2 * p + other];
+    int other_influence = influence[2 * p + other];
+    if (life > 0 && empties == 3 && other_dist <= 3 && !secure_edge(p) && source_not_weak(p, other) && cls <= 3 &&
+        other_influence >= influence_threshold)
+        return 0;
+
+    int row = cls;
+    if (life < 0 || (other_dist > 2 && other_influence < OTHER_INFLUENCE_STRONG) || source_weak(p, other) ||
+        secure_edge(p))
+        row = 8;
+    assert(row >= 0 && row < static_cast<int>(shape_territory_eighths.size()));
+    int v = shape_territory_eighths[row] * sign * life / 8;
+    if (life < 0)
+        return std::clamp(v, -POINT_VALUE, POINT_VALUE);
+
+    int own_influence = influence[2 * p + c];
+    if (empties == 3 && own_influence < OWN_INFLUENCE_FULL)
+        v = v * own_influence / OWN_INFLUENCE_FULL;
+
+    int weak_sides = 0;
+    if (k <= UNSETTLED_MAX) {
+        for (uint16_t e = point_empty_list[p]; e != EOL; e = list_next[e]) {
+            int q = list_value[e];
+            uint16_t owner = point_owner[q];
+            if (opponent_stones(q, c) != 0 && owner != NOSTRING && string_aliveness[owner] <= UNSETTLED_MAX)
+                weak_sides++;
+        }
+        if (weak_sides == 1) {
+            v /= 2;
+        } else if (weak_sides >= 2) {
+            if (life > 0 && empties == 3 && other_dist == 3 && source_not_weak(p, other) && cls <= 3)
+                v /= 2;
+            else
+                return 0;
+        }
+    }
+    if ((k > UNSETTLED_MAX || weak_sides == 0) && other_dist == 3 && source_not_weak(p, other))
+        v = v * 3 / 4;
+    return std::clamp(v, -POINT_VALUE, POINT_VALUE);
+}
+
+void update_scoring_influence(cell_list forced)
+{
+    scoring_influence.fill(0);
+    uint16_t next_forced = forced;
+    for (int s = 0; s < string_count; s++) {
+        if (!string_active[s])
+            continue;
+        while (list_value[next_forced] < s)
+            next_forced = list_next[next_forced];
+        uint8_t byte = string_aliveness[s];
+        if (byte >= SCORING_SETTLED_END)
+            continue;
+        int cls = byte;
+        if (list_value[next_forced] == s)
+            cls = byte < WEAK_MIN ? CAPTURED : ALIVE_UNCONDITIONAL;
+        if (scoring_weights[0][cls] == 0)
+            continue;
+        double factor = string_threat[s] == 2 ? 0.25 : string_threat[s] == 1 ? 0.5 : 1.0;
+        int color = string_color[s];
+        for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
+            int x = move_point[m];
+            if (point_empty_nbrs[x] != 0)
+                radiate_from_stone(scoring_influence, x, cls, color, scoring_weights, factor);
+        }
+    }
+}
