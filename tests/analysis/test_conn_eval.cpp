@@ -266,9 +266,17 @@ TEST_F(ConnEvalTest, CutTestsLeaveTheBoardAsTheyFoundIt)
     EXPECT_EQ(after.diff(before), "");
 }
 
+// The queues a changed strength feeds for the later passes.
+int queued_cells()
+{
+    return list_length(army_change_list) + list_length(army_rebuild_points) + list_length(eye_dirty_points);
+}
+
 // After every move of seeded random games: a second full connection pass changes
 // nothing of the board, its hashes, the ko point or the pool beyond the records' own
-// dependency lists, and every record above 5 joins strings of one army.
+// dependency lists and the queues for the later passes (a record can judge otherwise
+// the second time, since it reads the owners and territory the first run's last passes
+// left), and every record above 5 joins strings of one army.
 TEST_F(ConnEvalTest, RandomGamesKeepTheBoardAndTheArmies)
 {
     for (unsigned seed : {3u, 17u}) {
@@ -288,10 +296,11 @@ TEST_F(ConnEvalTest, RandomGamesKeepTheBoardAndTheArmies)
                 run_eval_passes(0);
                 ab::snapshot before;
                 int deps = conn_dep_cells();
+                int queued = queued_cells();
                 int mc = move_count;
                 update_connections(2);
                 ab::snapshot after;
-                after.cells -= conn_dep_cells() - deps;
+                after.cells -= conn_dep_cells() - deps + queued_cells() - queued;
                 ASSERT_EQ(after.diff(before), "") << "move " << moves;
                 ASSERT_EQ(move_count, mc);
                 for (int c = 0; c < MAX_CONNS; c++) {
