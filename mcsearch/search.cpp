@@ -204,7 +204,7 @@ void uct_worker(void* param)
                           p.target_ms,
                           playouts_per_thread,
                           worker_run[t].load(std::memory_order_relaxed) != 0,
-                          node_free[t] == nullptr};
+                          node_pool_dry(t)};
         if (uct_should_stop(st, *root))
             break;
     }
