@@ -618,6 +618,9 @@ void uct_gc_thread(void* param);
 int uct_choose_move(const mc_board& b, int mpi_flag, float* win_rate);
 
 // What the stop test looks at after each thousand simulations of a worker.
+// A worker reads the clock after every this many simulations and ends once the time
+// target is past, between the stop tests.
+inline constexpr int UCT_TIME_CHECK_SIMS = 8;
 struct uct_stop_state {
     int64_t sims;          // simulations of this worker
     int64_t zero_results;  // of them, those the root's colour won
