@@ -202,10 +202,11 @@ int mpi_receive_shares(const uct_node* root, int size);
 // Collective on every rank after the workers end: rank 0 sums the visits of the
 // ranks' root moves and answers the most visited; the other ranks keep their move.
 int mpi_gather_move(int move, const uct_node* root);
-// Collective, on the main thread after the workers have ended: the ranks tell each
-// other how many messages they sent to whom, each receives and merges (without
-// relaying) those still on their way, and waits until its own have gone, so none is
-// left pending and every send slot is free again.
+// Collective, on the main thread after the workers have ended: in one round per
+// dimension the ranks tell each other how many messages they sent to whom, and each
+// receives, merges and relays those still on their way (the last round relays
+// nothing); then each waits until its own have gone, so none is left pending and every
+// send slot is free again.
 void mpi_finish_exchange(int size);
 // mpi_send_shares for thread 0 when cluster is set.
 void mpi_send_wrap(int thread, int cluster, const uct_node* root, int size);
