@@ -539,6 +539,18 @@ int mpi_agree_ready(int ready)
     return all;
 }
 
+int32_t mpi_root_elapsed(int32_t mine)
+{
+    int32_t elapsed = mine;
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Ibcast(&elapsed, 1, MPI_INT, 0, MPI_COMM_WORLD, &request) != MPI_SUCCESS
+        || mpi_wait_polled(request) != 0) {
+        log_message("MPI_Bcast failed");
+        return mine;
+    }
+    return elapsed;
+}
+
 void mpi_send_shares(const uct_node*, int size)
 {
     if (mpi_space == nullptr || uct_pair == 0)

@@ -192,6 +192,11 @@ void mpi_clear_counters();
 // Collective: every rank says whether it can search; 1 when all can, 0 when any cannot
 // (or the call fails), and then no rank exchanges or gathers in this search.
 [[nodiscard]] int mpi_agree_ready(int ready);
+// Collective, right after mpi_agree_ready on every rank: rank 0's elapsed time of the
+// search so far (ms) for every rank, so that all ranks' workers end when rank 0's time
+// is up, however late a rank heard of the search. A rank keeps its own when the call
+// fails.
+[[nodiscard]] int32_t mpi_root_elapsed(int32_t mine);
 // Worker thread 0, once per 1000 simulations: receives everything pending, then sends
 // the changes of its share list to the partner along the highest dimension.
 void mpi_send_shares(const uct_node* root, int size);

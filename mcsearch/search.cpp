@@ -286,10 +286,17 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
     // The exchange and the gather run only when every rank can search; otherwise each
     // rank that can searches on its own.
     int cluster = 0;
+    int32_t spent = -1;
     if (mpi_flag) {
         cluster = mpi_agree_ready(status == UCT_SEARCHED);
         if (!cluster && status == UCT_SEARCHED)
             log_message("MPI: another rank cannot search, this search runs without the cluster");
+        // The ranks leave the agreement together; rank 0, which read the command
+        // first, has spent the most of the move's time.
+        const int32_t mine = tick_diff(uct_clock(), start);
+        spent = mpi_root_elapsed(mine);
+        if (!cluster || spent < mine)
+            spent = -1;
     }
     if (status != UCT_SEARCHED) {
         if (!cluster_failed)
@@ -309,8 +316,11 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
     log_message(line);
 
     // The workers time themselves from their own start: what the set-up above took
-    // comes off their target, so the move's time is the target from the search's start.
-    const int32_t worker_target = std::max<int32_t>(static_cast<int32_t>(target) - tick_diff(uct_clock(), start), 0);
+    // (on rank 0, in a cluster) comes off their target, so the move's time is the
+    // target from the search's start.
+    if (spent < 0)
+        spent = tick_diff(uct_clock(), start);
+    const int32_t worker_target = std::max<int32_t>(static_cast<int32_t>(target) - spent, 0);
     int started = 0;
     for (int i = 0; i < threads_used; ++i) {
         worker_params[i] = {rules, handicap, worker_target, i, board, 0, cluster, log_flag};
