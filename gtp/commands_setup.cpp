@@ -20,6 +20,14 @@ int fail(const char* text)
     return 0;
 }
 
+// At level 6 the search's pools are made with the first game rather than inside the
+// first move's clock; a search that finds them missing tries again itself.
+void prepare_search_memory()
+{
+    if (gtp_level == MAX_LEVEL && !uct_prepare_memory())
+        log_message("No memory for the search\n");
+}
+
 } // namespace
 
 // "boardsize n": n from 9 to 19 starts a new game of that size at once (clocks,
@@ -33,6 +41,7 @@ int gtp_cmd_boardsize(int, char* args, int, int)
     gtp_record_close();
     gtp_board_size = size;
     new_game(gtp_board_size, gtp_komi50, max_threads, max_playouts);
+    prepare_search_memory();
     return 1;
 }
 
@@ -45,6 +54,7 @@ int gtp_cmd_clear_board(int, char*, int rank, int)
         write_game_sgf();
     gtp_record_clear();
     new_game(gtp_board_size, gtp_komi50, max_threads, max_playouts);
+    prepare_search_memory();
     gtp_cur_level = gtp_level;
     gtp_handicap = 0;
     clock_ms = {main_time_ms, main_time_ms};

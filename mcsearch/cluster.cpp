@@ -539,6 +539,18 @@ int mpi_agree_ready(int ready)
     return all;
 }
 
+int32_t mpi_root_elapsed(int32_t mine)
+{
+    int32_t elapsed = mine;
+    MPI_Request request = MPI_REQUEST_NULL;
+    if (MPI_Ibcast(&elapsed, 1, MPI_INT, 0, MPI_COMM_WORLD, &request) != MPI_SUCCESS
+        || mpi_wait_polled(request) != 0) {
+        log_message("MPI_Bcast failed");
+        return mine;
+    }
+    return elapsed;
+}
+
 void mpi_send_shares(const uct_node*, int size)
 {
     if (mpi_space == nullptr || uct_pair == 0)
@@ -583,16 +595,26 @@ void mpi_finish_exchange(int size)
 {
     if (mpi_space == nullptr)
         return;
-    std::array<int32_t, MPI_MAX_NODES> addressed{};
-    MPI_Request request = MPI_REQUEST_NULL;
-    if (MPI_Iallreduce(mpi_sent_to.data(), addressed.data(), mpi_nodes, MPI_INT, MPI_SUM, MPI_COMM_WORLD, &request)
-            != MPI_SUCCESS
-        || mpi_wait_polled(request) != 0) {
-        log_message("MPI_Allreduce failed");
-        return;
+    // A message walks down one dimension per relay. What reaches a rank after its own
+    // search still goes on: one round per dimension, each a sum of the counts so far
+    // and the receipt (with relays, but in the last round) of what is addressed to this
+    // rank. The round count depends on uct_pair alone, so every rank enters the same
+    // collectives, and a relay made in round k is counted by round k + 1.
+    const int rounds = uct_pair > 0 ? mpi_dimension(uct_pair) + 1 : 1;
+    for (int round = 0; round < rounds; ++round) {
+        std::array<int32_t, MPI_MAX_NODES> addressed{};
+        MPI_Request request = MPI_REQUEST_NULL;
+        if (MPI_Iallreduce(mpi_sent_to.data(), addressed.data(), mpi_nodes, MPI_INT, MPI_SUM, MPI_COMM_WORLD,
+                           &request)
+                != MPI_SUCCESS
+            || mpi_wait_polled(request) != 0) {
+            log_message("MPI_Allreduce failed");
+            return;
+        }
+        const bool relay = round + 1 < rounds;
+        while (mpi_received < addressed[my_rank])
+            receive_message(MPI_ANY_SOURCE, size, relay);
     }
-    while (mpi_received < addressed[my_rank])
-        receive_message(MPI_ANY_SOURCE, size, false);
     for (MPI_Request& r : send_requests) {
         if (r != MPI_REQUEST_NULL && mpi_wait_polled(r) != 0)
             log_message("MPI_Wait failed");

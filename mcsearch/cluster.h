@@ -192,6 +192,11 @@ void mpi_clear_counters();
 // Collective: every rank says whether it can search; 1 when all can, 0 when any cannot
 // (or the call fails), and then no rank exchanges or gathers in this search.
 [[nodiscard]] int mpi_agree_ready(int ready);
+// Collective, right after mpi_agree_ready on every rank: rank 0's elapsed time of the
+// search so far (ms) for every rank, so that all ranks' workers end when rank 0's time
+// is up, however late a rank heard of the search. A rank keeps its own when the call
+// fails.
+[[nodiscard]] int32_t mpi_root_elapsed(int32_t mine);
 // Worker thread 0, once per 1000 simulations: receives everything pending, then sends
 // the changes of its share list to the partner along the highest dimension.
 void mpi_send_shares(const uct_node* root, int size);
@@ -202,10 +207,11 @@ int mpi_receive_shares(const uct_node* root, int size);
 // Collective on every rank after the workers end: rank 0 sums the visits of the
 // ranks' root moves and answers the most visited; the other ranks keep their move.
 int mpi_gather_move(int move, const uct_node* root);
-// Collective, on the main thread after the workers have ended: the ranks tell each
-// other how many messages they sent to whom, each receives and merges (without
-// relaying) those still on their way, and waits until its own have gone, so none is
-// left pending and every send slot is free again.
+// Collective, on the main thread after the workers have ended: in one round per
+// dimension the ranks tell each other how many messages they sent to whom, and each
+// receives, merges and relays those still on their way (the last round relays
+// nothing); then each waits until its own have gone, so none is left pending and every
+// send slot is free again.
 void mpi_finish_exchange(int size);
 // mpi_send_shares for thread 0 when cluster is set.
 void mpi_send_wrap(int thread, int cluster, const uct_node* root, int size);

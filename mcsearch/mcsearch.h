@@ -416,6 +416,10 @@ inline constinit int32_t velm_count = 0;
 // Pools and tables, by thread.
 inline constinit std::array<uct_node*, UCT_MAX_THREADS> node_pool{};   // one array per processor
 inline constinit std::array<uct_node*, UCT_MAX_THREADS> node_free{};   // free-list heads
+// The pool's nodes from this index on were never handed out since the pools were last
+// reset: free without being on the free list, so a reset touches none of them and a
+// pool's pages are first written when the search needs its nodes.
+inline constinit std::array<int32_t, UCT_MAX_THREADS> node_fresh{};
 inline constinit std::array<std::array<uct_node*, UCT_BUCKETS>, UCT_MAX_THREADS> node_table{};
 inline constinit std::array<std::array<uct_node*, UCT_SHARE_NODES>, UCT_MAX_THREADS> share_nodes{};
 inline constinit std::array<int32_t, UCT_MAX_THREADS> share_node_count{};
@@ -494,7 +498,8 @@ uct_memory_plan uct_plan_memory(int32_t mb, int32_t processors);
 // or the budget falls below UCT_MIN_MEMORY_MB (false). Called by every search, and by
 // whoever wants the pools made before the first search's clock runs.
 [[nodiscard]] bool uct_prepare_memory();
-// Every node onto its thread's free list, every knowledge record free, tables empty.
+// Every node of every pool free (the free lists empty, the never-used part the whole
+// pool), every knowledge record free, tables empty.
 void uct_reset_pools();
 // Waits for the clean-up thread of the last search when one may still run.
 void uct_wait_gc();
@@ -502,7 +507,12 @@ void uct_wait_gc();
 // running worker; once at program end.
 void uct_shutdown();
 
-// Takes a node from thread t's pool, running one incremental clean-up step when the
+// True when thread t has no node left to hand out without a clean-up step.
+inline bool node_pool_dry(int t)
+{
+    return node_free[t] == nullptr && node_fresh[t] >= nodes_per_thread;
+}
+// Takes a node from thread t's pool (its free list, else its never-used part), running one incremental clean-up step when the
 // pool is empty; null when none can be had. The clean-up spares the nodes in spare.
 uct_node* node_alloc(int t, std::span<uct_node* const> spare = {});
 // Frees the nodes with fewer than 3 visits from the next 200 buckets of thread t's
@@ -608,6 +618,9 @@ void uct_gc_thread(void* param);
 int uct_choose_move(const mc_board& b, int mpi_flag, float* win_rate);
 
 // What the stop test looks at after each thousand simulations of a worker.
+// A worker reads the clock after every this many simulations and ends once the time
+// target is past, between the stop tests.
+inline constexpr int UCT_TIME_CHECK_SIMS = 8;
 struct uct_stop_state {
     int64_t sims;          // simulations of this worker
     int64_t zero_results;  // of them, those the root's colour won

@@ -40,6 +40,7 @@ void free_pools()
         delete[] node_pool[p];
         node_pool[p] = nullptr;
         node_free[p] = nullptr;
+        node_fresh[p] = 0;
         thread_stats.free_nodes[p] = 0;
     }
 }
@@ -178,14 +179,11 @@ bool uct_prepare_memory()
 
 void uct_reset_pools()
 {
+    // No node is written here: the pools are hundreds of MB, and linking them into
+    // free lists would touch every page before the first search could start.
     for (int p = 0; p < cpus; ++p) {
-        uct_node* pool = node_pool[p];
-        for (int i = 0; i < nodes_per_thread; ++i) {
-            pool[i].in_use = 0;
-            pool[i].velm_rec = nullptr;
-            pool[i].next = i + 1 < nodes_per_thread ? &pool[i + 1] : nullptr;
-        }
-        node_free[p] = nodes_per_thread > 0 ? pool : nullptr;
+        node_free[p] = nullptr;
+        node_fresh[p] = 0;
         thread_stats.free_nodes[p] = nodes_per_thread;
         thread_stats.collectable_nodes[p] = 0;
         share_node_count[p] = 0;
@@ -225,16 +223,21 @@ void uct_shutdown()
 uct_node* node_alloc(int t, std::span<uct_node* const> spare)
 {
     ++thread_stats.node_allocs[t];
-    if (node_free[t] == nullptr) {
-        node_gc_step(t, spare);
-        ++thread_stats.gc_runs[t];
+    uct_node* n = nullptr;
+    if (node_free[t] == nullptr && node_fresh[t] < nodes_per_thread) {
+        n = &node_pool[t][node_fresh[t]++];
+    } else {
         if (node_free[t] == nullptr) {
-            ++thread_stats.failed_allocs[t];
-            return nullptr;
+            node_gc_step(t, spare);
+            ++thread_stats.gc_runs[t];
+            if (node_free[t] == nullptr) {
+                ++thread_stats.failed_allocs[t];
+                return nullptr;
+            }
         }
+        n = node_free[t];
+        node_free[t] = n->next;
     }
-    uct_node* n = node_free[t];
-    node_free[t] = n->next;
     ++thread_stats.collectable_nodes[t];
     --thread_stats.free_nodes[t];
     n->in_use = 1;

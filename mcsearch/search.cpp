@@ -183,16 +183,28 @@ void uct_worker(void* param)
     int since_check = 0;
     for (;;) {
         const int threshold = child_threshold(search, t);
-        for (int i = 0; i < batch; ++i) {
+        // The time is read every few simulations, not only at the stop tests: on a
+        // large board or a busy machine STOP_CHECK_SIMS simulations can take far
+        // longer than the margin a short clock leaves.
+        int done = 0;
+        bool late = false;
+        while (done < batch) {
             mc_copy(*priv, search);
             if (uct_simulate(*priv, p.handicap, p.rules, t, threshold) == 0)
                 ++zeros;
             length += priv->mnum - search.mnum;
+            ++done;
+            if (done % UCT_TIME_CHECK_SIMS == 0 && tick_diff(uct_clock(), start) > p.target_ms) {
+                late = true;
+                break;
+            }
         }
-        sims += batch;
-        since_check += batch;
+        sims += done;
+        since_check += done;
         if (threads_used > 1)
             share_step(t);
+        if (late)
+            break;
         if (since_check < STOP_CHECK_SIMS)
             continue;
         since_check -= STOP_CHECK_SIMS;
@@ -204,7 +216,7 @@ void uct_worker(void* param)
                           p.target_ms,
                           playouts_per_thread,
                           worker_run[t].load(std::memory_order_relaxed) != 0,
-                          node_free[t] == nullptr};
+                          node_pool_dry(t)};
         if (uct_should_stop(st, *root))
             break;
     }
@@ -274,10 +286,17 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
     // The exchange and the gather run only when every rank can search; otherwise each
     // rank that can searches on its own.
     int cluster = 0;
+    int32_t spent = -1;
     if (mpi_flag) {
         cluster = mpi_agree_ready(status == UCT_SEARCHED);
         if (!cluster && status == UCT_SEARCHED)
             log_message("MPI: another rank cannot search, this search runs without the cluster");
+        // The ranks leave the agreement together; rank 0, which read the command
+        // first, has spent the most of the move's time.
+        const int32_t mine = tick_diff(uct_clock(), start);
+        spent = mpi_root_elapsed(mine);
+        if (!cluster || spent < mine)
+            spent = -1;
     }
     if (status != UCT_SEARCHED) {
         if (!cluster_failed)
@@ -296,9 +315,15 @@ int uct_search(int colour, int handicap, int rules, uint32_t time_ms, int stones
                   share_node_count[0], share_node_count[1], batch_size, STOP_CHECK_SIMS);
     log_message(line);
 
+    // The workers time themselves from their own start: what the set-up above took
+    // (on rank 0, in a cluster) comes off their target, so the move's time is the
+    // target from the search's start.
+    if (spent < 0)
+        spent = tick_diff(uct_clock(), start);
+    const int32_t worker_target = std::max<int32_t>(static_cast<int32_t>(target) - spent, 0);
     int started = 0;
     for (int i = 0; i < threads_used; ++i) {
-        worker_params[i] = {rules, handicap, static_cast<int32_t>(target), i, board, 0, cluster, log_flag};
+        worker_params[i] = {rules, handicap, worker_target, i, board, 0, cluster, log_flag};
         worker_run[i].store(1, std::memory_order_relaxed);
         if (thread_start(uct_worker, &worker_params[i], true) != 0) {
             worker_run[i].store(0, std::memory_order_relaxed);

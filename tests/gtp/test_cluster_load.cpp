@@ -15,7 +15,8 @@ constexpr int LOAD_TIMEOUT_MS = 150000;
 const std::regex mpi_failure("MPI_[A-Za-z_]+ failed");
 
 // Four moves in a row on 9x9, each a long search of several threads that share often.
-const std::string four_moves = "boardsize 9\nclear_board\ntime_settings 600 0 0\n"
+// The clock stays below the one at which a quick move is answered after a pause.
+const std::string four_moves = "boardsize 9\nclear_board\ntime_settings 200 0 0\n"
                                "genmove b\ngenmove w\ngenmove b\ngenmove w\nquit\n";
 const std::regex four_answers("=\n\n=\n\n=\n\n(= ([A-HJ][1-9]|pass)\n\n){4}=\n\n");
 

@@ -256,8 +256,9 @@ TEST_F(SearchTest, StopsWhenTheTimeIsUp)
     uct_clock = &fake_clock;
     float rate = 0;
     uct_search(MC_BLACK, 0, RULES_CHINESE, 60000, 0, 0, 0, 1, &rate);
-    // Every reading of the clock is 10 s later: the first stop test ends the search.
-    EXPECT_EQ(search_playouts[search_move_count], 1000);
+    // Every reading of the clock is 10 s later: the first reading of the time ends the
+    // search, long before the first stop test.
+    EXPECT_EQ(search_playouts[search_move_count], UCT_TIME_CHECK_SIMS);
 }
 
 // Checks the SGF shape: one game tree, nodes of properties with bracketed values.

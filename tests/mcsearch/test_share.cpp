@@ -533,7 +533,10 @@ TEST(ShareSearch, ThreadLineCarriesTheCounters)
     log_engine = 1;
     ASSERT_EQ(uct_init_threads(1000), 1);
     cpus = 2;
-    memory_mb = 20;
+    // Records enough for every share step of both threads: a thread that runs ahead
+    // on a busy machine takes every record of a small budget and may end before it
+    // frees them, which leaves the other thread nothing to publish.
+    memory_mb = 100;
     play_level = 6;
     uct_clock = &tick_count;
     uct_new_game(9, 2, 8000);

@@ -69,8 +69,15 @@ protected:
         int free_count = 0;
         for (uct_node* n = node_free[t]; n != nullptr; n = n->next) {
             EXPECT_EQ(n->in_use, 0);
+            EXPECT_LT(n - node_pool[t], node_fresh[t]);
             ++free_count;
         }
+        // The never-used part: its nodes are in neither the table nor the free list.
+        ASSERT_GE(node_fresh[t], 0);
+        ASSERT_LE(node_fresh[t], nodes_per_thread);
+        for (uct_node* n : used)
+            EXPECT_LT(n - node_pool[t], node_fresh[t]);
+        free_count += nodes_per_thread - node_fresh[t];
         EXPECT_EQ(free_count, thread_stats.free_nodes[t]);
         EXPECT_EQ(free_count + static_cast<int>(used.size()), nodes_per_thread);
         int collectable = 0;
