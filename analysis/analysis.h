@@ -257,6 +257,18 @@ int semeai_count(int a, int b, std::array<int32_t, SEMEAI_COUNTS>& counts);
 int army_save_value(int a, int life2);
 int army_kill_value(int a, int life1, int score);
 
+// ---- Edge analysis -----------------------------------------------------------------
+
+// The mark edge_point_eval adds to its value, never stored in edge_flags.
+inline constexpr int EDGE_MARK = 0x20;
+// How the empty point q, reached from the side by depth (1..4) steps of in, stands:
+// bits 0 and 1 its weakness, 4 and 8 the other colour's reach along the side (slots
+// slot_plus and slot_minus of line_sight_stone for +along and -along), EDGE_MARK.
+int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int depth);
+// 0, 4 or 8: from how many sides along the edge the other colour of color can push in
+// at the points from q outward by out.
+int edge_hane_test(int q, int out, int along, int color, int slot_plus, int slot_minus);
+
 // ---- Final score and dead stones --------------------------------------------------------
 
 // Per point of the board, what score_game found.
