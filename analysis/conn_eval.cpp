@@ -212,7 +212,7 @@ int eval_one_shared_lib(int s2, int s1, int col, int c, uint16_t depid, int& typ
     }
     if (straight) {
         int orientation = 0;
-        int r = best_pattern_match_at(PATTERN_KIND_CONNECTION, q, col == BLACK, depid, orientation, c);
+        int r = best_pattern_match_at(PATTERN_KIND_CONNECTION, q, cutter == BLACK, depid, orientation, c);
         int strength = pattern_conn_strength(r);
         return strength >= 4 && differ ? 3 : strength;
     }

@@ -86,13 +86,11 @@ int build_centre_windows(int point, int o)
 
 // A class-7 connection shape names the string the connection depends on: the second
 // string of the connection when its first string is one of the two the match marked,
-// else the first. The connection records (conn_string1, conn_string2, conn_key) are not
-// built yet; this sets conn_key once they are.
+// else the first.
 void conn_key_from_match(int connection, int string_a, int string_b)
 {
-    (void)connection;
-    (void)string_a;
-    (void)string_b;
+    int first = conn_string1[connection];
+    conn_key[connection] = static_cast<uint16_t>(first == string_a || first == string_b ? conn_string2[connection] : first);
 }
 
 // The test of an edge record's placement for the centre matchers.
@@ -575,6 +573,7 @@ cell_list match_patterns_at(int, int point, int x_is_black, int color)
 
 int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& orientation, int connection)
 {
+    auto string_on = [](int p) { return p >= 0 && p < num_points ? point_string[p] : NOSTRING; };
     if (pattern_count == 0)
         return -1;
     int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
@@ -598,7 +597,7 @@ int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& or
             best = r;
             best_orientation = o;
             if (pattern_class(r) == CLASS_REKEY)
-                conn_key_from_match(connection, point_string[p1], point_string[p2]);
+                conn_key_from_match(connection, string_on(p1), string_on(p2));
             break;
         }
     }
@@ -624,8 +623,12 @@ int pattern_condition_test(int r, int orientation, int color, int corner, int po
 int read_pattern_sequence(int entry, int orientation, int color, int side, int corner, int point_a,
                           int point_b, int result_id)
 {
+    // The tactical reads zero the reading hash; the sequence's moves are all taken back,
+    // so the hash goes back as it was.
+    std::array<uint32_t, 2> hash = board_hash;
     int32_t nodes = node_counter;
     int result = read_sequence(entry, orientation, color, side, corner, point_a, point_b, result_id);
     pattern_read_nodes += node_counter - nodes;
+    board_hash = hash;
     return result;
 }

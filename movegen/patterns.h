@@ -287,7 +287,7 @@ int best_pattern_match_at(int kind, int point, int x_is_black, int result_id, in
 int pattern_condition_test(int r, int orientation, int color, int corner, int point1, int point2,
                            int point3, int result_id);
 // 1 when the side to move (colour, side bit) succeeds with the alternatives from entry;
-// plays and takes back on the reading path, leaving the board as it was.
+// plays and takes back on the reading path, leaving the board and board_hash as they were.
 int read_pattern_sequence(int entry, int orientation, int color, int side, int corner, int point_a,
                           int point_b, int result_id);
 

@@ -75,6 +75,10 @@ TEST_F(ConnEvalTest, ShapesOnAnEmptyBoard)
         {"diagonal", {"D4", "E5"}, "D4", "E5", 6, 7},
         {"two-space jump", {"D4", "D7"}, "D4", "D7", 3, 6},
         {"lone kind-C point", {"D4", "H5", "F4"}, "D4", "H5", 18, 0},
+        {"knight's move", {"D4", "E6"}, "D4", "E6", 2, 6},
+        {"three-space jump", {"D3", "D7"}, "D3", "D7", 11, 2},
+        {"large knight's move", {"D4", "E7"}, "D4", "E7", 12, 6},
+        {"far knight's move", {"D3", "E7"}, "D3", "E7", 17, 2},
     };
     for (const shape_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,16 +91,29 @@ TEST_F(ConnEvalTest, ShapesOnAnEmptyBoard)
     }
 }
 
+// The connection shapes draw the linked strings as O and the cutter as X: a black jump
+// is asked with X bound to White, a white one with X bound to Black, and both find the
+// same open-board shape, not the fallback.
 TEST_F(ConnEvalTest, OnePointJumpIsJudgedByTheConnectionShapes)
 {
-    black_only(9, {"D4", "D6"});
-    int r = record_of("D4", "D6");
-    ASSERT_NE(r, NOCONN);
-    EXPECT_EQ(conn_type[r], 1);
-    int orientation = 0;
-    int m = best_pattern_match_at(PATTERN_KIND_CONNECTION, pt("D5"), 1, NOSTRING, orientation, r);
-    EXPECT_EQ(conn_strength[r], pattern_conn_strength(m));
-    EXPECT_EQ(pattern_conn_strength(pattern_kind_end(PATTERN_KIND_CONNECTION) - 1), 2);
+    int fallback = pattern_kind_end(PATTERN_KIND_CONNECTION) - 1;
+    EXPECT_EQ(pattern_conn_strength(fallback), 2);
+    int shape[2] = {-1, -1};
+    for (int color : {BLACK, WHITE}) {
+        SCOPED_TRACE(color == BLACK ? "black jump" : "white jump");
+        new_game(9, 325, 1, 1000);
+        ASSERT_EQ(place_stone(pt("D4"), color, 1), PLACE_LEGAL);
+        ASSERT_EQ(place_stone(pt("D6"), color, 1), PLACE_LEGAL);
+        run_eval_passes(2);
+        int r = record_of("D4", "D6");
+        ASSERT_NE(r, NOCONN);
+        EXPECT_EQ(conn_type[r], 1);
+        int orientation = 0;
+        shape[color] = best_pattern_match_at(PATTERN_KIND_CONNECTION, pt("D5"), color == WHITE, NOSTRING, orientation, r);
+        EXPECT_NE(shape[color], fallback);
+        EXPECT_EQ(conn_strength[r], pattern_conn_strength(shape[color]));
+    }
+    EXPECT_EQ(shape[BLACK], shape[WHITE]);
 }
 
 TEST_F(ConnEvalTest, ACapturedStringsRecordIsTypeEight)

@@ -1120,6 +1120,61 @@ TEST_F(PatternMatcher, SequenceReadsRegisterTheirPoints)
                               result_points[result_id]));
 }
 
+// A class-7 shape names the string the link depends on: the record's second string when
+// its first is one of the two strings the shape marks, else its first.
+TEST_F(PatternMatcher, ARekeyingShapeSetsTheConnectionsKey)
+{
+    test_database tdb(R"(
+pattern cut-runs-out
+kind 10
+class 7
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? . q . ? ?
+  ? ? ? O ? ? ?
+cond 3,2 point1
+cond 3,4 point2
+moves
+  X q p5
+pattern any-gap
+kind 10
+class 1
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? ? q ? ? ?
+  ? ? ? O ? ? ?
+)");
+    setup(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .)", &tdb);
+    int upper = point_string[pt(4, 3)], lower = point_string[pt(4, 5)], far = point_string[pt(4, 8)];
+    const int c = 7;
+    struct key_case {
+        int first, second, key;
+    } cases[] = {{upper, lower, lower}, {lower, far, far}, {far, upper, far}};
+    for (const key_case& k : cases) {
+        conn_string1[c] = static_cast<uint16_t>(k.first);
+        conn_string2[c] = static_cast<uint16_t>(k.second);
+        conn_key[c] = NOSTRING;
+        int orientation = -5;
+        ASSERT_EQ(best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(4, 4), 1, NOSTRING, orientation, c),
+                  tdb.record("cut-runs-out"));
+        EXPECT_EQ(conn_key[c], k.key);
+    }
+    conn_string1[c] = conn_string2[c] = conn_key[c] = NOSTRING;
+}
+
 // ---- The built-in connection shapes -------------------------------------------------
 
 TEST_F(PatternMatcher, BuiltInConnectionShapesJudgeEdgeAndOpenGaps)
