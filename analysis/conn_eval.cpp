@@ -315,7 +315,7 @@ int eval_two_diagonal_libs(int c, int p1, int p2, int col)
         if (x == NOSQUARE)
             continue;
         register_point(x, depid);
-        if (point_shape[x] >= 6 || color_at(x, cutter))
+        if (shape_at(x) >= 6 || color_at(x, cutter))
             continue;
         int owner = point_owner[x];
         if (owner != NOSTRING && string_color[owner] == cutter) {

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "analysis/analysis.h"
+#include "board/queries.h"
 #include "board/services.h"
 
 namespace {
@@ -93,18 +94,6 @@ bool string_touches_except(int q, int x, int s)
     int start = point_nbr_start[q];
     for (int i = start; i < nbr_end[start]; i++) {
         int y = q + nbr_offset[i];
-        if (y != x && point_string[y] == s)
-            return true;
-    }
-    return false;
-}
-
-// 1 when a diagonal point of d other than x holds a stone of s.
-bool diagonal_touches_except(int d, int x, int s)
-{
-    int start = point_nbr_start[d];
-    for (int i = start; i < diag_end[start]; i++) {
-        int y = d + diag_offset[i];
         if (y != x && point_string[y] == s)
             return true;
     }
@@ -461,7 +450,7 @@ void conn_drop_stale_links(int p, int s)
     }
     for (int i = start; i < diag_end[start]; i++) {
         int d = p + diag_offset[i];
-        if (point_string[d] == NOSTRING && empty_neighbours(d) >= 2 && !diagonal_touches_except(d, p, s))
+        if (point_string[d] == NOSTRING && empty_neighbours(d) >= 2 && !diagonal_holds_string(d, p, s))
             conn_remove_link_d(s, d);
     }
 }

@@ -12,6 +12,7 @@
 #include <cassert>
 
 #include "board/game_path.h"
+#include "board/queries.h"
 #include "gtp/log.h"
 
 namespace {
@@ -210,18 +211,6 @@ void merge_into_string(int j, int t, int m)
     }
 }
 
-// 1 when some diagonal point of d other than x holds a stone of s.
-bool diagonal_holds_other_stone(int d, int x, int s)
-{
-    int start = point_nbr_start[d];
-    for (int i = start; i < diag_end[start]; i++) {
-        int y = d + diag_offset[i];
-        if (y != x && point_string[y] == s)
-            return true;
-    }
-    return false;
-}
-
 // Takes the string s off the board; c is the colour that captures it. The record
 // stays as it is for a take-back.
 void retire_string(int s, int c)
@@ -259,7 +248,7 @@ void retire_string(int s, int c)
         int start = point_nbr_start[x];
         for (int i = start; i < diag_end[start]; i++) {
             int d = x + diag_offset[i];
-            if (point_string[d] == NOSTRING && point_empty_nbrs[d] > 1 && !diagonal_holds_other_stone(d, x, s))
+            if (point_string[d] == NOSTRING && point_empty_nbrs[d] > 1 && !diagonal_holds_string(d, x, s))
                 call_conn_remove_link_d(s, d);
         }
         call_conn_stone_removed(x, color);

@@ -56,6 +56,17 @@ int string_at_point(int p)
     return point_string[p];
 }
 
+bool diagonal_holds_string(int d, int x, int s)
+{
+    int start = point_nbr_start[d];
+    for (int i = start; i < diag_end[start]; i++) {
+        int y = d + diag_offset[i];
+        if (y != x && point_string[y] == s)
+            return true;
+    }
+    return false;
+}
+
 void string_points(int s, int16_t* points)
 {
     int n = 0;

@@ -23,6 +23,8 @@ void get_counters(int32_t& black, int32_t& white);
 int army_at_point(int p);
 // The string on p; NOSTRING when empty.
 int string_at_point(int p);
+// Whether a diagonal neighbour of d other than x holds a stone of string s.
+bool diagonal_holds_string(int d, int x, int s);
 // The points of string s's stones in chain order, then NOSQUARE; points needs room for
 // string_size[s] + 1 entries.
 void string_points(int s, int16_t* points);
