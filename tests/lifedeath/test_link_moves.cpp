@@ -380,6 +380,26 @@ TEST_F(LinkMovesTest, TheStraightLibertyKeepsItsOwnOrderForSavePoints)
     EXPECT_EQ(lists_of(c).make, L({"A1", "E5"}));
 }
 
+TEST_F(LinkMovesTest, NoGuardPointsWhenAStringHasOneLiberty)
+{
+    // D5 in atari: the liberty is uncontested, but D5 has no room for guard points.
+    board(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . O . . . . .
+        . . O X . X . . .
+        . . . O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)");
+    int c = conn_of("D5", "F5");
+    ASSERT_EQ(conn_type[c], 1);
+    ASSERT_NE(point_shape[pt("E5")], 1);
+    ASSERT_EQ(string_libcount[point_string[pt("D5")]], 1);
+    EXPECT_EQ(lists_of(c).make, L({"E5"}));
+}
+
 TEST_F(LinkMovesTest, CaptureNeighbourLiberty)
 {
     // Beside p the black stone C5 is in atari and so is its enemy C6 (liberty D6); seen
@@ -498,6 +518,29 @@ TEST_F(LinkMovesTest, TwoThreatenedCommonEnemiesBothCount)
     EXPECT_EQ(got.brk, L({"C4", "E7", "F7", "G6", "E5", "G5"}));
     // The owner takes the liberty and captures D4; the wall has E5 as a liberty.
     EXPECT_EQ(got.make, L({"C4", "E5"}));
+}
+
+TEST_F(LinkMovesTest, DiagonalCountersRunOverAllPoints)
+{
+    // White D5 splits C5 and E5, which meet only at the diagonal points D6 and D4. Each
+    // touches one liberty of each string, so both counters stand at 1 after the first
+    // point (its two liberties pushed) and at 2 after the second (none pushed).
+    board(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X O X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)");
+    int c = conn_of("C5", "E5");
+    ASSERT_NE(c, NOCONN);
+    ASSERT_EQ(conn_type[c], 14);
+    link_lists got = lists_of(c);
+    EXPECT_EQ(got.make, L({"D4", "D6"}));
+    EXPECT_EQ(got.brk, L({"D4", "D6", "E4", "C4"}));
 }
 
 // ---- Seeded random games ----------------------------------------------------------
