@@ -269,3 +269,28 @@ void life_cache_forget(uint16_t s);
 int life_cache_release_oldest();
 // Nodes in all cached trees.
 int ld_cached_nodes();
+
+// Link making and breaking moves.
+
+// A new list of the points where the owner of army plays to make connection conn hold,
+// by the record's conn_type, the likeliest first; the caller frees it (EOL for none).
+// The evaluation must be current. Reads the board and leaves it, and registers nothing.
+cell_list make_link_moves(uint16_t army, uint16_t conn);
+// A new list of the points where the attacker plays to cut connection conn (army is the
+// army on the connection's side), as make_link_moves does.
+cell_list break_link_moves(uint16_t army, uint16_t conn);
+// Pushes onto list the points that hold two kind-A points p1 < p2 a knight's move apart
+// for color: p1 + a and p1 + a + b (the two middle points), then p1, p2 and their open
+// neighbours where the strings beside them are roomy. a and b are steps of 1 or
+// board_size. Pushes nothing when a step leaves the board.
+void knight_link_points(int16_t p1, int16_t p2, int16_t a, int16_t b, int color, cell_list& list);
+// A new list of the points that guard the straight shared liberty p of connection conn
+// against an attack from the side; EOL when p is contested (shape class 1).
+cell_list line_link_guard_points(int16_t p, uint16_t conn);
+// The liberty of the first enemy string in atari next to a string of army's colour in
+// atari beside p; NOSQUARE when there is none.
+int16_t capture_neighbour_liberty(int16_t p, uint16_t army);
+// Pushes onto list the two points between the first two kind-A points of connection
+// conn when they lie a knight's move apart (by the column difference of the second
+// from the first: -1, +1, +2 or -2); nothing for any other difference.
+void add_between_points(int conn, cell_list& list);
