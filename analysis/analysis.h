@@ -442,12 +442,13 @@ int point_step(int p, int dx, int dy);
 int point_beyond(int a, int b);
 
 // Cut tests: the cutter (the other colour of col) and col play the given points on
-// the reading path, registered under 2000 + c; each answers 1 when the cut stands and
-// leaves the board, move_count, ko_point and board_hash as it found them.
-int cut_test_three_moves(int x, int y, int z, int c, int col);
-int cut_test_two_strings(int x, int y, int z, int c, int col);
-int cut_test_exchange(int s, int p, int q, int c, int col);
-int cut_test_prevented(int a, int x, int y, int z, int c, int col);
+// the reading path; the moves and reads register under depid (2000 + the record for
+// the connection evaluation, NOSTRING for nothing). Each answers 1 when the cut stands
+// and leaves the board, move_count, ko_point and board_hash as it found them.
+int cut_test_three_moves(int x, int y, int z, uint16_t depid, int col);
+int cut_test_two_strings(int x, int y, int z, uint16_t depid, int col);
+int cut_test_exchange(int s, int p, int q, uint16_t depid, int col);
+int cut_test_prevented(int a, int x, int y, int z, uint16_t depid, int col);
 
 // Evaluators of one record c of colour col, handed its second string s2 (X) first and
 // its first string s1 (Y); each returns the strength and registers what it looked at
@@ -477,7 +478,7 @@ int find_cut_point(int s1, int s2, int p);
 int eval_two_link_a(int X, int Y, int col, int c, int a1, int a2, uint16_t depid, int& type, int flag);
 int eval_many_link_a(int c, int col, int X, int Y, uint16_t depid);
 int eval_two_space_jump(int X, int Y, int a1, int a2, int c, uint16_t depid);
-int eval_jump_under_attack(int p, int q, int c, int col);
+int eval_jump_under_attack(int p, int q, uint16_t depid, int col);
 int eval_two_link_b(int X, int Y, int col, int c, uint16_t depid, int& type);
 int eval_jump_midpoint(int X, int Y, int col, int c, int b1, int b2, int16_t& key, uint16_t depid);
 int eval_far_knight_b(int X, int Y, int col, int c, int b1, int b2, int step, uint16_t depid);

@@ -29,7 +29,7 @@ int point_beyond(int a, int b)
 
 namespace conn_eval {
 
-int link_escapes(int p, int side, int ko_owner, int c, int16_t& move)
+int link_escapes(int p, int side, int ko_owner, uint16_t depid, int16_t& move)
 {
     move = NOSQUARE;
     int s = string_at(p);
@@ -39,7 +39,7 @@ int link_escapes(int p, int side, int ko_owner, int c, int16_t& move)
     if (string_libcount[s] > lim)
         return 1;
     int r = tac_read(static_cast<uint16_t>(s), link_read_depth_by_level[play_level], link_read_nodes_by_level[play_level],
-                     lim, tac_breadth_by_level[play_level], side, static_cast<uint16_t>(RESULT_CONN_BASE + c), move,
+                     lim, tac_breadth_by_level[play_level], side, depid, move,
                      ko_owner);
     return r == TAC_ESCAPES;
 }
@@ -68,74 +68,74 @@ uint16_t dep_of(int c)
 
 } // namespace
 
-int cut_test_three_moves(int x, int y, int z, int c, int col)
+int cut_test_three_moves(int x, int y, int z, uint16_t depid, int col)
 {
     int cutter = 1 - col;
     if (!empty_at(x) || !empty_at(y))
         return 0;
     trial_moves moves;
-    if (!moves.play(x, cutter, dep_of(c)) || !moves.play(y, col, dep_of(c)))
+    if (!moves.play(x, cutter, depid) || !moves.play(y, col, depid))
         return 0;
     int sz = string_at(z);
     bool cutter_z = sz != NOSTRING && string_color[sz] == cutter;
     if (cutter_z && string_libcount[sz] >= 2)
-        return link_escapes(x, cutter, cutter, c);
+        return link_escapes(x, cutter, cutter, depid);
     int third = cutter_z ? list_value[string_libs[sz]] : z;
-    if (!moves.play(third, cutter, dep_of(c)))
+    if (!moves.play(third, cutter, depid))
         return 0;
-    if (!link_escapes(x, col, cutter, c))
+    if (!link_escapes(x, col, cutter, depid))
         return 0;
-    if (string_at(z) != string_at(x) && !link_escapes(z, col, cutter, c))
+    if (string_at(z) != string_at(x) && !link_escapes(z, col, cutter, depid))
         return 0;
     return 1;
 }
 
-int cut_test_two_strings(int x, int y, int z, int c, int col)
+int cut_test_two_strings(int x, int y, int z, uint16_t depid, int col)
 {
     int cutter = 1 - col;
     if (!empty_at(x) || !empty_at(y))
         return 0;
     trial_moves moves;
-    if (!moves.play(x, cutter, dep_of(c)) || !moves.play(y, col, dep_of(c)))
+    if (!moves.play(x, cutter, depid) || !moves.play(y, col, depid))
         return 0;
     int16_t mx = NOSQUARE, mz = NOSQUARE;
-    if (!link_escapes(x, cutter, TAC_KO_NOBODY, c, mx) || !link_escapes(z, cutter, TAC_KO_NOBODY, c, mz))
+    if (!link_escapes(x, cutter, TAC_KO_NOBODY, depid, mx) || !link_escapes(z, cutter, TAC_KO_NOBODY, depid, mz))
         return 0;
     auto is_point = [](int p) { return p != NOSQUARE && p != PASS; };
     if (!is_point(mx) || !is_point(mz))
         return 1;
     {
         trial_moves first;
-        if (!first.play(mx, cutter, dep_of(c)))
+        if (!first.play(mx, cutter, depid))
             return 1;
-        if (link_escapes(z, col, TAC_KO_NOBODY, c))
+        if (link_escapes(z, col, TAC_KO_NOBODY, depid))
             return 1;
     }
     trial_moves second;
-    if (!second.play(mz, cutter, dep_of(c)))
+    if (!second.play(mz, cutter, depid))
         return 0;
-    return link_escapes(x, col, TAC_KO_NOBODY, c);
+    return link_escapes(x, col, TAC_KO_NOBODY, depid);
 }
 
-int cut_test_exchange(int s, int p, int q, int c, int col)
+int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
 {
     int cutter = 1 - col;
     trial_moves moves;
-    if (!moves.play(p, col, dep_of(c)) || !moves.play(q, cutter, dep_of(c)))
+    if (!moves.play(p, col, depid) || !moves.play(q, cutter, depid))
         return 0;
-    if (s != NOSQUARE && !link_escapes(s, col, cutter, c))
+    if (s != NOSQUARE && !link_escapes(s, col, cutter, depid))
         return 0;
-    return link_escapes(q, col, cutter, c);
+    return link_escapes(q, col, cutter, depid);
 }
 
-int cut_test_prevented(int a, int x, int y, int z, int c, int col)
+int cut_test_prevented(int a, int x, int y, int z, uint16_t depid, int col)
 {
     if (!empty_at(a) || !empty_at(x) || !empty_at(y) || !empty_at(z))
         return 0;
     trial_moves moves;
-    if (!moves.play(a, col, dep_of(c)))
+    if (!moves.play(a, col, depid))
         return 0;
-    return cut_test_three_moves(x, y, z, c, col) == 0;
+    return cut_test_three_moves(x, y, z, depid, col) == 0;
 }
 
 int conn_other_weak_link(int c, int x, int k, int col)
@@ -326,7 +326,7 @@ int eval_two_diagonal_libs(int c, int p1, int p2, int col)
         int beyond = string_at(point_beyond(x, q));
         bool beyond_captured = beyond != NOSTRING && string_color[beyond] == cutter && captured(beyond);
         if ((nbrs_of(x, cutter) > 0 || (point_edge[x] > 1 && !beyond_captured)) &&
-            cut_test_three_moves(q, r, x, c, col) == 1 && cut_test_three_moves(q, x, r, c, col) == 1) {
+            cut_test_three_moves(q, r, x, depid, col) == 1 && cut_test_three_moves(q, x, r, depid, col) == 1) {
             conn_key[c] = static_cast<uint16_t>(string_at(o));
             return 4;
         }

@@ -150,12 +150,13 @@ private:
 
 // Whether the string at p escapes: side moves first, ko_owner may take kos. An empty
 // point does not escape; a string above the level's liberty limit escapes unread.
-// move receives the read's move, NOSQUARE when nothing was read.
-int link_escapes(int p, int side, int ko_owner, int c, int16_t& move);
-inline int link_escapes(int p, int side, int ko_owner, int c)
+// move receives the read's move, NOSQUARE when nothing was read. The read registers
+// under depid (NOSTRING: nothing).
+int link_escapes(int p, int side, int ko_owner, uint16_t depid, int16_t& move);
+inline int link_escapes(int p, int side, int ko_owner, uint16_t depid)
 {
     int16_t move = NOSQUARE;
-    return link_escapes(p, side, ko_owner, c, move);
+    return link_escapes(p, side, ko_owner, depid, move);
 }
 
 // The shared liberty q lies straight between stones of a and b.

@@ -99,12 +99,12 @@ int eval_two_link_a(int X, int Y, int col, int c, int a1, int a2, uint16_t depid
             return nbrs_of(a2, cutter) > 0 || nbrs_of(m2, cutter) > 0 ? 2 : 6;
         return 6;
     }
-    if (cut_test_three_moves(m2, m1, a1, c, col) == 1 || cut_test_three_moves(m1, m2, a2, c, col) == 1)
+    if (cut_test_three_moves(m2, m1, a1, depid, col) == 1 || cut_test_three_moves(m1, m2, a2, depid, col) == 1)
         return 2;
     return 6;
 }
 
-int eval_two_space_jump(int X, int Y, int a1, int a2, int c, uint16_t depid)
+int eval_two_space_jump(int X, int Y, int a1, int a2, int, uint16_t depid)
 {
     int pstone = point_beyond(a1, a2), qstone = point_beyond(a2, a1);
     int P = holds(pstone, X) ? X : Y, Q = P == X ? Y : X;
@@ -119,7 +119,7 @@ int eval_two_space_jump(int X, int Y, int a1, int a2, int c, uint16_t depid)
     if (e1 + e2 > 2)
         return 0;
     if (e1 + e2 == 2)
-        return eval_jump_under_attack(a1, a2, c, col);
+        return eval_jump_under_attack(a1, a2, depid, col);
     if (threatened(P) || threatened(Q))
         return 2;
     bool near = false, shape3 = false, lower = false;
@@ -169,13 +169,13 @@ int eval_two_space_jump(int X, int Y, int a1, int a2, int c, uint16_t depid)
     return 2;
 }
 
-int eval_jump_under_attack(int p, int q, int c, int col)
+int eval_jump_under_attack(int p, int q, uint16_t depid, int col)
 {
     int cutter = 1 - col;
     if (nbrs_of(p, cutter) == 2)
-        return nbrs_of(q, col) < 2 && cut_test_exchange(NOSQUARE, p, q, c, col) == 1 ? 0 : 2;
+        return nbrs_of(q, col) < 2 && cut_test_exchange(NOSQUARE, p, q, depid, col) == 1 ? 0 : 2;
     if (nbrs_of(q, cutter) == 2)
-        return nbrs_of(p, col) < 2 && cut_test_exchange(NOSQUARE, q, p, c, col) == 1 ? 0 : 2;
+        return nbrs_of(p, col) < 2 && cut_test_exchange(NOSQUARE, q, p, depid, col) == 1 ? 0 : 2;
     auto enemy_step = [&](int a, int& dx, int& dy) {
         for_nbrs(a, [&](int n) {
             if (!color_at(n, cutter))
@@ -189,7 +189,7 @@ int eval_jump_under_attack(int p, int q, int c, int col)
     enemy_step(p, pdx, pdy);
     enemy_step(q, qdx, qdy);
     auto both_exchanges = [&]() {
-        return cut_test_exchange(NOSQUARE, p, q, c, col) == 1 && cut_test_exchange(NOSQUARE, q, p, c, col) == 1;
+        return cut_test_exchange(NOSQUARE, p, q, depid, col) == 1 && cut_test_exchange(NOSQUARE, q, p, depid, col) == 1;
     };
     if (pdx != qdx || pdy != qdy)
         return both_exchanges() ? 0 : 2;
@@ -202,7 +202,7 @@ int eval_jump_under_attack(int p, int q, int c, int col)
         return 6;
     if (nbrs_of(pf, cutter) > 0 || nbrs_of(qf, cutter) > 0)
         return 0;
-    if (cut_test_prevented(p, q, qf, pf, c, col) == 1 || cut_test_prevented(q, p, pf, qf, c, col) == 1)
+    if (cut_test_prevented(p, q, qf, pf, depid, col) == 1 || cut_test_prevented(q, p, pf, qf, depid, col) == 1)
         return 2;
     return 0;
 }

@@ -230,11 +230,11 @@ int eval_link_a_one(int conn, int a, int16_t& p1, int16_t& p2, uint16_t depid)
         if (point_edge[M] == 1 && roomy && !thr)
             return 6;
         if (point_shape[M] != 1 && point_shape[a] != 1 && (color_at(Y, col) || E(Y) == 0) && !thr && roomy &&
-            cut_test_two_strings(M, X, Z, conn, col) == 0 && cut_test_three_moves(X, M, a, conn, col) == 0)
+            cut_test_two_strings(M, X, Z, depid, col) == 0 && cut_test_three_moves(X, M, a, depid, col) == 0)
             return 6;
         int zs = string_at(Z);
         if ((zs != NOSTRING && string_color[zs] == cutter && string_libcount[zs] <= 2) ||
-            (E(M) == 0 && cut_test_exchange(Z, X, M, conn, col) == 0))
+            (E(M) == 0 && cut_test_exchange(Z, X, M, depid, col) == 0))
             p2 = static_cast<int16_t>(X);
         return 2;
     }
@@ -260,7 +260,7 @@ int eval_link_a_one(int conn, int a, int16_t& p1, int16_t& p2, uint16_t depid)
         return 5;
     }
     if (point_empty_nbrs[a] >= 3 || point_shape[a] == 1)
-        return cut_test_exchange(X, M, a, conn, col) != 0 ? 0 : 2;
+        return cut_test_exchange(X, M, a, depid, col) != 0 ? 0 : 2;
     return 2;
 }
 

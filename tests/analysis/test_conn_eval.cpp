@@ -272,12 +272,13 @@ TEST_F(ConnEvalTest, CutTestsLeaveTheBoardAsTheyFoundIt)
     ab::snapshot before;
     int deps = conn_dep_cells();
     int nodes = node_counter;
-    EXPECT_EQ(cut_test_three_moves(pt("D5"), pt("E5"), pt("E4"), r, BLACK), 0); // occupied: nothing played
+    auto depid = static_cast<uint16_t>(RESULT_CONN_BASE + r);
+    EXPECT_EQ(cut_test_three_moves(pt("D5"), pt("E5"), pt("E4"), depid, BLACK), 0); // occupied: nothing played
     EXPECT_EQ(node_counter, nodes);
-    (void)cut_test_three_moves(pt("E5"), pt("E4"), pt("D4"), r, BLACK);
-    (void)cut_test_two_strings(pt("E5"), pt("E4"), pt("D4"), r, BLACK);
-    (void)cut_test_exchange(pt("D5"), pt("E4"), pt("E5"), r, BLACK);
-    (void)cut_test_prevented(pt("E4"), pt("E5"), pt("D4"), pt("F4"), r, BLACK);
+    (void)cut_test_three_moves(pt("E5"), pt("E4"), pt("D4"), depid, BLACK);
+    (void)cut_test_two_strings(pt("E5"), pt("E4"), pt("D4"), depid, BLACK);
+    (void)cut_test_exchange(pt("D5"), pt("E4"), pt("E5"), depid, BLACK);
+    (void)cut_test_prevented(pt("E4"), pt("E5"), pt("D4"), pt("F4"), depid, BLACK);
     ab::snapshot after;
     after.cells -= conn_dep_cells() - deps;
     EXPECT_EQ(after.diff(before), "");

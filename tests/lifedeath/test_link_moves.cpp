@@ -616,19 +616,6 @@ TEST_P(LinkMovesRandom, BothListsOfEveryConnection)
                 }
             }
             checked++;
-            // The one-A-point evaluator's cut tests register under the record's own id
-            // whatever id it is handed; nothing else may change the marks.
-            if (ab::snapshot::cells_in_use() != cells) {
-                ASSERT_EQ(t, 10) << where;
-                for (int q = 0; q < MAX_POINTS; q++)
-                    for (uint16_t id : ab::list_values(point_deps[q]))
-                        if (std::find(deps[q].begin(), deps[q].end(), id) == deps[q].end()) {
-                            ASSERT_EQ(id, RESULT_CONN_BASE + c) << where << " point " << q;
-                        }
-                cells = ab::snapshot::cells_in_use();
-                deps = all_point_deps();
-                before = ab::snapshot();
-            }
         }
         ab::snapshot after;
         ASSERT_EQ(after.diff(before), "") << "move " << move;
