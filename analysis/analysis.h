@@ -269,6 +269,139 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
 // at the points from q outward by out.
 int edge_hane_test(int q, int out, int along, int color, int slot_plus, int slot_minus);
 
+// ---- Eye records and the eye pass ----------------------------------------------------
+
+// Eye types: the shape that valued a record. 0 a free record; EYE_NEW while eval_eye
+// runs, or when it found no eye.
+inline constexpr uint8_t EYE_FREE = 0;
+inline constexpr uint8_t EYE_SINGLE_POINT = 1;   // one empty point without empty neighbours
+inline constexpr uint8_t EYE_TWO_POINT = 2;      // two empty points, each the other's only empty neighbour
+inline constexpr uint8_t EYE_BETWEEN_ARMIES = 3; // a captured enemy string with its liberties
+inline constexpr uint8_t EYE_CAPTURE = 4;        // made by capturing a threatened enemy string
+inline constexpr uint8_t EYE_DEAD_END = 5;       // a dead end beside a junction that opens further
+inline constexpr uint8_t EYE_LINE = 6;           // a line of empty points from a dead end
+inline constexpr uint8_t EYE_CORRIDOR_RING = 7;  // a corridor whose two ends meet at one point
+inline constexpr uint8_t EYE_CORRIDOR = 8;       // a corridor of empty points
+inline constexpr uint8_t EYE_CORNER = 9;         // the 2x2 at a corner point
+inline constexpr uint8_t EYE_BEND = 10;          // a bend on the second line or at a corner
+inline constexpr uint8_t EYE_SPACE = 11;         // a region valued by its size
+inline constexpr uint8_t EYE_NEW = 12;
+// The army value of a shape whose own strings belong to different armies: neither an
+// army number nor NOARMY, so it matches no army. Per-army scratch arrays that may be
+// indexed by it have MIXED_ARMIES + 1 entries.
+inline constexpr uint16_t MIXED_ARMIES = 500;
+inline constexpr int ARMY_SCRATCH_SIZE = MIXED_ARMIES + 1;
+static_assert(MIXED_ARMIES >= MAX_ARMIES && NOARMY < MIXED_ARMIES);
+
+// Eye record index domain (1..MAX_EYES - 1; record 0 is never written): values in
+// eighths of an eye (EYE = one eye), eye_min <= eye_val <= eye_max, eye_pot >= eye_val
+// (corner records keep 0). eye_points (board/state.h) holds the record's points, and
+// eye_color above its owner.
+inline constinit std::array<uint8_t, MAX_EYES> eye_type{};           // EYE_FREE .. EYE_NEW
+inline constinit std::array<int8_t, MAX_EYES> eye_min{};             // eyes if the opponent plays first
+inline constinit std::array<int8_t, MAX_EYES> eye_val{};             // eyes with normal play
+inline constinit std::array<int8_t, MAX_EYES> eye_max{};             // eyes if the owner plays first
+inline constinit std::array<int8_t, MAX_EYES> eye_pot{};             // eye potential
+inline constinit std::array<int8_t, MAX_EYES> eye_flag{};            // small code some evaluators set; 0 none
+inline constinit std::array<cell_list, MAX_EYES> eye_vital_points{}; // sorted: point | EYE_ATTACK / EYE_DEFEND
+// Point index domain: one entry per record for which p is vital, the record id with
+// that entry's flag bits; unordered, newest first.
+inline constinit std::array<cell_list, MAX_POINTS> point_eye_vital{};
+// Record ids and points in a vital-point entry sit below the flag bits.
+static_assert(MAX_EYES <= EYE_POINT_BITS && MAX_POINTS <= EYE_POINT_BITS);
+
+// By play_level: the liberty limit of the tactical reads inside the eye evaluators.
+inline constexpr std::array<uint8_t, NUM_LEVELS> eye_read_libs_by_level = {1, 1, 2, 2, 3, 3, 2};
+// By play_level: depth, node budget and liberty limit of the reads of an opponent
+// stone placed in an eye.
+inline constexpr std::array<uint8_t, NUM_LEVELS> eye_capture_depth_by_level = {1, 1, 3, 3, 4, 5, 4};
+inline constexpr std::array<int32_t, NUM_LEVELS> eye_capture_nodes_by_level = {3, 5, 10, 15, 25, 30, 20};
+inline constexpr std::array<uint8_t, NUM_LEVELS> eye_capture_libs_by_level = {1, 1, 1, 2, 2, 2, 2};
+
+// The seventh evaluation pass: throws away the records around the points queued on
+// eye_dirty_points and changed_points, starts new records at the candidates in
+// re-examine order, links them into the board and remakes the corner records; then
+// eye_dirty_points is EOL. With no free id it stops, keeping the queue for the next run.
+void update_eyes();
+// Turns eye_dirty_points into the re-examine list: the points of the affected records
+// (highest id first, each record's points descending), then the candidates ascending.
+void mark_changed_eye_points();
+// 1 when p can start an eye record; s is point_string[p].
+int eye_candidate(int p, int s);
+// Links the valued record e: takes its points from older records (deleting one left
+// without points), then rebuilds its vital points (empty points only, one entry per
+// point) and links and registers them.
+void eye_link_record(int e);
+// Returns record e, to which no point links, to eye_free; record 0 is left alone.
+void free_eye_record(int e);
+// Unlinks record e from point_eye and point_eye_vital and returns it.
+void delete_eye_record(int e);
+// Makes the 2x2 corner records (type EYE_CORNER) where they fit; stops without a free id.
+void make_corner_eyes();
+// The shape score of p from its neighbours: 99 for a stone or a point next to no stone,
+// 1 next to both colours, else 2 per stone, 4 at a corner or 2 on the first line, and
+// 1 per empty neighbour next to that colour only.
+int empty_point_shape(int p);
+
+// ---- Eye evaluation dispatch and eye-space regions --------------------------------------
+
+// Values record e from the point p that starts it: sets its owner and type and hands
+// it to the evaluator for its shape; d is the dependency id, m the mode and L the
+// liberty limit passed on. A shape without an eye leaves type EYE_NEW and no points.
+void eval_eye(int p, int e, uint16_t d, int m, int L);
+// Values the region around p (empty, or a stone of a CAPTURED enemy string) for the
+// owner c and army a (NOARMY any, MIXED_ARMIES none), or hands a captured string
+// bordered by several armies over to eval_between_armies_eye.
+void eval_dead_stone_eye(int e, int p, int a, int c, uint16_t d, int m, int L);
+// Adds to eye_points[e] the eye space of c reachable from p for army a.
+void collect_eye_region(int e, int p, int c, int a);
+// 1 when p can belong to the eye space of c for army a (NOARMY: any army).
+int eye_space_point(int p, int c, int a);
+// The probe from the empty point p toward the edge: a code built from edge_point_eval,
+// 0 for an occupied point; kind and color (0 and EMPTY beforehand) receive the probe's
+// kind and the colour it found.
+int edge_eye_probe(int p, int& kind, int& color);
+// 1 when exactly one orthogonal neighbour of p holds a string with one liberty.
+int one_atari_neighbour(int p);
+
+// ---- Eye-point classes and small eye predicates ----------------------------------------
+
+// Candidate vital points one classification keeps; later ones are dropped.
+inline constexpr int EYE_POINT_CANDIDATES = 18;
+// Class 0..11 of the point p of an eye of c: 0 and 1 no eye, 11 an eye even with the
+// opponent first. With mode non-zero, writes the points that spoil or save the eye
+// into eye_vital_points[e]; registers what it looked at under id; reads with liberty
+// limit lim and takes every move back.
+int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim);
+// Whether an opponent stone (of 1 - c) on p fails: 1 captured, illegal or p occupied;
+// 0 it survives; 2 a ko.
+int opponent_stone_fails(int p, int c, uint16_t id, int lim);
+// 1 when the owner's strings around the CAPTURED string s inside the eye (region
+// points region) hold together; adds the points that keep them together to e.
+int captured_eye_connected(int s, int e, cell_list region);
+// 1 when a CAPTURED string of color has the empty point p as a liberty.
+int captured_neighbour_of_color(int p, int color);
+// 1 when a string of c with o as liberty is in atari and is one stone or o has an
+// empty neighbour.
+int own_in_atari_at(int o, int c);
+// A lost string: CAPTURED, or threatened, of a class other than 1, with its capture
+// point holding a stone of its opponent.
+bool string_is_lost(int s);
+
+// ---- Eye shape evaluators (analysis/eye_hooks.cpp until each is built) -------------------
+
+// Each values record e of owner c as its type and fills its points; d, m and L as for
+// eval_eye.
+void eval_single_point_eye(int p, int c, int e, uint16_t d, int m, int L);
+void eval_two_point_eye(int p, int q, int c, int e, uint16_t d, int m, int L);
+void eval_between_armies_eye(int p, int s, int c, int e, uint16_t d, int L);
+void eval_capture_eye(int p, int s, int c, int e, uint16_t d, int L);
+void eval_dead_end_eye(int D, int J, int S, int c, int e, uint16_t d, int m, int L);
+void eval_line_eye(int S0, int J, int P, int c, int e, uint16_t d, int m, int L);
+void eval_corridor_eye(int p, int c, int e, uint16_t d, int m, int L);
+// Values the region in eye_points[e] by its size; the caller sets type EYE_SPACE.
+void eval_eye_space(int e, int c, uint16_t d, int m, int L);
+
 // ---- Final score and dead stones --------------------------------------------------------
 
 // Per point of the board, what score_game found.

@@ -7,11 +7,6 @@ void update_edges()
 {
 }
 
-void update_eyes()
-{
-    list_free(eye_dirty_points);
-}
-
 void pass_armies()
 {
 }

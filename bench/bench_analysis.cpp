@@ -164,4 +164,62 @@ void BM_update_connections(benchmark::State& state)
 }
 BENCHMARK(BM_update_connections)->Arg(2)->Arg(5)->Unit(benchmark::kMicrosecond);
 
+// The passes before the eye pass, in the driver's order and mode.
+void passes_before_eyes(int mode)
+{
+    pass_dirty(mode);
+    pass_tactics(mode);
+    update_distance_map();
+    update_connections(mode);
+    pass_rebuild_armies();
+    update_edges();
+}
+
+// The eye pass alone after one move at each empty point in turn: the earlier passes run
+// untimed, then the timed pass rebuilds the records the move touched; the move is
+// taken back with the evaluation brought up to date untimed.
+void BM_update_eyes(benchmark::State& state)
+{
+    std::vector<int> empty = evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    size_t i = 0;
+    int color = BLACK;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool played = place_stone(empty[i], color, 1) == PLACE_LEGAL;
+        if (played)
+            passes_before_eyes(0);
+        state.ResumeTiming();
+        if (played)
+            update_eyes();
+        state.PauseTiming();
+        take_back_move();
+        run_eval_passes(0);
+        if (++i == empty.size()) {
+            i = 0;
+            color = 1 - color;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_update_eyes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The eye pass in a full run: every point of the board queued and every record remade.
+void BM_update_eyes_full(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    for (auto _ : state) {
+        state.PauseTiming();
+        passes_before_eyes(DIRTY_FULL);
+        state.ResumeTiming();
+        update_eyes();
+        state.PauseTiming();
+        pass_armies();
+        update_point_owners();
+        update_influence(EOL);
+        changed_count = 0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_update_eyes_full)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -3,12 +3,6 @@
 #include "analysis/analysis.h"
 #include "board/services.h"
 
-// Only the eye colours declared so far.
-void eye_clear_records()
-{
-    eye_color.fill(0);
-}
-
 void edge_clear()
 {
 }

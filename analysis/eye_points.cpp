@@ -1,0 +1,473 @@
+// Eye-point classes: whether one point of an eye space is a real eye point, a false
+// eye or something that hangs on who moves first or on a ko, from its diagonals, the
+// edge, the ko point, the tactical status of the diagonal strings and short reads of an
+// opponent stone; and the small predicates the eye evaluators share.
+//
+// Design: a classification counts good and bad diagonals (the edge counts as both on
+// the first line, as two good at a corner), notes the unsettled and special ones, and
+// keeps at most EYE_POINT_CANDIDATES candidate vital points in a fixed array. Every
+// move it reads is played on the reading path and taken back before it returns.
+#include <algorithm>
+
+#include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
+
+using conn_eval::anchor_of;
+using conn_eval::captured;
+using conn_eval::color_at;
+using conn_eval::depend;
+using conn_eval::empty_at;
+using conn_eval::for_nbrs;
+using conn_eval::nbrs_of;
+using conn_eval::on_board;
+using conn_eval::register_point;
+using conn_eval::string_at;
+using conn_eval::trial_moves;
+
+namespace {
+
+// A small set of entries in a fixed array; entries beyond its capacity are dropped.
+template <int N>
+struct entry_set {
+    std::array<uint16_t, N> v{};
+    int n = 0;
+    void add(int x)
+    {
+        if (n < N)
+            v[n++] = static_cast<uint16_t>(x);
+    }
+    // Adds x unless it is there already, keeping the set ascending.
+    void add_sorted(int x)
+    {
+        uint16_t value = static_cast<uint16_t>(x);
+        auto end = v.begin() + n;
+        auto it = std::lower_bound(v.begin(), end, value);
+        if ((it != end && *it == value) || n >= N)
+            return;
+        std::copy_backward(it, end, end + 1);
+        *it = value;
+        n++;
+    }
+    bool contains(int x) const { return std::find(v.begin(), v.begin() + n, static_cast<uint16_t>(x)) != v.begin() + n; }
+};
+
+void add_vital(int e, int entry)
+{
+    if (e > 0 && e < MAX_EYES)
+        list_insert_sorted(static_cast<uint16_t>(entry), eye_vital_points[e]);
+}
+
+// An empty point is spacious when it has four empty neighbours, or three off the first
+// two lines with a loose enclosure.
+bool spacious(int w)
+{
+    if (!empty_at(w))
+        return false;
+    int e = point_empty_nbrs[w];
+    return e == 4 || (e == 3 && point_edge[w] > 2 && empty_point_shape(w) < 5);
+}
+
+int spacious_nbrs(int p)
+{
+    int n = 0;
+    for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k])
+        n += spacious(list_value[k]);
+    return n;
+}
+
+bool enemy_in_atari_next_to(int s)
+{
+    for (uint16_t k = string_enemies[s]; k != EOL; k = list_next[k])
+        if (string_libcount[list_value[k]] == 1)
+            return true;
+    return false;
+}
+
+// A string of color with the empty n as a liberty is in atari.
+bool atari_string_at(int n, int color)
+{
+    for (uint16_t k = point_adj_strings[2 * n + color]; k != EOL; k = list_next[k])
+        if (string_libcount[list_value[k]] == 1)
+            return true;
+    return false;
+}
+
+int first_liberty(int s)
+{
+    return string_libs[s] == EOL ? NOSQUARE : list_value[string_libs[s]];
+}
+
+// The liberty of the two-liberty string s other than x.
+int other_liberty(int s, int x)
+{
+    for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k])
+        if (list_value[k] != x)
+            return list_value[k];
+    return NOSQUARE;
+}
+
+} // namespace
+
+bool string_is_lost(int s)
+{
+    if (s == NOSTRING || s >= MAX_STRINGS)
+        return false;
+    if (string_aliveness[s] == CAPTURED)
+        return true;
+    int cp = string_capture_point[s];
+    return string_threat[s] != 0 && aliveness_class(string_aliveness[s]) != ALIVE_UNCONDITIONAL &&
+           color_at(cp, 1 - string_color[s]);
+}
+
+int captured_neighbour_of_color(int p, int color)
+{
+    if (!on_board(p))
+        return 0;
+    for (uint16_t k = point_adj_strings[2 * p + color]; k != EOL; k = list_next[k])
+        if (string_aliveness[list_value[k]] == CAPTURED)
+            return 1;
+    return 0;
+}
+
+int own_in_atari_at(int o, int c)
+{
+    if (!on_board(o))
+        return 0;
+    for (uint16_t k = point_adj_strings[2 * o + c]; k != EOL; k = list_next[k]) {
+        int s = list_value[k];
+        if (string_libcount[s] == 1 && (string_size[s] == 1 || point_empty_nbrs[o] > 0))
+            return 1;
+    }
+    return 0;
+}
+
+int opponent_stone_fails(int p, int c, uint16_t id, int lim)
+{
+    if (!empty_at(p))
+        return 1;
+    int enemy = 1 - c;
+    uint16_t owner = point_owner[p];
+    if (owner != NOSTRING && string_color[owner] == enemy && captured(owner))
+        return 1;
+    int e = point_empty_nbrs[p];
+    if (e == 4 || (e == 3 && spacious_nbrs(p) >= 2))
+        return 0;
+    if (p == ko_point)
+        return 2;
+    int shape = empty_point_shape(p);
+    if (shape >= 4 && shape <= 8 && edge_count[p] > 0 && edge_flags[p] == 0)
+        return 1;
+
+    trial_moves moves;
+    bool legal = moves.play(p, enemy, id);
+    if (!legal)
+        return 1;
+    uint16_t s = point_string[p];
+    int second = stone_next[string_first_stone[s]];
+    if (second != -1)
+        depend(move_point[second], id);
+    int libs = string_libcount[s];
+    if (libs == 1) {
+        if (first_liberty(s) == ko_point)
+            return 2;
+        return is_snapback_stone(s, 1) ? 0 : 1;
+    }
+    if (libs > lim)
+        return 0;
+    if (lim < 3) {
+        int open = 0;
+        for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k])
+            open += point_empty_nbrs[list_value[k]] > 2;
+        if (open >= 2)
+            return 0;
+    }
+    int16_t move = NOSQUARE;
+    int r = tac_read(s, eye_capture_depth_by_level[play_level], eye_capture_nodes_by_level[play_level], lim,
+                     eye_capture_libs_by_level[play_level], c, id, move, enemy);
+    return r == TAC_CAPTURED ? 1 : 0;
+}
+
+int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
+{
+    if (!on_board(p))
+        return 0;
+    int enemy = 1 - c;
+    int good = 0;
+    int bad = 0;
+    if (point_edge[p] == 1) {
+        good = 1;
+        bad = 1;
+    } else if (point_edge[p] == 0) {
+        good = 2;
+        bad = 1;
+    }
+    int unsettled = 0;
+    int special = 0;
+    int kind = 1;
+    bool wide = false;
+    entry_set<EYE_POINT_CANDIDATES> candidates;
+    entry_set<4> check;
+    entry_set<4> second_libs;
+    auto write_vital = [&](int entry) {
+        if (mode)
+            add_vital(e, entry);
+    };
+
+    if (empty_at(p))
+        for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
+            int t = list_value[k];
+            register_point(anchor_of(t), id);
+            if (string_libcount[t] == 2 && !enemy_in_atari_next_to(t))
+                second_libs.add_sorted(other_liberty(t, p));
+        }
+
+    int start = point_nbr_start[p];
+    for (int i = start; i < diag_end[start]; i++) {
+        int d = p + diag_offset[i];
+        uint16_t D = point_string[d];
+        if (D != NOSTRING) {
+            register_point(d, id);
+            if (string_color[D] == c) {
+                if (string_is_lost(D))
+                    bad++;
+                else
+                    good++;
+            } else if (string_is_lost(D)) {
+                good++;
+            } else if (string_threat[D] == 0 && (string_libcount[D] > 1 || is_snapback_stone(D, c))) {
+                bad++;
+            } else {
+                int q0 = first_liberty(D);
+                if (q0 == ko_point) {
+                    special++;
+                    kind = 1;
+                    candidates.add(ko_point);
+                } else if (string_size[D] == 1 && string_libcount[D] == 1 && point_empty_nbrs[q0] == 0 &&
+                           nbrs_of(q0, c) == 0 && one_atari_neighbour(q0)) {
+                    special++;
+                    kind = 2;
+                    candidates.add(q0);
+                } else {
+                    unsettled++;
+                    bad++;
+                    int cp = string_capture_point[D];
+                    int sp = string_save_point[D];
+                    if (string_threat[D] != 0 && empty_at(cp)) {
+                        if (sp == cp || !empty_at(sp)) {
+                            candidates.add(cp);
+                        } else {
+                            candidates.add(cp | EYE_DEFEND);
+                            candidates.add(sp | EYE_ATTACK);
+                        }
+                    } else {
+                        for (uint16_t k = string_libs[D]; k != EOL; k = list_next[k])
+                            candidates.add(list_value[k]);
+                    }
+                }
+            }
+            continue;
+        }
+
+        int ed = point_empty_nbrs[d];
+        if (d == ko_point) {
+            special++;
+            kind = 4;
+            candidates.add(d);
+        } else if (ed >= 3) {
+            if (spacious_nbrs(d) >= 2)
+                candidates.add(d);
+            else
+                check.add(d);
+        } else if (ed == 2 || nbrs_of(d, enemy) > 0 || nbrs_of(d, c) == 0) {
+            register_point(d, id);
+            check.add(d);
+        } else {
+            register_point(d, id);
+            if (ed == 1) {
+                int u = list_value[point_empty_list[d]];
+                if (nbrs_of(u, enemy) > 0 || point_empty_nbrs[u] == 4) {
+                    wide = true;
+                    write_vital(u | EYE_ATTACK);
+                }
+            }
+            bool found_open = false;
+            bool ended = false;
+            int ds = point_nbr_start[d];
+            for (int j = ds; j < nbr_end[ds] && !ended; j++) {
+                int n = d + nbr_offset[j];
+                uint16_t ns = point_string[n];
+                if (ns == NOSTRING) {
+                    if (point_empty_nbrs[n] == 1 && nbrs_of(n, c) == 0 && !atari_string_at(n, enemy)) {
+                        special++;
+                        kind = 4;
+                        candidates.add(d);
+                        found_open = true;
+                    }
+                } else if (string_color[ns] == c && string_libcount[ns] == 1) {
+                    ended = true;
+                    if (string_size[ns] == 1 && ed == 0 && one_atari_neighbour(d)) {
+                        kind = 3;
+                        special++;
+                        candidates.add(d);
+                        for (uint16_t k = string_enemies[ns]; k != EOL; k = list_next[k])
+                            if (string_libcount[list_value[k]] == 1)
+                                candidates.add(first_liberty(list_value[k]));
+                    } else {
+                        check.add(d);
+                    }
+                } else if (string_color[ns] == c && string_size[ns] == 1 && string_libcount[ns] == 2) {
+                    int o = other_liberty(ns, d);
+                    if (on_board(o) && (nbrs_of(o, enemy) > 0 || point_empty_nbrs[o] >= 2 || own_in_atari_at(o, c))) {
+                        candidates.add(d);
+                        write_vital(o | EYE_ATTACK);
+                    }
+                }
+            }
+            if (!found_open && !ended)
+                check.add(d);
+        }
+    }
+
+    if (bad < unsettled + 2 && good < 3)
+        for (int i = 0; i < check.n && good < 3; i++) {
+            int z = check.v[i];
+            if (opponent_stone_fails(z, c, id, lim) == 1)
+                good++;
+            else
+                candidates.add(z);
+        }
+    if (unsettled > 1)
+        bad--;
+
+    auto ko_rule = [&] { return special == 0 || (special == 1 && (kind == 3 || kind == 4)) ? 10 : 9; };
+    int cls;
+    if (good >= 4) {
+        cls = 11;
+    } else if (good == 3) {
+        cls = wide && bad > 0 ? 10 : 11;
+    } else if (good == 2 && bad == 2) {
+        cls = unsettled == 0 ? 0 : special == 1 ? kind + 5 : 3;
+    } else if (good == 2 && bad == 1 && unsettled > 0) {
+        cls = ko_rule();
+    } else if (bad >= 2) {
+        cls = 0;
+    } else {
+        cls = good - 3 * bad + 4;
+        if (cls == 6)
+            cls = ko_rule();
+        else if (cls == 5 && special == 2)
+            cls = 10;
+        else if ((cls == 5 || cls == 3) && special == 1)
+            cls = kind + 5;
+    }
+
+    if (mode && (cls >= 2 || unsettled > 0) && cls <= 10)
+        for (int i = 0; i < candidates.n; i++) {
+            int entry = candidates.v[i];
+            add_vital(e, entry);
+            int x = entry & EYE_POINT_BITS;
+            if (!empty_at(x))
+                continue;
+            if (point_empty_nbrs[x] == 0 && nbrs_of(x, enemy) == 1) {
+                int t = NOSTRING;
+                for_nbrs(x, [&](int n) {
+                    if (color_at(n, enemy))
+                        t = point_string[n];
+                    return t != NOSTRING;
+                });
+                if (t != NOSTRING && string_libcount[t] == 3)
+                    for (uint16_t k = string_libs[t]; k != EOL; k = list_next[k])
+                        add_vital(e, list_value[k]);
+            } else if (point_empty_nbrs[x] == 2 && !(nbrs_of(x, BLACK) > 0 && nbrs_of(x, WHITE) > 0)) {
+                for (uint16_t k = point_empty_list[x]; k != EOL; k = list_next[k]) {
+                    int y = list_value[k];
+                    if ((nbrs_of(y, BLACK) > 0 && nbrs_of(y, WHITE) > 0) || point_empty_nbrs[y] > 2)
+                        add_vital(e, y);
+                }
+            }
+        }
+
+    if (good < 3 && cls > 5)
+        for (int i = 0; i < second_libs.n; i++) {
+            int z = second_libs.v[i];
+            if (!on_board(z) || list_contains_sorted(static_cast<uint16_t>(z), point_empty_list[p]))
+                continue;
+            trial_moves moves;
+            if (!moves.play(z, enemy, id))
+                continue;
+            uint16_t s = point_string[z];
+            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+                register_point(move_point[st], id);
+            if (string_libcount[s] < 2)
+                continue;
+            bool atari = false;
+            for (uint16_t k = string_enemies[s]; k != EOL && !atari; k = list_next[k]) {
+                int x = list_value[k];
+                atari = string_libcount[x] == 1 && first_liberty(x) == p;
+            }
+            if (!atari)
+                continue;
+            cls = 5;
+            if (!mode)
+                continue;
+            add_vital(e, z | EYE_ATTACK);
+            if (string_libcount[s] == 2)
+                for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k]) {
+                    int l = list_value[k];
+                    if (point_empty_nbrs[l] > 1 || nbrs_of(l, c) > 0)
+                        add_vital(e, l | EYE_DEFEND);
+                }
+        }
+    return cls;
+}
+
+int captured_eye_connected(int s, int e, cell_list region)
+{
+    if (s == NOSTRING || s >= MAX_STRINGS)
+        return 0;
+    int owner = 1 - string_color[s];
+    for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k]) {
+        int w = list_value[k];
+        cell_list around = point_adj_strings[2 * w + owner];
+        if (list_length(around) != 2)
+            continue;
+        int x = list_value[around];
+        int y = list_value[list_next[around]];
+        for (uint16_t j = string_libs[x]; j != EOL; j = list_next[j]) {
+            uint16_t l = list_value[j];
+            if (list_contains_sorted(l, string_libs[y]) && !list_contains_sorted(l, region))
+                add_vital(e, l);
+        }
+    }
+
+    std::array<int, 2> loose{};
+    int loose_count = 0;
+    int owners = 0;
+    for (uint16_t k = string_enemies[s]; k != EOL; k = list_next[k]) {
+        int x = list_value[k];
+        owners++;
+        if (list_count_common(string_libs[x], region) != 2) {
+            if (loose_count < 2)
+                loose[loose_count] = x;
+            loose_count++;
+        }
+    }
+    if (loose_count == 2) {
+        int x = loose[0];
+        int y = loose[1];
+        int shared = list_count_common(string_libs[x], string_libs[y]);
+        if (shared >= 2) {
+            loose_count = 0;
+        } else if (shared == 1) {
+            int w = NOSQUARE;
+            for (uint16_t j = string_libs[x]; j != EOL && w == NOSQUARE; j = list_next[j])
+                if (list_contains_sorted(list_value[j], string_libs[y]))
+                    w = list_value[j];
+            if (bad_liberty_test(w, owner, 1 - owner) == TAC_POINT_POOR)
+                loose_count = 0;
+            else
+                add_vital(e, w);
+        }
+    }
+    return owners == 0 || loose_count == 0;
+}

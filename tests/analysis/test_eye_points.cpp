@@ -1,0 +1,212 @@
+// Eye-point classes from the diagonals, the edge and the ko point; the lost-string
+// reading; the opponent-stone test's answers without reading.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis.h"
+#include "board/board.h"
+#include "support/ascii_board.h"
+
+namespace {
+
+namespace ab = ascii_board;
+
+class EyePoints : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        play_level = 5;
+        build_level_tables();
+    }
+    void TearDown() override
+    {
+        ko_point = NOSQUARE;
+        play_level = 2;
+        build_level_tables();
+    }
+};
+
+int at(int x, int y)
+{
+    return y * board_size + x;
+}
+
+// The point p of a Black eye; k, when marked, becomes the ko point. Every diagonal
+// holds a stone, so no opponent stone is read and no edge figure is consulted.
+struct class_case {
+    const char* name;
+    const char* board;
+    int expected;
+};
+
+const class_case class_cases[] = {
+    {"interior, four own diagonals", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . X . . . .
+        . . . p . . . . .
+        . . X . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     11},
+    {"interior, one safe enemy diagonal", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . X . . . .
+        . . . p . . . . .
+        . . X . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     11},
+    {"interior, two safe enemy diagonals: false eye", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . O . . . .
+        . . . p . . . . .
+        . . X . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     0},
+    {"first line, both diagonals own", R"(
+        . . . p . . . . .
+        . . X . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     11},
+    {"first line, one safe enemy diagonal: false eye", R"(
+        . . . p . . . . .
+        . . X . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     0},
+    {"corner, own diagonal", R"(
+        p . . . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     11},
+    {"first line, enemy diagonal whose liberty is the ko point", R"(
+        . . . p k . . . .
+        . . X X O X . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     6},
+};
+
+TEST_F(EyePoints, ClassesFromTheDiagonals)
+{
+    for (const class_case& c : class_cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ab::setup(c.board), 0);
+        int p = ab::marked(c.board, 'p');
+        int k = ab::marked(c.board, 'k');
+        ko_point = static_cast<int16_t>(k);
+        EXPECT_EQ(classify_eye_point(p, BLACK, 0, 0, NOSTRING, 2), c.expected);
+        if (k != NOSQUARE) {
+            EXPECT_EQ(opponent_stone_fails(k, BLACK, NOSTRING, 2), 2) << "the ko point answers 2 unread";
+        }
+        ko_point = NOSQUARE;
+    }
+}
+
+TEST_F(EyePoints, VitalPointsOfTheKoEye)
+{
+    const char* board = class_cases[6].board;
+    ASSERT_EQ(ab::setup(board), 0);
+    int p = ab::marked(board, 'p');
+    int k = ab::marked(board, 'k');
+    ko_point = static_cast<int16_t>(k);
+    int e = list_pop_front(eye_free);
+    EXPECT_EQ(classify_eye_point(p, BLACK, e, 1, static_cast<uint16_t>(RESULT_EYE_BASE + e), 2), 6);
+    EXPECT_EQ(ab::list_values(eye_vital_points[e]), std::vector<uint16_t>{static_cast<uint16_t>(k)});
+    free_eye_record(e);
+}
+
+TEST_F(EyePoints, LostStrings)
+{
+    // Rows: aliveness byte, threat, what the capture point holds; is the White string lost?
+    struct row {
+        const char* name;
+        uint8_t aliveness;
+        uint8_t threat;
+        char capture_point; // 'X' a Black stone, 'O' a White one, '.' empty, '-' none
+        bool lost;
+    };
+    const row rows[] = {
+        {"CAPTURED", CAPTURED, 0, '-', true},
+        {"CAPTURED still to re-evaluate is not", CAPTURED | REEVAL_BIT, 0, '-', false},
+        {"threatened, capture point taken by the opponent", 10, 1, 'X', true},
+        {"threat 2 likewise", 8, 2, 'X', true},
+        {"class 1 is never lost this way", 1, 2, 'X', false},
+        {"capture point empty", 10, 1, '.', false},
+        {"capture point holds its own colour", 10, 1, 'O', false},
+        {"no capture point", 10, 1, '-', false},
+        {"safe", 10, 0, 'X', false},
+    };
+    const char* board = R"(
+        . . . . . . .
+        . . . . . . .
+        . . X . O . .
+        . . . O . . .
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .)";
+    ASSERT_EQ(ab::setup(board), 0);
+    uint16_t s = point_string[at(3, 3)];
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        string_aliveness[s] = r.aliveness;
+        string_threat[s] = r.threat;
+        string_capture_point[s] = static_cast<int16_t>(r.capture_point == 'X'   ? at(2, 2)
+                                                       : r.capture_point == 'O' ? at(4, 2)
+                                                       : r.capture_point == '.' ? at(3, 4)
+                                                                                : NOSQUARE);
+        EXPECT_EQ(string_is_lost(s), r.lost);
+    }
+}
+
+TEST_F(EyePoints, OpponentStoneWithoutReading)
+{
+    const char* board = R"(
+        . . . . . . .
+        . . . X . . .
+        . . X a X . .
+        . . . X . . .
+        . . . . . b .
+        . . . . . . .
+        . . . . . . .)";
+    ASSERT_EQ(ab::setup(board), 0);
+    ab::snapshot before;
+    // Occupied, a suicide, and an open point.
+    EXPECT_EQ(opponent_stone_fails(at(3, 1), BLACK, NOSTRING, 2), 1);
+    EXPECT_EQ(opponent_stone_fails(ab::marked(board, 'a'), BLACK, NOSTRING, 2), 1);
+    EXPECT_EQ(opponent_stone_fails(ab::marked(board, 'b'), BLACK, NOSTRING, 2), 0);
+    EXPECT_EQ(ab::snapshot().diff(before), "");
+}
+
+} // namespace
