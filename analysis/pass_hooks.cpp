@@ -3,10 +3,6 @@
 // from move to move. Each goes when its pass is built.
 #include "analysis/analysis.h"
 
-void update_edges()
-{
-}
-
 void update_eyes()
 {
     list_free(eye_dirty_points);

@@ -9,10 +9,6 @@ void eye_clear_records()
     eye_color.fill(0);
 }
 
-void edge_clear()
-{
-}
-
 // No reader yet: no candidates.
 cell_list live_moves(int)
 {
