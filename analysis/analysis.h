@@ -268,6 +268,47 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
 // 0, 4 or 8: from how many sides along the edge the other colour of color can push in
 // at the points from q outward by out.
 int edge_hane_test(int q, int out, int along, int color, int slot_plus, int slot_minus);
+// Weakness bits of edge_flags: open inward (1), touching the other colour (2), both
+// (3: the point can be invaded); reach along the side from one direction (4) or from
+// both (8, also the corner scan's). Only the bits in EDGE_FLAG_MASK are stored.
+inline constexpr int EDGE_OPEN = 1;
+inline constexpr int EDGE_TOUCHED = 2;
+inline constexpr int EDGE_INVADABLE = 3;
+inline constexpr int EDGE_REACH_ONE = 4;
+inline constexpr int EDGE_REACH_BOTH = 8;
+inline constexpr int EDGE_FLAG_MASK = 0x1f;
+// edge_count of a point covered by a run of open points or by the corner scan.
+inline constexpr uint8_t EDGE_COVERED = 9;
+// The dirty box as the edge pass leaves it: empty, minimum above maximum for any size.
+inline constexpr int16_t EDGE_BOX_EMPTY_MIN = MAX_BOARD_SIZE - 1;
+inline constexpr int16_t EDGE_BOX_EMPTY_MAX = 0;
+
+// The sixth evaluation pass (update_edges, declared with the later passes): clears and
+// rescans the band within four lines of the sides inside the dirty box widened by three
+// lines and clamped to the board, and queues eye work where the flags changed. An empty
+// box, or one that touches no side, costs only the box test.
+
+// Scans one side: inward walks of up to four points from each side point first, first
+// + along, .. last, each stopping at the first stone; open points pending on a walk are
+// covered (EDGE_COVERED) by the next point the walk evaluates, which also counts them.
+// slot_plus and slot_minus are the line-of-sight slots of +along and -along.
+void edge_line_scan(int first, int last, int in, int along, int slot_plus, int slot_minus);
+// Fills the four points nearest corner c0 from the 3-3 point c0 + 2 dx + 2 dy (dx +1 or
+// -1, dy +board_size or -board_size) when the scans left them untouched.
+void edge_corner_scan(int c0, int dx, int dy);
+// 1 when the other colour of color can come in beside the empty point q (from q +
+// along, with in the step away from the side).
+int edge_invasion_test(int q, int in, int along, int color);
+// 1 when the stone at s, seen from the empty point p along the line at distance k (empty
+// points between), can push in toward p; out is the step toward the side, along the
+// step from p toward s. NOSQUARE, or an empty s, gives 0.
+int edge_reach_test(int s, int out, int along, int p, int k);
+// Queues eye work for p on eye_dirty_points (at the front, repeats allowed): p and the
+// eye records at its empty neighbours when its flags differ from edge_flags_before;
+// p's own captured-stones record when it has flags; and p, the records next to it and
+// the captured strings there when it is secure edge territory. Needs
+// edge_flags_before current (update_edges takes it).
+void edge_point_changed(int p);
 
 // ---- Eye records and the eye pass ----------------------------------------------------
 

@@ -3,10 +3,6 @@
 // from move to move. Each goes when its pass is built.
 #include "analysis/analysis.h"
 
-void update_edges()
-{
-}
-
 void pass_armies()
 {
 }

@@ -4,6 +4,7 @@
 // influence with territory, alone on those positions.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -164,14 +165,19 @@ void BM_update_connections(benchmark::State& state)
 }
 BENCHMARK(BM_update_connections)->Arg(2)->Arg(5)->Unit(benchmark::kMicrosecond);
 
-// The passes before the eye pass, in the driver's order and mode.
-void passes_before_eyes(int mode)
+// The passes before the edge pass, and before the eye pass, in the driver's order and
+// mode.
+void passes_before_edges(int mode)
 {
     pass_dirty(mode);
     pass_tactics(mode);
     update_distance_map();
     update_connections(mode);
     pass_rebuild_armies();
+}
+void passes_before_eyes(int mode)
+{
+    passes_before_edges(mode);
     update_edges();
 }
 
@@ -221,5 +227,65 @@ void BM_update_eyes_full(benchmark::State& state)
     }
 }
 BENCHMARK(BM_update_eyes_full)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The edge pass alone after a move: at each empty point in turn (argument 0), or only
+// at points more than seven lines from every side (argument 1), the earlier passes run
+// untimed, then the pass, timed by the clock around it alone, rescans what the move
+// changed; the move is taken back with the evaluation brought up to date untimed.
+void BM_update_edges_after_move(benchmark::State& state)
+{
+    std::vector<int> empty = evaluated_middle_game(1, 160);
+    if (state.range(0) == 1) {
+        std::vector<int> middle;
+        for (int p : empty)
+            if (point_edge[p] > 8)
+                middle.push_back(p);
+        empty = middle;
+    }
+    if (empty.empty()) {
+        state.SkipWithError("no point to play");
+        return;
+    }
+    size_t i = 0;
+    int color = BLACK;
+    for (auto _ : state) {
+        bool played = place_stone(empty[i], color, 1) == PLACE_LEGAL;
+        double seconds = 0;
+        if (played) {
+            list_free(army_change_list);
+            passes_before_edges(0);
+            auto start = std::chrono::steady_clock::now();
+            update_edges();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(seconds);
+        take_back_move();
+        run_eval_passes(0);
+        if (++i == empty.size()) {
+            i = 0;
+            color = 1 - color;
+        }
+    }
+}
+BENCHMARK(BM_update_edges_after_move)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The edge pass over the whole band of the evaluated position, and over a box around
+// the centre point alone, which touches no side; the points it queues for the eye pass
+// are given back in the loop.
+void BM_update_edges_box(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    bool full = state.range(1) == 0;
+    int16_t lo = full ? 0 : 9;
+    int16_t hi = full ? static_cast<int16_t>(board_size - 1) : 9;
+    for (auto _ : state) {
+        dirty_xmin = dirty_ymin = lo;
+        dirty_xmax = dirty_ymax = hi;
+        update_edges();
+        list_free(eye_dirty_points);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_update_edges_box)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,10 +3,6 @@
 #include "analysis/analysis.h"
 #include "board/services.h"
 
-void edge_clear()
-{
-}
-
 // No reader yet: no candidates.
 cell_list live_moves(int)
 {

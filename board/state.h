@@ -182,6 +182,10 @@ inline constinit std::array<uint16_t, SHAPE_POINTS> point_owner{}; // the string
 inline constinit std::array<uint8_t, SHAPE_POINTS> edge_flags{};   // 0 secure edge territory; weakness bits
 inline constinit std::array<uint8_t, SHAPE_POINTS> edge_count{};   // 0 untouched by the edge scans
 inline constinit std::array<uint8_t, SHAPE_POINTS> edge_owner{};   // colour the point belongs to; EMPTY neutral
+// Copies of edge_count and edge_flags the edge pass takes as it starts, to find the
+// points whose flags it changed; valid during that pass only.
+inline constinit std::array<uint8_t, MAX_POINTS> edge_count_before{};
+inline constinit std::array<uint8_t, MAX_POINTS> edge_flags_before{};
 // The box of board coordinates the edge analysis must look at again, widened by the
 // game path around the points it changes near an edge and not clamped to the board;
 // empty when the minimum is above the maximum.

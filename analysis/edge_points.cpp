@@ -1,0 +1,360 @@
+// The edge analysis's point tests: how an empty point near a side stands for the colour
+// around it (edge_point_eval), whether the other colour can come in beside it from
+// inside (edge_invasion_test) or along the side (edge_hane_test, edge_reach_test).
+//
+// Every step of in, along or out goes through edge_step, which answers NOSQUARE past a
+// side instead of wrapping into the next row; the queries of conn_eval take NOSQUARE as
+// a point that holds no stone, is not empty and has no neighbours.
+#include "analysis/edge_detail.h"
+
+using namespace conn_eval;
+
+namespace {
+
+bool stone_at(int p)
+{
+    return string_at(p) != NOSTRING;
+}
+
+// p holds a string of the other colour of col that is not CAPTURED.
+bool live_enemy_at(int p, int col)
+{
+    int s = string_at(p);
+    return s != NOSTRING && string_color[s] == 1 - col && !captured(s);
+}
+
+// p has stones of col next to it and none of the other colour.
+bool own_only(int p, int col)
+{
+    return nbrs_of(p, col) > 0 && nbrs_of(p, 1 - col) == 0;
+}
+
+bool first_line(int p)
+{
+    return edge_of(p) == 1;
+}
+
+bool corner(int p)
+{
+    return edge_of(p) == 0;
+}
+
+bool enclosed_shape(int sh)
+{
+    return sh >= 4 && sh <= 8;
+}
+
+// Backing of q by the side n = q + dir when q - dir holds a stone: n is own ground
+// that the enemy cannot reach from inside, n lies nearer a side than q, or own stones
+// stand behind n.
+bool backed_toward(int q, int dir, int in, int col)
+{
+    int foe = 1 - col;
+    int n = edge_step(q, dir);
+    int n_in = edge_step(n, in);
+    int beyond = edge_step(n, dir);
+    if (own_only(n, col) && (stone_at(n_in) || nbrs_of(n_in, foe) == 0))
+        return true;
+    int t = string_at(beyond);
+    if (point_edge_max[n] >= 2 && t != NOSTRING && string_color[t] == col && string_libcount[t] >= 4)
+        return true;
+    if (point_edge_max[q] <= 4 && (point_edge_max[n] < point_edge_max[q] || point_edge[n] < point_edge[q]))
+        return true;
+    return edge_of(n) >= 2 && nbrs_of(n, foe) == 0 && nbrs_of(n_in, foe) == 0 &&
+           (nbrs_of(n_in, col) > 0 || own_only(beyond, col));
+}
+
+bool edge_backed(int q, int in, int along, int col, int depth)
+{
+    if (first_line(q)) {
+        if (depth >= 2)
+            return true;
+        for (int n : {edge_step(q, along), edge_step(q, -along)})
+            if (empty_at(n) && own_only(n, col))
+                return true;
+        return false;
+    }
+    if (corner(q))
+        return false;
+    bool m_stone = stone_at(edge_step(q, -along));
+    bool n_stone = stone_at(edge_step(q, along));
+    if (m_stone && !n_stone)
+        return backed_toward(q, along, in, col);
+    if (n_stone && !m_stone)
+        return backed_toward(q, -along, in, col);
+    return m_stone && n_stone;
+}
+
+// A contact that does not weaken q: its one empty neighbour u lies nearer the side, its
+// own stones are one string or one army, and an enemy stone stands opposite u.
+bool contact_held(int q, int col)
+{
+    if (point_empty_nbrs[q] != 1 || nbrs_of(q, col) < 2)
+        return false;
+    cell_list own = point_adj_strings[2 * q + col];
+    if (own == EOL)
+        return false;
+    uint16_t next = list_next[own];
+    if (next != EOL) {
+        int a = string_army[list_value[own]];
+        if (a == NOARMY || a != string_army[list_value[next]])
+            return false;
+    }
+    int u = list_value[point_empty_list[q]];
+    return point_edge[u] < point_edge[q] && color_at(point_beyond(q, u), 1 - col);
+}
+
+bool armies_differ(int c)
+{
+    return string_army[conn_string1[c]] != string_army[conn_string2[c]];
+}
+
+// A weak connection of col through q between two armies.
+bool weak_link_through(int q)
+{
+    if (point_conns_e[q] != EOL) {
+        for (uint16_t i = point_conns_e[q]; i != EOL; i = list_next[i]) {
+            int c = list_value[i];
+            if (conn_strength[c] < 4 && armies_differ(c))
+                return true;
+        }
+        return false;
+    }
+    for (uint16_t i = point_conns_a[q]; i != EOL; i = list_next[i]) {
+        int c = list_value[i];
+        if (conn_count_e[c] == 0 && conn_type[c] == 3 && conn_strength[c] < 4 && armies_differ(c))
+            return true;
+    }
+    return false;
+}
+
+// The first stone seen from p along d, as the hane test looks for it; NOSQUARE when
+// there is none. k receives the empty points passed.
+int hane_stone(int p, int d, int& k)
+{
+    k = 0;
+    int pd = edge_step(p, d);
+    if (pd == NOSQUARE)
+        return NOSQUARE;
+    if (first_line(p) && edge_of(pd) <= 1 && edge_of(edge_step(pd, d)) > edge_of(pd))
+        return NOSQUARE;
+    if (corner(p) && !first_line(edge_step(pd, d)))
+        return NOSQUARE;
+    int prev = NOSQUARE;
+    for (int x = pd; x != NOSQUARE; x = edge_step(x, d)) {
+        if (stone_at(x))
+            return x;
+        if (corner(x) || (first_line(x) && prev != NOSQUARE && !first_line(prev)))
+            return NOSQUARE;
+        if (++k == EDGE_SEARCH_EMPTY)
+            return NOSQUARE;
+        prev = x;
+    }
+    return NOSQUARE;
+}
+
+} // namespace
+
+int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int depth)
+{
+    if (!empty_at(q))
+        return 0;
+    int s_main;
+    int col;
+    if (point_adj_strings[2 * q + BLACK] != EOL) {
+        s_main = list_value[point_adj_strings[2 * q + BLACK]];
+        col = BLACK;
+    } else if (point_adj_strings[2 * q + WHITE] != EOL) {
+        s_main = list_value[point_adj_strings[2 * q + WHITE]];
+        col = WHITE;
+    } else {
+        return 0;
+    }
+    bool met_captured = false;
+    int scanned = col;
+    for (uint16_t i = point_adj_strings[2 * q + scanned]; i != EOL; i = list_next[i]) {
+        int s = list_value[i];
+        if (captured(s)) {
+            col = 1 - col;
+            met_captured = true;
+            s_main = s;
+            break;
+        }
+        if (string_threat[s] == 2)
+            s_main = s;
+    }
+    if (!met_captured)
+        for (uint16_t i = point_adj_strings[2 * q + 1 - scanned]; i != EOL; i = list_next[i])
+            if (captured(list_value[i])) {
+                met_captured = true;
+                s_main = list_value[i];
+                break;
+            }
+
+    int foe = 1 - col;
+    int q_in = edge_step(q, in);
+    bool closed = stone_at(q_in) || (nbrs_of(q, foe) == 0 && nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
+    bool backed = edge_backed(q, in, along, col, depth);
+
+    int v = 0;
+    if (nbrs_of(q, foe) == 0) {
+        bool may_invade = (!corner(q) && depth == 1 && closed) || edge_of(q) >= 2;
+        if (may_invade && (edge_invasion_test(q, in, along, col) || edge_invasion_test(q, in, -along, col)))
+            v = EDGE_INVADABLE;
+        else if (!closed && !backed)
+            v = EDGE_OPEN;
+        v += edge_hane_test(q, -in, along, col, slot_plus, slot_minus);
+        if (empty_at(q_in) && nbrs_of(q_in, foe) > 0 && point_shape[q_in] != 1) {
+            int o = point_owner[q_in];
+            if (o != NOSTRING && string_color[o] == foe && !captured(o) && !captured(s_main))
+                v |= EDGE_MARK;
+        }
+    } else if (!met_captured && !contact_held(q, col)) {
+        v = EDGE_TOUCHED;
+    }
+    if (string_threat[s_main] == 2)
+        v |= EDGE_MARK;
+    return v;
+}
+
+int edge_invasion_test(int q, int in, int along, int col)
+{
+    int foe = 1 - col;
+    if (nbrs_of(q, foe) == 0 && weak_link_through(q))
+        return 1;
+    int q_in = edge_step(q, along);
+    int q_diag = edge_step(q_in, in);
+
+    int s1 = string_at(q_in);
+    if (s1 != NOSTRING) {
+        if (string_color[s1] == foe && captured(s1))
+            return 0;
+        if (string_libcount[s1] == 1)
+            return 1;
+        if (string_size[s1] == 1 && string_libcount[s1] == 2 && edge_of(q_in) >= 2)
+            for (uint16_t i = string_libs[s1]; i != EOL; i = list_next[i])
+                if (list_value[i] != q && point_empty_nbrs[list_value[i]] >= 2)
+                    return 1;
+        if (string_libcount[s1] <= 3 && point_empty_nbrs[q] == 3 && empty_at(edge_step(q, in)) &&
+            live_enemy_at(q_diag, col))
+            return 1;
+        if (edge_of(q) <= 1)
+            return 0;
+        int outside = edge_step(q, -in);
+        int t = string_at(edge_step(outside, along));
+        if (!live_enemy_at(edge_step(outside, along), col))
+            return 0;
+        if (edge_of(outside) > 2 && string_libcount[t] <= 2)
+            return 0;
+        return 1;
+    }
+    if (!empty_at(q_in))
+        return 0;
+    if (stone_at(q_diag))
+        return live_enemy_at(q_diag, col) && nbrs_of(q_in, col) == 0 && point_empty_nbrs[q] >= 2;
+    if (!empty_at(q_diag))
+        return 0;
+
+    int q_up = edge_step(q, in);
+    int diag_along = edge_step(q_diag, along);
+    int diag_up = edge_step(q_diag, in);
+    if (first_line(q) && edge_of(q_diag) >= 2 &&
+        (live_enemy_at(diag_along, col) || (empty_at(q_up) && live_enemy_at(diag_up, col))))
+        return 1;
+    if (edge_of(q_diag) <= 2 || stone_at(q_up) || stone_at(edge_step(q_in, along)) ||
+        stone_at(edge_step(q_in, -in)))
+        return 0;
+    if (nbrs_of(q_up, foe) > 0 && nbrs_of(q_up, col) == 0)
+        return 1;
+    int s_along = string_at(diag_along);
+    bool own_along = s_along != NOSTRING && string_color[s_along] == col;
+    if ((!own_along && live_enemy_at(diag_up, col)) || live_enemy_at(diag_along, col))
+        return 1;
+    int diag_far = edge_step(diag_along, along);
+    return empty_at(diag_along) && edge_of(diag_along) >= 2 && empty_at(edge_step(diag_far, -in)) &&
+           nbrs_of(q_in, col) == 0 && live_enemy_at(diag_far, col);
+}
+
+int edge_hane_test(int q, int out, int along, int col, int slot_plus, int slot_minus)
+{
+    if (!on_board(q))
+        return 0;
+    if (own_only(q, col)) {
+        int o = point_owner[q];
+        if (o != NOSTRING && string_threat[o] == 2)
+            return 0;
+    }
+    int reached_plus = 0;
+    int reached_minus = 0;
+    int own_near = 0;
+    for (int p = q; empty_at(p); p = edge_step(p, out)) {
+        if (own_only(p, col))
+            own_near++;
+        for (int side = 0; side < 2; side++) {
+            int d = side == 0 ? along : -along;
+            int slot = side == 0 ? slot_plus : slot_minus;
+            int& reached = side == 0 ? reached_plus : reached_minus;
+            int k = 0;
+            int stone = hane_stone(p, d, k);
+            if (stone == NOSQUARE)
+                continue;
+            int s = point_string[stone];
+            if (string_color[s] != col) {
+                if (!captured(s) && string_threat[s] != 2 && edge_reach_test(line_sight_stone[p][slot], out, d, p, k))
+                    reached++;
+            } else if ((captured(s) || string_threat[s] == 2) && k == 0) {
+                reached++;
+            }
+        }
+        if (reached_plus == 0 && reached_minus == 0 && own_near >= 2)
+            break;
+        if (corner(p) || (first_line(p) && edge_of(edge_step(p, -out)) == 2))
+            break;
+    }
+    return (reached_minus > 0 ? EDGE_REACH_ONE : 0) + (reached_plus > 0 ? EDGE_REACH_ONE : 0);
+}
+
+int edge_reach_test(int s, int out, int along, int p, int k)
+{
+    int str = string_at(s);
+    if (str == NOSTRING || captured(str))
+        return 0;
+    if (k < 1)
+        return 1;
+    int c = string_color[str];
+    int m1 = edge_step(s, -along);
+    int m2 = edge_step(m1, -along);
+    int m3 = edge_step(m2, -along);
+    bool m1_narrow = empty_nbrs(m1) == 1 && nbrs_of(m1, c) == 1;
+    if (string_size[str] == 1 && string_libcount[str] == 2 && m1_narrow)
+        return 0;
+    if (k < 2)
+        return 1;
+    if (string_threat[str] != 0)
+        return 0;
+    int ahead = edge_step(p, along);
+    int sh = shape_at(ahead);
+    if (enclosed_shape(sh))
+        return 0;
+    if (sh == 3) {
+        int t = string_at(edge_step(edge_step(edge_step(p, out), along), along));
+        if (t != NOSTRING && string_color[t] == 1 - c && string_libcount[t] >= 4)
+            return 0;
+    }
+    int a = nbrs_of(m2, c);
+    if (a == 0) {
+        if (empty_nbrs(m2) == 2)
+            return 0;
+        if (m1_narrow && on_board(m2))
+            for (uint16_t i = point_empty_list[m2]; i != EOL; i = list_next[i])
+                if (enclosed_shape(point_shape[list_value[i]]))
+                    return 0;
+    }
+    if (k > 2 && nbrs_of(m3, c) == 0) {
+        if (empty_nbrs(m3) == 2)
+            return 0;
+        if (nbrs_of(m3, 1 - c) > 0 && a == 0)
+            return 0;
+    }
+    return 1;
+}
