@@ -15,30 +15,6 @@
 
 namespace {
 
-// A random game of `moves` game-path moves on 19x19 at playing level 4, evaluated as it
-// goes; returns the empty points left.
-std::vector<int> evaluated_middle_game(unsigned seed, int moves)
-{
-    std::mt19937 rng(seed);
-    new_game(19, 325, 1, 1000);
-    play_level = 4;
-    build_level_tables();
-    int color = BLACK;
-    for (int i = 0; i < moves; i++) {
-        int p;
-        do
-            p = static_cast<int>(rng() % num_points);
-        while (point_string[p] != NOSTRING || p == ko_point);
-        run_eval_passes(0);
-        if (place_stone(p, color, 1) == PLACE_LEGAL)
-            color = 1 - color;
-        else
-            take_back_move();
-    }
-    run_eval_passes(0);
-    return empty_points();
-}
-
 // One move at each empty point in turn, evaluated, then taken back and evaluated.
 void BM_eval_after_move(benchmark::State& state)
 {

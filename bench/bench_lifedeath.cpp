@@ -6,6 +6,7 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "bench/bench_positions.h"
 #include "board/board.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/joseki.h"
@@ -13,32 +14,11 @@
 
 namespace {
 
-// A random game of `moves` game-path moves on 19x19 at the level, evaluated as it goes.
-void evaluated_middle_game(unsigned seed, int moves, int level)
-{
-    pattern_init();
-    joseki_init();
-    std::mt19937 rng(seed);
-    new_game(19, 325, 1, 1000);
-    set_level(level);
-    int color = BLACK;
-    for (int i = 0; i < moves; i++) {
-        int p;
-        do
-            p = static_cast<int>(rng() % num_points);
-        while (point_string[p] != NOSTRING || p == ko_point);
-        run_eval_passes(0);
-        if (place_stone(p, color, 1) == PLACE_LEGAL)
-            color = 1 - color;
-        else
-            take_back_move();
-    }
-    run_eval_passes(0);
-}
-
 // Both lists of every record in use, given back at once; the counter is per record.
 void BM_link_moves(benchmark::State& state)
 {
+    pattern_init();
+    joseki_init();
     evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160, static_cast<int>(state.range(1)));
     int64_t records = 0;
     for (auto _ : state) {

@@ -16,55 +16,29 @@
 #include <initializer_list>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "lifedeath/lifedeath.h"
 
 namespace {
 
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
-int string_at(int p)
-{
-    return on_board(p) ? point_string[p] : NOSTRING;
-}
-// Liberties of s; NOSTRING (the string of an empty point) has none.
-int libs_of(int s)
-{
-    return s == NOSTRING ? 0 : string_libcount[s];
-}
+using conn_eval::empty_nbrs;
+using conn_eval::is_liberty;
+using conn_eval::libs_of;
+using conn_eval::nbrs_of;
+using conn_eval::on_board;
+using conn_eval::shape_at;
+using conn_eval::string_at;
+using conn_eval::threatened;
+
+// The colour of the stone at p; EMPTY for an empty point or NOSQUARE.
 int color_at(int p)
 {
     int s = string_at(p);
     return s == NOSTRING ? EMPTY : string_color[s];
 }
-int nbrs_of(int p, int color)
-{
-    return on_board(p) ? point_color_nbrs[2 * p + color] : 0;
-}
-int empty_nbrs(int p)
-{
-    return on_board(p) ? point_empty_nbrs[p] : 0;
-}
-int shape_at(int p)
-{
-    return on_board(p) ? point_shape[p] : 0;
-}
-int edge_at(int p)
-{
-    return on_board(p) ? point_edge[p] : EDGE_OFF_BOARD;
-}
 cell_list empty_list_at(int p)
 {
     return on_board(p) ? point_empty_list[p] : EOL;
-}
-bool threatened(int s)
-{
-    return s != NOSTRING && string_threat[s] != 0;
-}
-bool is_liberty(int p, int s)
-{
-    return s != NOSTRING && on_board(p) && list_contains_sorted(static_cast<uint16_t>(p), string_libs[s]);
 }
 bool touches(int p, int s)
 {
@@ -246,7 +220,7 @@ void for_guard_pairs(int p, int color, F f)
     for (uint16_t i = empty_list_at(p); i != EOL; i = list_next[i]) {
         int q = list_value[i];
         int beyond = point_beyond(q, p);
-        if (edge_at(q) == 1 || nbrs_of(q, 1 - color) >= 2)
+        if (conn_eval::edge_of(q) == 1 || nbrs_of(q, 1 - color) >= 2)
             continue;
         if (color_at(beyond) != 1 - color && nbrs_of(q, 1 - color) != 0)
             continue;
@@ -344,7 +318,7 @@ cell_list line_link_guard_points(int16_t p, uint16_t conn)
             push(l, q);
     }
     for_guard_pairs(p, color, [&](int q, int t) {
-        if (edge_at(t) <= 1 || t == q)
+        if (conn_eval::edge_of(t) <= 1 || t == q)
             return;
         int far = twice_aside(p, q, t);
         assert(on_board(far));
@@ -353,7 +327,7 @@ cell_list line_link_guard_points(int16_t p, uint16_t conn)
     });
     if (libs_of(s1) > 2 && libs_of(s2) > 2)
         for_guard_pairs(p, color, [&](int q, int t) {
-            if (edge_at(t) <= 1 || point_empty_nbrs[t] != 3 || t == q)
+            if (conn_eval::edge_of(t) <= 1 || point_empty_nbrs[t] != 3 || t == q)
                 return;
             int aside = point_step(t, point_x[q] - point_x[p], point_y[q] - point_y[p]);
             int far = twice_aside(p, q, t);
