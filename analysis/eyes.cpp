@@ -305,6 +305,8 @@ void make_corner_eyes()
     const int corners[4] = {0, board_size - 1, num_points - board_size, num_points - 1};
     for (int i = 0; i < 4; i++) {
         int c = corners[i];
+        if (!on_board(c))
+            continue;
         int vy = i < 2 ? 1 : -1;
         int hx = (i % 2 == 0) ? 1 : -1;
         int a = point_step(c, 0, vy);
@@ -357,7 +359,7 @@ void update_eyes()
     }
     const int corners[4] = {0, board_size - 1, num_points - board_size, num_points - 1};
     for (int c : corners)
-        if (point_eye[c] != 0 && eye_type[point_eye[c]] == EYE_CORNER)
+        if (on_board(c) && point_eye[c] != 0 && eye_type[point_eye[c]] == EYE_CORNER)
             delete_eye_record(point_eye[c]);
 
     int level = eye_read_libs_by_level[play_level];
