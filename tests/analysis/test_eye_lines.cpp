@@ -311,13 +311,6 @@ TEST_F(EyeLines, ShapesWithTheirKnownValues)
         SCOPED_TRACE(c.name);
         setup(c.board);
         valued v = value_at(ab::marked(c.board, 'p'));
-        std::string vit;
-        for (uint16_t x : v.vital)
-            vit += " (" + std::to_string(point_x[x]) + "," + std::to_string(point_y[x]) + ")";
-        std::string calls;
-        for (const std::string& n : v.calls)
-            calls += " " + n;
-        SCOPED_TRACE("vital" + vit + " calls" + calls);
         EXPECT_EQ(v.type, c.type);
         EXPECT_EQ(v.min, c.min);
         EXPECT_EQ(v.val, c.val);
@@ -326,6 +319,223 @@ TEST_F(EyeLines, ShapesWithTheirKnownValues)
         if (c.vital != 0) {
             EXPECT_TRUE(has(v.vital, ab::marked(c.board, c.vital)));
         }
+    }
+}
+
+// A ring with a threatened own string next to it is no sure eye.
+TEST_F(EyeLines, RingWithThreatenedOwnStringIsOnlyAChance)
+{
+    const char* board = shape_cases[7].board;
+    setup(board);
+    int p = ab::marked(board, 'p');
+    uint16_t wall = point_string[p - board_size];
+    string_threat[wall] = 1;
+    string_capture_point[wall] = static_cast<int16_t>(p);
+    string_save_point[wall] = NOSQUARE;
+    valued v = value_at(p);
+    EXPECT_EQ(v.type, EYE_CORRIDOR_RING);
+    EXPECT_EQ(v.min, 0);
+    EXPECT_EQ(v.val, 0);
+    EXPECT_EQ(v.max, 8);
+    EXPECT_TRUE(has(v.vital, p));
+    string_threat[wall] = 0;
+}
+
+// The eye pass starts the bent four at its first candidate: whichever shape evaluator
+// that reaches, the four points make one line record of three, and no corner record.
+TEST_F(EyeLines, EyePassValuesTheCornerFourAsALineOfThree)
+{
+    const char* board = shape_cases[4].board;
+    setup(board);
+    for (int p = 0; p < num_points; p++)
+        list_push_front(static_cast<uint16_t>(p), eye_dirty_points);
+    update_eyes();
+    int e = point_eye[0];
+    ASSERT_NE(e, 0);
+    EXPECT_EQ(eye_type[e], EYE_LINE);
+    EXPECT_EQ(eye_val[e], 8);
+    EXPECT_EQ(eye_max[e], 16);
+    EXPECT_EQ(ab::list_values(eye_points[e]), marked_points(board, "pabc"));
+}
+
+// The open end of a line is a corner point next to an enemy stone: nothing beyond the
+// corner is read (it lies off the board), and the end is judged as a first-line point.
+TEST_F(EyeLines, OpenLineEndingAtACornerNextToAnEnemy)
+{
+    const char* board = R"(
+        x O O . . . . . . . . . .
+        a X . . . . . . . . . . .
+        a X . . . . . . . . . . .
+        p X . . . . . . . . . . .
+        X X . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)";
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        setup(board);
+        int p = ab::marked(board, 'p');
+        valued v = value_with([&](int e, uint16_t d) { eval_line_eye(p, p - board_size, p, BLACK, e, d, mode, 3); });
+        EXPECT_EQ(v.type, EYE_LINE);
+        EXPECT_EQ(v.points, marked_points(board, "pa"));
+        EXPECT_EQ(v.min, 0);
+        EXPECT_EQ(v.val, 8);
+        EXPECT_EQ(v.max, 12);
+        EXPECT_TRUE(has(v.vital, 0));
+    }
+}
+
+// A one-stone own string beside the walk registers its only stone.
+TEST_F(EyeLines, OneStoneStringBesideTheLineRegistersItsStone)
+{
+    const char* board = R"(
+        X p a a X . . . . . . . .
+        . X X X . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)";
+    setup(board);
+    int p = ab::marked(board, 'p');
+    ASSERT_EQ(string_size[point_string[0]], 1);
+    int e = list_pop_front(eye_free);
+    uint16_t d = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+    eval_eye(p, e, d, 1, 3);
+    EXPECT_EQ(eye_type[e], EYE_LINE);
+    EXPECT_TRUE(list_contains_sorted(d, point_deps[0]));
+    for (uint16_t x : ab::list_values(result_points[d]))
+        EXPECT_LT(x, num_points);
+    free_eye_record(e);
+    EXPECT_FALSE(list_contains_sorted(d, point_deps[0]));
+}
+
+// An own stone in atari at the end of a closed line: the opponent takes it by playing
+// in the eye, so the line is no sure eye, let alone two.
+TEST_F(EyeLines, OwnStoneInAtariShortensAClosedLine)
+{
+    const char* board = R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . O X X X X . . . .
+        . . . O X p a a X . . . .
+        . . . . O X X X X . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)";
+    setup(board);
+    int p = ab::marked(board, 'p');
+    ASSERT_EQ(string_libcount[point_string[p - 1]], 1);
+    valued v = value_at(p);
+    EXPECT_EQ(v.type, EYE_LINE);
+    EXPECT_EQ(v.min, 0);
+    EXPECT_EQ(v.val, 8);
+    EXPECT_EQ(v.max, 8);
+    EXPECT_TRUE(has(v.vital, p));
+}
+
+// A one-point corridor on the second line bending to the first goes to the bend
+// evaluator, which keeps the bend point; with an arm in open eye space it is a region.
+TEST_F(EyeLines, SecondLineBendGoesToTheBendEvaluator)
+{
+    const char* board = R"(
+        . . . . . . . . . . . . .
+        . . . . X p . . O . . . .
+        . . . . . X . . . . . . .
+        . . . . . . O . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)";
+    setup(board);
+    int p = ab::marked(board, 'p');
+    valued v = value_at(p);
+    EXPECT_EQ(v.type, EYE_BEND);
+    EXPECT_TRUE(has(v.points, p));
+    EXPECT_EQ(v.min, 0);
+    EXPECT_EQ(v.val, 0);
+    EXPECT_EQ(v.max, 8);
+    // The arm off the first line: the point beyond it touches an enemy stone.
+    EXPECT_TRUE(has(v.vital, p + 1));
+}
+
+// A line and a corridor that open into eye space of one army are handed over as the
+// region around the start point, valued by size.
+TEST_F(EyeLines, OpeningIntoEyeSpaceIsARegion)
+{
+    struct opening_case {
+        const char* name;
+        const char* board;
+    };
+    const opening_case cases[] = {
+        {"line", R"(
+            . . . . . . . . . . . . .
+            . . . . X X X X X X . . .
+            . . . . X p r r r X . . .
+            . . . . X X X r r X . . .
+            . . . . . . X X X X . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .)"},
+        {"corridor", R"(
+            . . . . . . . . . . . . .
+            . . . . X X X X X X X . .
+            . . . . X r r X r r X . .
+            . . . . X r r p r r X . .
+            . . . . X X X X X X X . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .
+            . . . . . . . . . . . . .)"},
+    };
+    for (const opening_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup(c.board);
+        int p = ab::marked(c.board, 'p');
+        int e = list_pop_front(eye_free);
+        game_call_trace trace;
+        eval_trace = &trace;
+        eval_eye(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, 3);
+        eval_trace = nullptr;
+        values region;
+        for (int i = 0; i < std::min(trace.count, game_call_trace::CAPACITY); i++)
+            if (std::string(trace.calls[i].name) == "eval_eye_space point")
+                region.push_back(static_cast<uint16_t>(trace.calls[i].args[0]));
+        ASSERT_GT(trace.count, 0);
+        EXPECT_EQ(std::string(trace.calls[0].name), "eval_eye_space");
+        EXPECT_EQ(region, marked_points(c.board, "pr"));
+        EXPECT_EQ(eye_type[e], EYE_SPACE);
+        free_eye_record(e);
     }
 }
 
