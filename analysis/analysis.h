@@ -438,10 +438,37 @@ void eval_two_point_eye(int p, int q, int c, int e, uint16_t d, int m, int L);
 void eval_between_armies_eye(int p, int s, int c, int e, uint16_t d, int L);
 void eval_capture_eye(int p, int s, int c, int e, uint16_t d, int L);
 void eval_dead_end_eye(int D, int J, int S, int c, int e, uint16_t d, int m, int L);
-void eval_line_eye(int S0, int J, int P, int c, int e, uint16_t d, int m, int L);
-void eval_corridor_eye(int p, int c, int e, uint16_t d, int m, int L);
 // Values the region in eye_points[e] by its size; the caller sets type EYE_SPACE.
 void eval_eye_space(int e, int c, uint16_t d, int m, int L);
+
+// ---- Line, corridor and bend eyes: eval_line_eye, eval_corridor_eye, eval_bend_eye -----
+
+// Eighths of an eye of a line by its adjusted length 0..6: at best, with normal play, for
+// sure.
+inline constexpr int LINE_LENGTHS = 7;
+inline constexpr std::array<int8_t, LINE_LENGTHS> line_eye_max = {0, 8, 8, 12, 16, 16, 16};
+inline constexpr std::array<int8_t, LINE_LENGTHS> line_eye_val = {0, 8, 8, 8, 16, 16, 16};
+inline constexpr std::array<int8_t, LINE_LENGTHS> line_eye_min = {0, 0, 8, 8, 16, 16, 16};
+// Eighths of an eye of a corridor by its adjusted length 0..8 (longer ones are capped).
+inline constexpr int CORRIDOR_LENGTHS = 9;
+inline constexpr std::array<int8_t, CORRIDOR_LENGTHS> corridor_eye_by_length = {0, 0, 0, 0, 0, 8, 8, 8, 16};
+
+// The army of the own (colour c) strings next to p: the first one other than NOARMY,
+// MIXED_ARMIES once a second army is met, NOARMY when none has one.
+int eye_strings_army(int p, int c);
+// Type EYE_LINE: the line of empty points from the dead end S0 through J (P the point
+// the record started at), walked while each point has at most two empty neighbours and
+// no enemy stone next to it. A line that opens into eye space of one army is handed to
+// eval_dead_stone_eye from P. Tries moves on the reading path and takes them back.
+void eval_line_eye(int S0, int J, int P, int c, int e, uint16_t d, int m, int L);
+// Types EYE_CORRIDOR and EYE_CORRIDOR_RING: the corridor through p (two empty
+// neighbours, an own stone next to it). A corridor that ends in a dead end goes to
+// eval_line_eye, one that opens into eye space of one army to eval_dead_stone_eye, a
+// short bend to eval_bend_eye.
+void eval_corridor_eye(int p, int c, int e, uint16_t d, int m, int L);
+// Type EYE_BEND: the bend point B on the second line or at a corner with its arms A1
+// and A2; hands over to eval_dead_stone_eye when an arm is eye space.
+void eval_bend_eye(int e, int B, int A1, int A2, int c, uint16_t d, int m, int L);
 
 // ---- Final score and dead stones --------------------------------------------------------
 

@@ -30,16 +30,6 @@ void eval_dead_end_eye(int D, int J, int, int, int, uint16_t, int, int)
     eval_trace_call("eval_dead_end_eye", D, J);
 }
 
-void eval_line_eye(int S0, int J, int, int, int, uint16_t, int, int)
-{
-    eval_trace_call("eval_line_eye", S0, J);
-}
-
-void eval_corridor_eye(int p, int c, int, uint16_t, int, int)
-{
-    eval_trace_call("eval_corridor_eye", p, c);
-}
-
 void eval_eye_space(int e, int c, uint16_t, int, int)
 {
     eval_trace_call("eval_eye_space", e, c);

@@ -264,4 +264,33 @@ void BM_update_edges_box(benchmark::State& state)
 }
 BENCHMARK(BM_update_edges_box)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// ---- Line, corridor and bend eyes --------------------------------------------------------
+
+// eval_eye on a spare record at every empty point of an evaluated 19x19 middle game that
+// starts a line (one empty neighbour with two) or a corridor (two empty neighbours beside
+// an own stone), the record given back after each; the shapes as a counter.
+void BM_eval_line_and_corridor_eyes(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    std::vector<int> starts;
+    for (int p = 0; p < num_points; p++) {
+        if (point_string[p] != NOSTRING || !eye_candidate(p, NOSTRING))
+            continue;
+        int empties = point_empty_nbrs[p];
+        bool line = empties == 1 && point_empty_nbrs[list_value[point_empty_list[p]]] == 2;
+        bool corridor = empties == 2 && point_color_nbrs[2 * p] + point_color_nbrs[2 * p + 1] > 0;
+        if (line || corridor)
+            starts.push_back(p);
+    }
+    for (auto _ : state) {
+        for (int p : starts) {
+            int e = list_pop_front(eye_free);
+            eval_eye(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, eye_read_libs_by_level[play_level]);
+            free_eye_record(e);
+        }
+    }
+    state.counters["shapes"] = static_cast<double>(starts.size());
+}
+BENCHMARK(BM_eval_line_and_corridor_eyes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -145,21 +145,6 @@ const dispatch_case dispatch_cases[] = {
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .)",
      "eval_two_point_eye", 'p', 'q'},
-    {"one empty neighbour with two: a line", R"(
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . X X X . . . . .
-        . . . . X p q r X . . . .
-        . . . . . X X X . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .)",
-     "eval_line_eye", 'p', 'q'},
     {"one empty neighbour opening further: a dead end", R"(
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
@@ -175,21 +160,6 @@ const dispatch_case dispatch_cases[] = {
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .)",
      "eval_dead_end_eye", 'p', 'q'},
-    {"two empty neighbours beside an own stone: a corridor", R"(
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . X . . . . . .
-        . . . . . . p . . . . . .
-        . . . . . . X . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .
-        . . . . . . . . . . . . .)",
-     "eval_corridor_eye", 'p', '='},
     {"three empty neighbours, one a dead end: the dead end is valued from p", R"(
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
@@ -605,6 +575,9 @@ TEST_F(Eyes, PassWithoutFreeIdsStopsAndKeepsItsQueue)
         . . . . . . . . .
         . . . . . . . . .)";
     setup(board);
+    // Only the queued point is re-examined: the corner's neighbours stay free for the
+    // corner record.
+    changed_count = 0;
     cell_list held = EOL;
     while (eye_free != EOL)
         list_push_front(list_pop_front(eye_free), held);
