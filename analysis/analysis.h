@@ -470,6 +470,53 @@ void eval_corridor_eye(int p, int c, int e, uint16_t d, int m, int L);
 // and A2; hands over to eval_dead_stone_eye when an arm is eye space.
 void eval_bend_eye(int e, int B, int A1, int A2, int c, uint16_t d, int m, int L);
 
+// ---- Eye space by size, two-point and dead-end eyes (eval_eye_space, eval_two_point_eye,
+// eval_dead_end_eye: analysis/eye_space.cpp, analysis/eye_two_point.cpp) ------------------
+
+// Eighths of an eye by the size index of a region's core (0..EYE_SIZE_INDEX_MAX): if the
+// opponent plays first, with normal play, if the owner plays first.
+inline constexpr int EYE_SIZE_INDEX_MAX = 14;
+inline constexpr std::array<int8_t, EYE_SIZE_INDEX_MAX + 1> eye_min_by_size = {0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 16, 16, 20};
+inline constexpr std::array<int8_t, EYE_SIZE_INDEX_MAX + 1> eye_val_by_size = {0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 16, 16, 20, 20, 24};
+inline constexpr std::array<int8_t, EYE_SIZE_INDEX_MAX + 1> eye_max_by_size = {4, 4, 8, 8, 8, 8, 8, 16, 16, 16, 20, 20, 24, 24, 24};
+// The same by the class of classify_eye_point, for an eye of one point.
+inline constexpr int EYE_POINT_CLASSES = 12;
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> eye_max_by_class = {0, 0, 4, 8, 4, 8, 3, 3, 8, 8, 8, 8};
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> eye_val_by_class = {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 8, 8};
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> eye_min_by_class = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8};
+// A two-point eye by the classes of its points: the entry pair_col_by_class[class of p]
+// + pair_row_by_class[class of q] of the three value tables; a pair_eye_val of
+// PAIR_READ means the opponent's stone inside is read.
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> pair_col_by_class = {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 2, 3};
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> pair_row_by_class = {0, 0, 0, 4, 0, 0, 0, 0, 4, 4, 8, 12};
+inline constexpr int8_t PAIR_READ = 4;
+inline constexpr std::array<int8_t, 16> pair_eye_max = {0, 0, 8, 8, 0, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+inline constexpr std::array<int8_t, 16> pair_eye_val = {0, 0, 0, 0, 0, 0, 8, 4, 0, 8, 8, 8, 0, 4, 8, 8};
+inline constexpr std::array<int8_t, 16> pair_eye_min = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 0, 0, 8, 8};
+// The most a dead end is worth by its class once the owner has filled its junction.
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> dead_end_max_by_class = {0, 0, 2, 4, 2, 6, 6, 6, 8, 8, 8, 8};
+// Regions of this many points or more are valued by size alone, without pruning.
+inline constexpr int EYE_SPACE_UNPRUNED = 18;
+
+// Point index domain: the memo of eye_breach_point inside one eval_eye_space. Each call
+// takes a new stamp from eye_breach_calls; a point whose stamp is the call's own reuses
+// its value. The counter only rises (the stamps are cleared when it wraps), so a call
+// made while another is under way cannot hand its values to the first.
+inline constinit uint32_t eye_breach_calls = 0;
+inline constinit std::array<uint32_t, MAX_POINTS> eye_breach_stamp{}; // call that set the value; 0 none
+inline constinit std::array<uint8_t, MAX_POINTS> eye_breach_value{};  // eye_breach_point's answer then
+
+// 1 when the enemy x can break into an eye of 1 - x at the empty point q, whose probe
+// code is r and shape score s; reads register under d with liberty limit L.
+int eye_breach_point(int q, int x, int r, int s, uint16_t d, int L);
+// The size index of the points of list: 2 per corner point, 1 per first-line point and
+// 1 per distinct neighbour outside it, at most EYE_SIZE_INDEX_MAX.
+int eye_region_perimeter(cell_list list);
+// Values record e at the junction j of two or more dead ends of c: a the number of j's
+// other empty neighbours, b of its enemy neighbours, r the last other empty neighbour.
+// (analysis/eye_junction_hook.cpp until it is built.)
+void eval_dead_ends_junction(int e, int j, int c, int a, int b, uint16_t d, int r, int L);
+
 // ---- Final score and dead stones --------------------------------------------------------
 
 // Per point of the board, what score_game found.

@@ -293,4 +293,83 @@ void BM_eval_line_and_corridor_eyes(benchmark::State& state)
 }
 BENCHMARK(BM_eval_line_and_corridor_eyes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// ---- Eye space by size, two-point and dead-end eyes ------------------------------------
+
+// The start points of the evaluated position whose records come out of the given type
+// (EYE_SPACE, EYE_TWO_POINT or EYE_DEAD_END), found once untimed.
+std::vector<int> eye_starts_of_type(int type)
+{
+    std::vector<int> out;
+    for (int p = 0; p < num_points; p++) {
+        if (!eye_candidate(p, point_string[p]))
+            continue;
+        int e = list_pop_front(eye_free);
+        eval_eye(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, eye_read_libs_by_level[play_level]);
+        if (eye_type[e] == type)
+            out.push_back(p);
+        free_eye_record(e);
+    }
+    return out;
+}
+
+// One eval_eye of each start point whose record the evaluator of that type values, on
+// seeded 19x19 middle-game positions (80 and 160 moves), on a spare record given back
+// after each; records per second as the rate.
+void BM_eval_eye_by_type(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(1)), static_cast<int>(state.range(2)));
+    std::vector<int> starts = eye_starts_of_type(static_cast<int>(state.range(0)));
+    if (starts.empty()) {
+        state.SkipWithError("no record of that type");
+        return;
+    }
+    size_t i = 0;
+    int64_t records = 0;
+    for (auto _ : state) {
+        int e = list_pop_front(eye_free);
+        eval_eye(starts[i], e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, eye_read_libs_by_level[play_level]);
+        free_eye_record(e);
+        records++;
+        if (++i == starts.size())
+            i = 0;
+    }
+    state.counters["records"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["starts"] = static_cast<double>(starts.size());
+}
+BENCHMARK(BM_eval_eye_by_type)
+    ->ArgsProduct({{EYE_SPACE, EYE_DEAD_END}, {1, 2}, {80, 160}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Random positions hold few two-point eyes: one inside a Black ring on an empty 19x19
+// board (argument 0), and the same ring with White stones near q's side (argument 1).
+void BM_eval_two_point_eye(benchmark::State& state)
+{
+    new_game(19, 325, 1, 1000);
+    play_level = 4;
+    build_level_tables();
+    auto at = [](int x, int y) { return y * board_size + x; };
+    for (int x = 8; x <= 11; x++) {
+        (void)place_stone(at(x, 8), BLACK, 1);
+        (void)place_stone(at(x, 10), BLACK, 1);
+    }
+    (void)place_stone(at(8, 9), BLACK, 1);
+    (void)place_stone(at(11, 9), BLACK, 1);
+    if (state.range(0) == 1) {
+        (void)place_stone(at(12, 9), BLACK, 1);
+        (void)place_stone(at(11, 11), BLACK, 1);
+        (void)place_stone(at(12, 7), WHITE, 1);
+        (void)place_stone(at(11, 7), WHITE, 1);
+    }
+    run_eval_passes(DIRTY_FULL);
+    int p = at(9, 9);
+    int q = at(10, 9);
+    for (auto _ : state) {
+        int e = list_pop_front(eye_free);
+        eval_two_point_eye(p, q, BLACK, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1,
+                           eye_read_libs_by_level[play_level]);
+        free_eye_record(e);
+    }
+}
+BENCHMARK(BM_eval_two_point_eye)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -527,13 +527,9 @@ TEST_F(EyeLines, OpeningIntoEyeSpaceIsARegion)
         eval_trace = &trace;
         eval_eye(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, 3);
         eval_trace = nullptr;
-        values region;
-        for (int i = 0; i < std::min(trace.count, game_call_trace::CAPACITY); i++)
-            if (std::string(trace.calls[i].name) == "eval_eye_space point")
-                region.push_back(static_cast<uint16_t>(trace.calls[i].args[0]));
         ASSERT_GT(trace.count, 0);
         EXPECT_EQ(std::string(trace.calls[0].name), "eval_eye_space");
-        EXPECT_EQ(region, marked_points(c.board, "pr"));
+        EXPECT_EQ(ab::list_values(eye_points[e]), marked_points(c.board, "pr"));
         EXPECT_EQ(eye_type[e], EYE_SPACE);
         free_eye_record(e);
     }

@@ -78,16 +78,6 @@ std::vector<std::string> call_names(const game_call_trace& t)
     return out;
 }
 
-// The points handed to the eval_eye_space stand-in, in the order noted (ascending).
-values region_of(const game_call_trace& t)
-{
-    values out;
-    for (int i = 0; i < std::min(t.count, game_call_trace::CAPACITY); i++)
-        if (std::string(t.calls[i].name) == "eval_eye_space point")
-            out.push_back(static_cast<uint16_t>(t.calls[i].args[0]));
-    return out;
-}
-
 // The points marked with any of marks, ascending.
 values marked_points(const char* board, const std::string& marks)
 {
@@ -190,13 +180,14 @@ TEST_F(Eyes, DispatchHandsEachShapeToItsEvaluator)
         eval_trace = &trace;
         eval_eye(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, 2);
         eval_trace = nullptr;
-        ASSERT_EQ(call_names(trace), std::vector<std::string>{c.evaluator});
+        ASSERT_GT(trace.count, 0);
+        EXPECT_EQ(call_names(trace)[0], c.evaluator);
         EXPECT_EQ(trace.calls[0].args[0], a);
         EXPECT_EQ(trace.calls[0].args[1], b);
         EXPECT_EQ(eye_color[e], BLACK);
-        // The stand-ins value nothing: the pass would give the record back.
-        EXPECT_EQ(eye_type[e], EYE_NEW);
-        EXPECT_EQ(eye_points[e], EOL);
+        // A stand-in values nothing, so the pass would give the record back; a built
+        // evaluator gives the record its type and points.
+        EXPECT_EQ(eye_type[e] == EYE_NEW, eye_points[e] == EOL);
         free_eye_record(e);
     }
 }
@@ -227,7 +218,7 @@ TEST_F(Eyes, WideSpaceIsCollectedAndValuedBySize)
     eval_eye(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, 2);
     eval_trace = nullptr;
     EXPECT_EQ(call_names(trace)[0], "eval_eye_space");
-    EXPECT_EQ(region_of(trace), marked_points(space_board, "pr"));
+    EXPECT_EQ(ab::list_values(eye_points[e]), marked_points(space_board, "pr"));
     EXPECT_EQ(eye_type[e], EYE_SPACE);
     free_eye_record(e);
 }
@@ -237,17 +228,13 @@ TEST_F(Eyes, MixedArmiesStartIsItsOnePoint)
     setup(space_board);
     int p = ab::marked(space_board, 'p');
     int e = take_record();
-    game_call_trace trace;
-    eval_trace = &trace;
     eval_dead_stone_eye(e, p, MIXED_ARMIES, BLACK, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, 2);
-    eval_trace = nullptr;
-    EXPECT_EQ(region_of(trace), values{static_cast<uint16_t>(p)});
+    EXPECT_EQ(ab::list_values(eye_points[e]), values{static_cast<uint16_t>(p)});
+    free_eye_record(e);
     // A real army of the wall floods the whole space.
-    trace = {};
-    eval_trace = &trace;
+    e = take_record();
     eval_dead_stone_eye(e, p, string_army[point_string[p - board_size]], BLACK, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, 2);
-    eval_trace = nullptr;
-    EXPECT_EQ(region_of(trace).size(), 6u);
+    EXPECT_EQ(list_length(eye_points[e]), 6);
     free_eye_record(e);
 }
 
@@ -257,7 +244,7 @@ struct captured_case {
     const char* board;
     bool two_armies;        // the Black stones split in two armies
     const char* evaluator;  // what the record goes to
-    size_t region;          // points handed to eval_eye_space
+    int region;             // points the record keeps
 };
 
 const captured_case captured_cases[] = {
@@ -328,7 +315,7 @@ TEST_F(Eyes, CapturedStoneDispatch)
         eval_trace = nullptr;
         ASSERT_GT(trace.count, 0);
         EXPECT_EQ(std::string(trace.calls[0].name), c.evaluator);
-        EXPECT_EQ(region_of(trace).size(), c.region);
+        EXPECT_EQ(list_length(eye_points[e]), c.region);
         if (std::string(c.evaluator) == "eval_between_armies_eye") {
             EXPECT_EQ(trace.calls[0].args[0], p);
             EXPECT_EQ(trace.calls[0].args[1], s);
