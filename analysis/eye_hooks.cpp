@@ -5,24 +5,9 @@
 // its evaluator is built.
 #include "analysis/analysis.h"
 
-void eval_single_point_eye(int p, int c, int, uint16_t, int, int)
-{
-    eval_trace_call("eval_single_point_eye", p, c);
-}
-
 void eval_two_point_eye(int p, int q, int, int, uint16_t, int, int)
 {
     eval_trace_call("eval_two_point_eye", p, q);
-}
-
-void eval_between_armies_eye(int p, int s, int, int, uint16_t, int)
-{
-    eval_trace_call("eval_between_armies_eye", p, s);
-}
-
-void eval_capture_eye(int p, int s, int, int, uint16_t, int)
-{
-    eval_trace_call("eval_capture_eye", p, s);
 }
 
 void eval_dead_end_eye(int D, int J, int, int, int, uint16_t, int, int)
