@@ -129,9 +129,11 @@ int army_nakade_shape(int a)
         list_merge(pts, stones);
         list_free(pts);
     }
+    // The army's liberties, as the union of its strings' (the same set as army_libs,
+    // and current whenever the strings are).
     cell_list libs = EOL;
-    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k])
-        list_insert_sorted(list_value[k], libs);
+    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+        list_merge(string_libs[list_value[k]], libs);
     cell_list w = EOL;
     cell_list region = EOL;
     auto done = [&](int result) {
