@@ -247,6 +247,28 @@ const nakade_case nakade_cases[] = {
         . . . . . . . . .
         . . . . . . . . .)",
      {8, 8, 8, 8}},
+    {"straight three in five points: two eyes with the first move", R"(
+        . . . . . . . . .
+        X X X X X X X . .
+        X . s O O . X . .
+        X X X X X X X . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     {8, 16, 16, 16}},
+    {"pyramid four in six points, a liberty touching two stones: one eye", R"(
+        . . . . . . . . .
+        . X X X X X . . .
+        X . s O O X . . .
+        . X X O . X . . .
+        . . X X X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     {8, 8, 8, 8}},
     {"seven stones: two eyes", R"(
         . . . . . . . . .
         X X X X X X . . .
@@ -286,6 +308,41 @@ TEST_F(EyeCapture, CapturedStonesBetweenArmies)
         EXPECT_EQ(eye_type[e], EYE_BETWEEN_ARMIES);
         EXPECT_EQ(values_of(e), c.expected);
         EXPECT_EQ(list_length(eye_points[e]), string_size[s]) << "the record holds the stones";
+        EXPECT_EQ(guard.check(e), "");
+        free_eye_record(e);
+    }
+}
+
+// A captured single stone in atari whose liberty Black fills to capture it: the point
+// left is a real eye. With no string id left that move is refused and counts as
+// impossible; the eye then has no value, and its sure part is no more than its value.
+TEST_F(EyeCapture, OneCapturedStoneInAtari)
+{
+    const char* board = R"(
+        . . . . . . . . .
+        . . X X X . . . .
+        . . X s X . . . .
+        . . X l X . . . .
+        . . . X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    setup(board, 's');
+    int p = ab::marked(board, 's');
+    uint16_t s = point_string[p];
+    string_aliveness[s] = CAPTURED;
+    for (bool ids_left : {true, false}) {
+        SCOPED_TRACE(ids_left);
+        int e = list_pop_front(eye_free);
+        left_as_found guard;
+        int real = string_count;
+        if (!ids_left)
+            string_count = NOSTRING;
+        eval_between_armies_eye(p, s, BLACK, e, dep(e), 2);
+        string_count = static_cast<uint16_t>(real);
+        EXPECT_EQ(values_of(e), ids_left ? (eye_values{8, 8, 8, 8}) : (eye_values{0, 0, 0, 0}));
+        EXPECT_EQ(vital_with(e, 0), values{static_cast<uint16_t>(ab::marked(board, 'l'))});
         EXPECT_EQ(guard.check(e), "");
         free_eye_record(e);
     }
