@@ -512,9 +512,44 @@ int eye_breach_point(int q, int x, int r, int s, uint16_t d, int L);
 // The size index of the points of list: 2 per corner point, 1 per first-line point and
 // 1 per distinct neighbour outside it, at most EYE_SIZE_INDEX_MAX.
 int eye_region_perimeter(cell_list list);
-// Values record e at the junction j of two or more dead ends of c: a the number of j's
-// other empty neighbours, b of its enemy neighbours, r the last other empty neighbour.
-// (analysis/eye_junction_hook.cpp until it is built.)
+
+// ---- Single-point, captured-stone and capture eyes (eval_single_point_eye,
+// eval_between_armies_eye, eval_capture_eye and their helpers) ------------------------
+
+// More one-point values by eye-point class (classify_eye_point, classes 0..11), in eighths.
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> eye_pot_by_class = {0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8};
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> eye_flag_by_class = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0};
+// What one captured stone, and one point of a filled dead end, is worth by its class.
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> captured_stone_value_by_class = {1, 1, 1, 4, 1, 4, 1, 1, 4, 4, 8, 8};
+inline constexpr std::array<int8_t, EYE_POINT_CLASSES> eye_fill_value_by_class = {0, 0, 0, 0, 0, 0, 6, 6, 6, 6, 8, 8};
+// By play_level: depth and node budget of the reads that test an own string's save.
+inline constexpr std::array<uint8_t, NUM_LEVELS> eye_save_depth_by_level = {1, 1, 2, 3, 2, 3, 2};
+inline constexpr std::array<int32_t, NUM_LEVELS> eye_save_nodes_by_level = {2, 2, 3, 3, 5, 10, 5};
+
+// The points at which the opponent captures string s, each tested by a read: its
+// capture point first when that is a board point, then the others ascending (PASS may
+// be among them). A new list the caller frees; the board is left as found.
+cell_list capture_short_liberty_reasons(int s);
+// Values record e as the eye space left by capturing the dead enemy string s of three
+// to six stones (the nakade question): e's points hold s's stones, libs s's liberties
+// (the caller's list). d is the dependency id, L the liberty limit of the reads.
+void eval_captured_stones_eye(int s, int e, cell_list libs, uint16_t d, int L);
+// The shape counts of the union U of the sorted lists a and b for owner c: returns the
+// points of U with one neighbour in U (ends); empty_ends those of them that are empty,
+// threes and fours the points with three or four, last the highest of the latter
+// (NOSQUARE none). With flag set, marked counts the ends that hold a stone or touch
+// more than one own string and whose class for record e is below 10 (an empty one
+// becomes a vital point of e); with flag clear nothing is classified.
+int nakade_counts(int e, int c, cell_list a, cell_list b, int& fours, int& threes, int& marked, int& empty_ends,
+                  int& last, uint16_t d, int flag, int L);
+// 1 when capturing army a would leave its captor at most one eye: a small region, a
+// one-eye shape, or one not closed off from other friendly stones.
+int army_nakade_shape(int a);
+// Values record e for the captured one-stone enemy string s at p (owner c).
+void eval_one_stone_eye(int p, int s, int c, int e, uint16_t d, int L);
+// Values record e from the empty point j next to several of its dead-end points: a is
+// the number of j's other empty neighbours, b its neighbours holding enemy strings
+// other than single stones in atari, r the last of the other empty neighbours.
 void eval_dead_ends_junction(int e, int j, int c, int a, int b, uint16_t d, int r, int L);
 
 // ---- Final score and dead stones --------------------------------------------------------

@@ -372,4 +372,83 @@ void BM_eval_two_point_eye(benchmark::State& state)
 }
 BENCHMARK(BM_eval_two_point_eye)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// ---- Single-point, captured-stone and capture eyes -----------------------------------
+
+// Gives record e's lists and registrations back, keeping the record for the next call.
+void clear_eye_record(int e)
+{
+    list_free(eye_points[e]);
+    list_free(eye_vital_points[e]);
+    drop_dependencies(static_cast<uint16_t>(RESULT_EYE_BASE + e));
+}
+
+// eval_single_point_eye at every empty point without empty neighbours of an evaluated
+// 19x19 middle game, owner the colour next to it, the save reads included (mode 1).
+void BM_single_point_eyes(benchmark::State& state)
+{
+    std::vector<int> empty = evaluated_middle_game(static_cast<unsigned>(state.range(0)), 240);
+    std::vector<int> points;
+    for (int p : empty)
+        if (point_empty_nbrs[p] == 0)
+            points.push_back(p);
+    int e = list_pop_front(eye_free);
+    uint16_t d = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+    for (auto _ : state)
+        for (int p : points) {
+            int c = point_color_nbrs[2 * p + BLACK] > 0 ? BLACK : WHITE;
+            eval_single_point_eye(p, c, e, d, 1, eye_read_libs_by_level[play_level]);
+            clear_eye_record(e);
+        }
+    state.counters["points"] = static_cast<double>(points.size());
+    list_push_front(static_cast<uint16_t>(e), eye_free);
+}
+BENCHMARK(BM_single_point_eyes)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// eval_capture_eye on every threatened string that is not CAPTURED, and
+// eval_between_armies_eye on every CAPTURED one, of an evaluated middle game.
+void BM_capture_eyes(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 240);
+    bool captured_ones = state.range(1) == 1;
+    std::vector<int> strings;
+    for (int s = 0; s < string_count; s++)
+        if (string_active[s] && string_first_stone[s] >= 0 &&
+            (captured_ones ? string_aliveness[s] == CAPTURED
+                           : string_threat[s] != 0 && string_aliveness[s] != CAPTURED))
+            strings.push_back(s);
+    int e = list_pop_front(eye_free);
+    uint16_t d = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+    int lim = eye_read_libs_by_level[play_level];
+    for (auto _ : state)
+        for (int s : strings) {
+            int p = move_point[string_first_stone[s]];
+            if (captured_ones)
+                eval_between_armies_eye(p, s, 1 - string_color[s], e, d, lim);
+            else
+                eval_capture_eye(p, s, 1 - string_color[s], e, d, lim);
+            clear_eye_record(e);
+        }
+    state.counters["strings"] = static_cast<double>(strings.size());
+    list_push_front(static_cast<uint16_t>(e), eye_free);
+}
+BENCHMARK(BM_capture_eyes)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// army_nakade_shape of every army of an evaluated middle game.
+void BM_army_nakade_shape(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 240);
+    std::vector<int> armies;
+    for (int a = 0; a < NOARMY; a++)
+        if (army_strings[a] != EOL)
+            armies.push_back(a);
+    for (auto _ : state) {
+        int ones = 0;
+        for (int a : armies)
+            ones += army_nakade_shape(a);
+        benchmark::DoNotOptimize(ones);
+    }
+    state.counters["armies"] = static_cast<double>(armies.size());
+}
+BENCHMARK(BM_army_nakade_shape)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 } // namespace
