@@ -439,8 +439,9 @@ void update_point_owners()
             uint16_t o = point_owner[p];
             bool u_threat = string_threat[u] != 0;
             bool o_threat = string_threat[o] != 0;
-            if ((u_threat && !o_threat && string_aliveness[o] != CAPTURED) ||
-                (u_threat == o_threat && string_aliveness[o] < string_aliveness[u]))
+            int o_class = aliveness_class(string_aliveness[o]);
+            if ((u_threat && !o_threat && o_class != CAPTURED) ||
+                (u_threat == o_threat && o_class < aliveness_class(string_aliveness[u])))
                 point_owner[p] = u;
         }
     }

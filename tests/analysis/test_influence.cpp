@@ -574,6 +574,12 @@ TEST_F(Influence, ContestedPointGoesToTheWeakerString)
         {"both threatened, higher class", 5, 2, 10, 1, -1, WHITE},
         {"a captured owner keeps the point from a threatened string", 1, 2, CAPTURED, 0, WHITE, WHITE},
         {"a threatened owner keeps it from a safe one", 20, 0, 1, 2, WHITE, WHITE},
+        // The class decides, not the byte: a string marked for another look stands by
+        // its class.
+        {"a marked string of low class does not take it from a captured owner", 1 | REEVAL_BIT, 0, CAPTURED, 0,
+         WHITE, WHITE},
+        {"a marked string of higher class takes it", 12 | REEVAL_BIT, 0, 3, 0, WHITE, BLACK},
+        {"a released captured owner counts as captured", 1, 2, CAPTURED_RELEASED, 0, WHITE, WHITE},
     };
     const char* diagram = R"(
         . . . . . . . . .
