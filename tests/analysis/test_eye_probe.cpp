@@ -89,6 +89,19 @@ const probe_case probe_cases[] = {
         . . . . . . . . .
         . . . . . . . . .)",
      2, 1, EMPTY},
+    // White pushes against p from inside, but the two stones beside p hold it for
+    // the wall: no weakness, yet touching both colours it is contested.
+    {"second line, White pushing in between the wall", R"(
+        . . . X . X . . .
+        . . . X p X . . .
+        . . . . O . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     2, 2, EMPTY},
     // The walk goes in to the fourth line, beside the stone, and is judged from there.
     {"second line, stone on the fifth", R"(
         . . . . . . . . .
@@ -150,13 +163,25 @@ const probe_case probe_cases[] = {
         . . . . . . . . .
         . . . . . . . . .)",
      0, 0, BLACK},
-    // Safe between its two stones, but White faces p from inside: the mark turns p
-    // itself into a point that can be invaded.
+    // Closed off by its string on both sides and backed, but White faces p from
+    // inside: the mark makes p itself a point that can be invaded.
     {"second line facing White from inside", R"(
-        . . . . . . . . .
+        . . . X . X . . .
         . . . X p X . . .
         . . . . . . . . .
         . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     3, 2, BLACK},
+    // Beside its string, with White able to come in diagonally from inside (3).
+    {"second line, White can come in beside it", R"(
+        . . . X . . . . .
+        . . . X p . . . .
+        . . . X . . . . .
+        . . . . . O . . .
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .
@@ -226,17 +251,42 @@ const char* probe_board(const std::string& name)
     return probe_cases[0].board;
 }
 
+// The diagram turned by one of the eight symmetries of the square: bit 0 mirrors the
+// columns, bit 1 the rows, bit 2 swaps rows and columns.
+std::string turned(const char* board, int symmetry)
+{
+    std::vector<std::string> rows = ab::rows(board);
+    int n = static_cast<int>(rows.size());
+    std::string out;
+    for (int y = 0; y < n; y++) {
+        for (int x = 0; x < n; x++) {
+            int sx = symmetry & 1 ? n - 1 - x : x;
+            int sy = symmetry & 2 ? n - 1 - y : y;
+            if (symmetry & 4)
+                std::swap(sx, sy);
+            out.push_back(rows[sy][sx]);
+        }
+        out.push_back('\n');
+    }
+    return out;
+}
+
+// Each case in all eight positions at the four corners: the neighbour runs of the
+// point classes are mirror images of each other, and the probe combines its two walks
+// alike, so every position answers the same.
 TEST_F(EyeProbe, CodesKindsAndColours)
 {
-    for (const probe_case& c : probe_cases) {
-        SCOPED_TRACE(c.name);
-        evaluate(c.board);
-        int kind = 0;
-        int color = EMPTY;
-        EXPECT_EQ(edge_eye_probe(ab::marked(c.board, 'p'), kind, color), c.code);
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(color, c.color);
-    }
+    for (const probe_case& c : probe_cases)
+        for (int symmetry = 0; symmetry < 8; symmetry++) {
+            SCOPED_TRACE(testing::Message() << c.name << ", symmetry " << symmetry);
+            std::string board = turned(c.board, symmetry);
+            evaluate(board.c_str());
+            int kind = 0;
+            int color = EMPTY;
+            EXPECT_EQ(edge_eye_probe(ab::marked(board, 'p'), kind, color), c.code);
+            EXPECT_EQ(kind, c.kind);
+            EXPECT_EQ(color, c.color);
+        }
 }
 
 // ---- The eye-space test near the edge ----------------------------------------------------
@@ -277,15 +327,16 @@ const space_case space_cases[] = {
     {"probe for Black, far from the stone", probe_board("second line, stone on the fifth"), 1, 0},
     {"probe for Black after the restart at the diagonal", probe_board("corner restarts at its diagonal point"), 1, 0},
     {"probe for Black after the restart at the far point", probe_board("first line near the corner restarts at the far point"), 1, 0},
-    // Invadable with White three points away and p wide open.
-    {"invadable and White near", probe_board("second line, White invades past the stone"), 0, 0},
+    // Invadable with White three points away and three empty neighbours: refused,
+    // though the shape score (4 on the second line) would accept it.
+    {"invadable and White near", probe_board("second line, White can come in beside it"), 0, 0},
     // Open (1), three empty neighbours, White within ten: refused, though the shape
     // score (4 on the second line) would accept it. Without the White stone, with an
     // own stone next to it and no enemy within six, it is accepted.
     {"open with White near", open_near_board, 0, 0},
     {"open with White far", open_far_board, 1, 0},
-    // Two empty neighbours only: the probe's 3 does not refuse it; the shape score 4
-    // on the second line accepts it.
+    // Two empty neighbours only: the probe's 3 does not refuse it; the shape score
+    // accepts it.
     {"facing White with two empty neighbours", probe_board("second line facing White from inside"), 1, 0},
 };
 
