@@ -201,6 +201,44 @@ const probe_case probe_cases[] = {
         . . . . . . . . .
         . . . . . . . . .)",
      0, 9, BLACK},
+    // Near the corner on the second line: the walk along the row finds nothing, the
+    // walk down the side ends beside the string on the first line, open there (1).
+    {"second line near the corner, only the walk down the side finds a stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . p . . . . . . .
+        X . . . . . . . .
+        X . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     1, 9, BLACK},
+    // Both walks judge, each finding the point it stops at open beside a stone: 1.
+    {"second line near the corner, both walks find it open", R"(
+        . . . . . . . . .
+        . . . X . . . . .
+        . p . . . . . . .
+        X . . . . . . . .
+        X . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     1, 9, BLACK},
+    // Both walks judge: along the row, closed by the stone but reached from White on
+    // the side (4); down the side, touching both colours (2). Together 6.
+    {"second line near the corner, both walks judge", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . p . . X . . . .
+        O . . . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     6, 9, BLACK},
     // Neither walk from the corner finds a stone: the probe starts again at the
     // diagonal point, whose kind and colour it answers.
     {"corner restarts at its diagonal point", R"(
