@@ -1,6 +1,6 @@
 // Life-and-death reader benchmarks: the link making and breaking lists of every
-// connection record of seeded 19x19 middle games played through the game path and
-// evaluated at a playing level.
+// connection record, and the make and break lists of life-source records, on seeded
+// 19x19 middle games played through the game path and evaluated at a playing level.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -40,5 +40,64 @@ void BM_link_moves(benchmark::State& state)
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_link_moves)->ArgsProduct({{1, 2}, {2, 5}})->Unit(benchmark::kMicrosecond);
+
+// Life-source records for every army, as the army pass would make them: a running
+// point, an eye point and running space at each liberty, a link per connection of its
+// strings, and a weak neighbour per threatened enemy army next to it. Returns the
+// number of records.
+int build_life_sources()
+{
+    life_source_next = 1;
+    for (int a = 0; a < MAX_ARMIES; a++)
+        list_free(army_life_sources[a]);
+    int made = 0;
+    for (int a = 0; a < NOARMY; a++) {
+        if (army_strings[a] == EOL)
+            continue;
+        for (uint16_t c = army_libs[a]; c != EOL; c = list_next[c])
+            for (int kind : {SOURCE_RUN_POINT, SOURCE_EYE_POINT, SOURCE_RUN_SPACE})
+                made += add_life_source(a, kind, list_value[c], 0, 0) != 0;
+        cell_list nbrs = EOL;
+        for (uint16_t c = army_strings[a]; c != EOL; c = list_next[c]) {
+            int s = list_value[c];
+            for (uint16_t k = string_conns[s]; k != EOL; k = list_next[k])
+                if (conn_string1[list_value[k]] == s)
+                    made += add_life_source(a, SOURCE_LINK, list_value[k], 0, 0) != 0;
+            for (uint16_t e = string_enemies[s]; e != EOL; e = list_next[e])
+                if (string_threat[list_value[e]] != 0 && string_army[list_value[e]] != NOARMY)
+                    list_insert_sorted(string_army[list_value[e]], nbrs);
+        }
+        for (uint16_t n = nbrs; n != EOL; n = list_next[n])
+            made += add_life_source(a, SOURCE_WEAK_NEIGHBOUR, list_value[n], 0, 0) != 0;
+        list_free(nbrs);
+    }
+    return made;
+}
+
+// Both lists of every record, given back at once; the counter is per record.
+void BM_source_moves(benchmark::State& state)
+{
+    pattern_init();
+    joseki_init();
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160, static_cast<int>(state.range(1)));
+    build_life_sources();
+    int64_t records = 0;
+    for (auto _ : state) {
+        for (int a = 0; a < NOARMY; a++)
+            for (uint16_t c = army_life_sources[a]; c != EOL; c = list_next[c]) {
+                cell_list m = source_make_moves(static_cast<uint16_t>(a), list_value[c]);
+                cell_list b = source_break_moves(static_cast<uint16_t>(a), list_value[c]);
+                benchmark::DoNotOptimize(m);
+                benchmark::DoNotOptimize(b);
+                list_free(m);
+                list_free(b);
+                records++;
+            }
+    }
+    state.counters["records"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["per_record"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_source_moves)->ArgsProduct({{1, 2}, {2, 5}})->Unit(benchmark::kMicrosecond);
 
 } // namespace

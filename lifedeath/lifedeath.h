@@ -1,5 +1,6 @@
 // Life-and-death reader: the pool of reading-tree nodes with the result kinds kept in
-// them, and the cache of finished readings with the queries built on it.
+// them, the cache of finished readings with the queries built on it, the link and
+// life-source moves, and the percentage move lists.
 #pragma once
 
 #include <array>
@@ -294,3 +295,80 @@ int16_t capture_neighbour_liberty(int16_t p, uint16_t army);
 // conn when they lie a knight's move apart (by the column difference of the second
 // from the first: -1, +1, +2 or -2); nothing for any other difference.
 void add_between_points(int conn, cell_list& list);
+
+// Life-source moves.
+
+// By play_level: the candidate moves army_capture_moves and army_saving_moves may check
+// with a tactical read; the kill, make-life and tactical lists pass twice the value.
+inline constexpr std::array<int32_t, NUM_LEVELS> capture_tests_by_level = {0, 0, 0, 0, 1, 1, 1};
+// Depth limit of the reads that check a capture or saving move.
+inline constexpr int SOURCE_READ_DEPTH = 80;
+
+// A new list of the points where army's owner plays to make life source id good (by
+// the record's kind), the likeliest first, repeats removed; EOL for none. The caller
+// frees it. The evaluation must be current; trial moves are taken back, so the board,
+// move_count and board_hash are as they were, and nothing is registered.
+cell_list source_make_moves(uint16_t army, int id);
+// The same for the attacker's moves that take the source away.
+cell_list source_break_moves(uint16_t army, int id);
+// Adds to list the capture points of army's threatened strings (largest first) with the
+// moves that capture them by a tactical read, at most tests reads for the whole army; a
+// later string's moves are interleaved from the second place on. Repeats are removed.
+void army_capture_moves(uint16_t army, cell_list& list, int tests);
+// Adds to list the save point of each threatened string of army in front and the
+// checked saving moves behind; a string without save point and nothing found so far
+// hands over its defence candidates, unread (pass and no-point entries dropped). Keeps
+// repeats.
+void army_saving_moves(uint16_t army, cell_list& list);
+// Pushes onto list the owner's moves toward the running point of life source id.
+void run_point_make_moves(uint16_t army, int id, cell_list& list);
+// A new list of the attacker's moves that close the running point p of army; EOL none.
+cell_list run_point_break_moves(uint16_t army, int p);
+// A new list of the moves into the running space at p for the owner (side 0) or against
+// it (side 1), repeats removed; EOL none.
+cell_list run_space_moves(uint16_t army, int p, int side);
+// Adds to list the moves along the lines across the step from p to its empty neighbour q
+// that make (side 0) or block (side 1) the way out for colour color.
+void run_space_dir_moves(int p, int q, cell_list& list, int color, int side);
+
+// Percentage move lists.
+
+// A candidate move with its chance: the point in bits 0-8 (a board point, NOSQUARE or
+// PASS), v in bits 9-14; the chance of success is 100 - 2v percent. Lists of them are
+// held ascending by the whole value, so the likeliest move comes first.
+using pct_move = uint16_t;
+inline constexpr int PCT_V_SHIFT = 9;
+inline constexpr uint16_t PCT_POINT_BITS = 0x1FF;
+inline constexpr int PCT_V_MASK = 0x3F;
+// The v of a move with no chance; the producers keep v within 0..PCT_V_NONE.
+inline constexpr int PCT_V_NONE = 50;
+inline constexpr pct_move pct_make(int point, int v)
+{
+    return static_cast<pct_move>(point | (v & PCT_V_MASK) << PCT_V_SHIFT);
+}
+inline constexpr int pct_point(pct_move m)
+{
+    return m & PCT_POINT_BITS;
+}
+inline constexpr int pct_v(pct_move m)
+{
+    return m >> PCT_V_SHIFT & PCT_V_MASK;
+}
+inline constexpr int pct_chance(pct_move m)
+{
+    return 100 - 2 * pct_v(m);
+}
+// Each point of the ascending list once, with the largest v of its entries; the list
+// stays ascending and the head is stored back. Dropped cells go back to the pool.
+cell_list movelist_merge_max(cell_list& head);
+// The same with the smallest v.
+cell_list movelist_merge_min(cell_list& head);
+// Folds repeated points as independent tries: a point's first two entries a <= b give
+// one entry ceil(a x b / 50), later ones dropped; a second entry of v 50 folds nothing
+// (then the next pair decides). EOL for an empty list.
+cell_list movelist_combine(cell_list& head);
+// A new ascending list of the moves that capture the threatened strings of s's army:
+// a ko point v 16 (v 33 at the ko point), every other move v = base + 2i by its place i
+// in the capture list, base 33 when s is threatened only with the kos, else 0, and v at
+// most 50. EOL when there is none (always at levels 0 to 3).
+cell_list tactical_move_list(uint16_t s);

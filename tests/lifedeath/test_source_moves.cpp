@@ -1,0 +1,431 @@
+// Life-source moves: both lists of one record per source kind, the capture moves of a
+// threatened army with its shared test budget and the splice of a later string's
+// moves, the saving moves' fallback to the raw defence candidates, the first-line
+// cases of the running rules, and a sweep of running records over the first two lines
+// and corners of 7x7 and 19x19 in which every result is a board point and every call
+// leaves the board, the move stack and the pool as it found them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "board/board.h"
+#include "lifedeath/ld_fixture.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/joseki.h"
+#include "movegen/patterns.h"
+#include "support/ascii_board.h"
+#include "tactics/tactics.h"
+
+namespace {
+
+namespace ab = ascii_board;
+using V = std::vector<std::string>;
+
+int pt(const std::string& v)
+{
+    int x = v[0] - 'A' - (v[0] > 'I' ? 1 : 0);
+    int row = std::stoi(v.substr(1));
+    return (board_size - row) * board_size + x;
+}
+
+std::string vertex(int p)
+{
+    char text[8];
+    if (p < 0 || p >= num_points) {
+        std::snprintf(text, sizeof text, "#%d", p);
+    } else {
+        int x = point_x[p];
+        std::snprintf(text, sizeof text, "%c%d", 'A' + x + (x >= 8 ? 1 : 0), board_size - point_y[p]);
+    }
+    return text;
+}
+
+// The list's points as vertices; the list is given back.
+V take(cell_list l)
+{
+    V out;
+    for (uint16_t v : ab::list_values(l))
+        out.push_back(vertex(v));
+    list_free(l);
+    return out;
+}
+
+bool all_board_points(cell_list l)
+{
+    for (uint16_t v : ab::list_values(l))
+        if (v >= num_points)
+            return false;
+    return true;
+}
+
+// Runs f, which returns a new list, and checks that the board, move_count and the
+// cells in use (less the list's) are as they were.
+template <class F>
+V checked(F f)
+{
+    ab::snapshot before;
+    int cells = ab::snapshot::cells_in_use();
+    int moves = move_count;
+    cell_list l = f();
+    EXPECT_EQ(move_count, moves);
+    EXPECT_EQ(ab::snapshot::cells_in_use() - list_length(l), cells);
+    EXPECT_TRUE(all_board_points(l));
+    V out = take(l);
+    EXPECT_EQ(ab::snapshot().diff(before), "");
+    return out;
+}
+
+V make_of(uint16_t army, int id)
+{
+    return checked([&] { return source_make_moves(army, id); });
+}
+V break_of(uint16_t army, int id)
+{
+    return checked([&] { return source_break_moves(army, id); });
+}
+
+uint16_t string_on(const std::string& v)
+{
+    return point_string[pt(v)];
+}
+
+// Marks the string on v threatened with the given capture and save points ("" none).
+void threaten(const std::string& v, int threat, const std::string& capture, const std::string& save)
+{
+    uint16_t s = string_on(v);
+    string_threat[s] = static_cast<uint8_t>(threat);
+    string_capture_point[s] = static_cast<int16_t>(capture.empty() ? NOSQUARE : pt(capture));
+    string_save_point[s] = static_cast<int16_t>(save.empty() ? NOSQUARE : pt(save));
+}
+
+// The playing level without the evaluation run that set_level makes, which would
+// replace the statuses the tests set by hand.
+void level(int l)
+{
+    play_level = l;
+    build_level_tables();
+}
+
+class SourceMovesTest : public ld_test::LifeDeathTest {
+protected:
+    void SetUp() override
+    {
+        ld_test::LifeDeathTest::SetUp();
+        life_source_next = 1;
+        set_level(4);
+    }
+    void TearDown() override { set_level(2); }
+};
+
+// Black E5 owns the sources; white A1 (liberties A2, B1, both capturing) and white J1
+// (one liberty) are its weak neighbours; black B2 and C1 form an army next to a
+// captured white army; D9 is closed by black stones.
+const char* const kinds_board = R"(
+    . . X . X . . . .
+    . . . X . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . X . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . X . . . . . . .
+    O . X . . . . X O)";
+
+TEST_F(SourceMovesTest, OneRecordPerKind)
+{
+    ASSERT_EQ(ab::setup(kinds_board), 0);
+    ld_test::make_army(1, {pt("E5")});
+    ld_test::make_army(2, {pt("A1")});
+    ld_test::make_army(3, {pt("J1")});
+    ld_test::make_army(4, {pt("B2"), pt("C1")});
+    // Army 5 stands for the captured enemy army of kind 6, its neighbours given.
+    list_push_front(4, army_nbrs[5]);
+    threaten("A1", 2, "A2", "B1");
+    threaten("J1", 2, "", "J2");
+    threaten("B2", 1, "A2", "B3");
+
+    struct row {
+        const char* name;
+        int level;
+        int kind;
+        int target;
+        V make;
+        V brk;
+    };
+    const int e4 = pt("E4"), e5 = pt("E5");
+    const V e5_libs = {"E6", "D5", "F5", "E4"};
+    const row rows[] = {
+        {"running point without empty neighbours", 4, SOURCE_RUN_POINT, pt("D9"), {"D9"}, {}},
+        {"eye point", 4, SOURCE_EYE_POINT, e4, {"E4"}, {"E4"}},
+        {"eye point, no make moves", 4, SOURCE_EYE_POINT, e4 | EYE_ATTACK, {}, {"E4"}},
+        {"eye point, no break moves", 4, SOURCE_EYE_POINT, e4 | EYE_DEFEND, {"E4"}, {}},
+        {"occupied eye point", 4, SOURCE_EYE_POINT, e5, e5_libs, e5_libs},
+        {"occupied eye point, no make moves", 4, SOURCE_EYE_POINT, e5 | EYE_ATTACK, {}, e5_libs},
+        {"lost neighbour at level 3: the key string's capture point", 3, SOURCE_LOST_NEIGHBOUR, 2, {"A2"}, {"B1"}},
+        {"weak neighbour at level 3 with one liberty: that liberty", 3, SOURCE_WEAK_NEIGHBOUR, 3, {"J2"}, {"J2"}},
+        {"lost neighbour at level 4: capture point, then one checked move", 4, SOURCE_LOST_NEIGHBOUR, 2,
+         {"A2", "B1"}, {"B1"}},
+        {"weak neighbour at level 4: the checked liberty", 4, SOURCE_WEAK_NEIGHBOUR, 3, {"J2"}, {"J2"}},
+        {"captured neighbour at level 3: no make moves, the save point", 3, SOURCE_CAPTURED_NEIGHBOUR, 5, {},
+         {"B3"}},
+        {"running space with no flags and nothing near", 4, SOURCE_RUN_SPACE, pt("E3"), {}, {}},
+        {"unknown kind", 4, SOURCE_NONE, e4, {}, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        level(r.level);
+        int id = add_life_source(1, r.kind, r.target, 0, 0);
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(make_of(1, id), r.make);
+        EXPECT_EQ(break_of(1, id), r.brk);
+    }
+}
+
+// The record of a link hands over to the link lists, repeats removed.
+TEST_F(SourceMovesTest, LinkRecordsGiveTheLinkLists)
+{
+    pattern_init();
+    joseki_init();
+    ASSERT_EQ(ab::setup_game(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . X . . . .
+        . . . . . O . . .
+        . . X . . X O . .
+        . . . O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)"),
+              0);
+    run_eval_passes(2);
+    int checkedRecords = 0;
+    for (int c = 0; c < MAX_CONNS; c++) {
+        if (!conn_in_use(c))
+            continue;
+        uint16_t army = string_army[conn_string1[c]];
+        int id = add_life_source(army, SOURCE_LINK, c, 0, 0);
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(make_of(army, id), take(list_remove_duplicates(make_link_moves(army, static_cast<uint16_t>(c)))));
+        EXPECT_EQ(break_of(army, id), take(list_remove_duplicates(break_link_moves(army, static_cast<uint16_t>(c)))));
+        checkedRecords++;
+    }
+    EXPECT_GT(checkedRecords, 0);
+}
+
+// White A1-B1 (liberties A2 and B2, each capturing) is the army's largest string; white
+// J9 has one liberty and no other candidate.
+const char* const capture_board = R"(
+    . . . . . . . X O
+    . . . . . . . X .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    . . . . . . . . .
+    X X . . . . . . .
+    . . X . . . . . .
+    O O X . . . . . .)";
+
+class CaptureMovesTest : public SourceMovesTest {
+protected:
+    void SetUp() override
+    {
+        SourceMovesTest::SetUp();
+        ASSERT_EQ(ab::setup(capture_board), 0);
+        ld_test::make_army(2, {pt("J9"), pt("A1")});
+        threaten("A1", 2, "A2", "");
+        threaten("J9", 2, "J8", "");
+    }
+    V capture_moves(int tests)
+    {
+        return checked([&] {
+            cell_list l = EOL;
+            army_capture_moves(2, l, tests);
+            return l;
+        });
+    }
+};
+
+TEST_F(CaptureMovesTest, LaterStringsMovesComeSecond)
+{
+    // The largest string first: its capture point, then its checked move; the one-stone
+    // string's capture point is spliced in at the second place.
+    EXPECT_EQ(capture_moves(2), (V{"A2", "J8", "B2"}));
+}
+
+TEST_F(CaptureMovesTest, BudgetIsSharedByTheArmy)
+{
+    EXPECT_EQ(capture_moves(1), (V{"A2", "B2"}));
+    // No test allowed: not even the capture points are taken.
+    EXPECT_EQ(capture_moves(0), V{});
+}
+
+TEST_F(CaptureMovesTest, UnthreatenedStringsAreSkipped)
+{
+    string_threat[string_on("A1")] = 0;
+    EXPECT_EQ(capture_moves(1), V{"J8"});
+}
+
+// White A8 has three liberties and a defence candidate list that ends with a pass.
+const char* const fallback_board = R"(
+    . . . O . O . . X
+    O . X . . . . . .
+    . O O O X . . . .
+    . . . . X . . X O
+    . . X . . X . . .
+    . . O . . . . X .
+    . . . . O . . . .
+    . . . . X . X . X
+    . . . X O . . O O)";
+
+TEST_F(SourceMovesTest, SavingFallsBackToTheDefenceCandidates)
+{
+    ASSERT_EQ(ab::setup(fallback_board), 0);
+    uint16_t s = string_on("A8");
+    cell_list raw = tac_defence_list(s);
+    std::vector<uint16_t> raw_values = ab::list_values(raw);
+    list_free(raw);
+    ASSERT_TRUE(std::find(raw_values.begin(), raw_values.end(), PASS) != raw_values.end());
+    V expected;
+    for (uint16_t v : raw_values)
+        if (v != PASS && v != NOSQUARE)
+            expected.push_back(vertex(v));
+    ASSERT_FALSE(expected.empty());
+
+    ld_test::make_army(2, {pt("A8")});
+    threaten("A8", 1, "B8", "");
+    level(3);
+    auto saving = [] {
+        return checked([] {
+            cell_list l = EOL;
+            army_saving_moves(2, l);
+            return l;
+        });
+    };
+    // Nothing read at level 3: the candidates in their order, the pass dropped.
+    EXPECT_EQ(saving(), expected);
+    // A save point of PASS is no point, and the candidates are not handed over.
+    string_save_point[s] = PASS;
+    EXPECT_EQ(saving(), V{});
+    // A save point goes in front.
+    string_save_point[s] = static_cast<int16_t>(pt("B8"));
+    EXPECT_EQ(saving(), V{"B8"});
+}
+
+// On the first line the step toward the edge points outward: the rule that looks past
+// the enemy-touched neighbour along the line reads the point beyond it toward the edge,
+// which is off the top of the board here and reads as occupied with no neighbours.
+TEST_F(SourceMovesTest, RunningPointOnTheFirstLineStaysOnTheBoard)
+{
+    ASSERT_EQ(ab::setup(R"(
+        . . . . X . . . .
+        . . . O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)"),
+              0);
+    ld_test::make_army(1, {pt("E9")});
+    int id = add_life_source(1, SOURCE_RUN_POINT, pt("C9"), 0, 0);
+    EXPECT_EQ(make_of(1, id), (V{"C9", "D9"}));
+    EXPECT_EQ(break_of(1, id), (V{"C8", "C9", "B8"}));
+}
+
+// The walk beside an enemy stone next to a first-line point that two enemy stones
+// touch: the point behind it, away from the stone, is off the board (on the left side
+// it would be the last point of the row above), so the walk keeps the point itself.
+TEST_F(SourceMovesTest, RunSpaceWalkOnTheFirstLineKeepsThePoint)
+{
+    pattern_init();
+    joseki_init();
+    ASSERT_EQ(ab::setup_game(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O . . . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)"),
+              0);
+    run_eval_passes(2);
+    ab::snapshot before;
+    cell_list l = EOL;
+    run_space_dir_moves(pt("A5"), pt("A4"), l, BLACK, 0);
+    EXPECT_EQ(take(l), (V{"A5", "A6"}));
+    EXPECT_EQ(ab::snapshot().diff(before), "");
+}
+
+// Every first- and second-line point and corner of seeded games on 7x7 and 19x19 as a
+// running point and as running space, under every edge-flag value the rules test.
+TEST_F(SourceMovesTest, RunningRecordsOnTheEdgesGiveBoardPoints)
+{
+    pattern_init();
+    joseki_init();
+    for (int size : {7, 19}) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE("size " + std::to_string(size) + " seed " + std::to_string(seed));
+            std::mt19937 rng(seed);
+            new_game(size, 325, 1, 1000);
+            int moves = size == 7 ? 24 : 150;
+            int color = BLACK;
+            for (int i = 0; i < moves; i++) {
+                int p = static_cast<int>(rng() % num_points);
+                if (point_string[p] != NOSTRING || p == ko_point)
+                    continue;
+                run_eval_passes(0);
+                if (place_stone(p, color, 1) == PLACE_LEGAL)
+                    color = 1 - color;
+                else
+                    take_back_move();
+            }
+            run_eval_passes(0);
+            // One army of each colour.
+            std::array<uint16_t, 2> armies = {NOARMY, NOARMY};
+            for (int p = 0; p < num_points; p++) {
+                uint16_t s = point_string[p];
+                if (s != NOSTRING && armies[string_color[s]] == NOARMY && string_army[s] != NOARMY)
+                    armies[string_color[s]] = string_army[s];
+            }
+            auto flags = edge_flags;
+            for (int variant : {-1, 3, 4, 5, 7}) {
+                if (variant >= 0)
+                    for (int p = 0; p < num_points; p++)
+                        edge_flags[p] = static_cast<uint8_t>(variant);
+                for (int p = 0; p < num_points; p++) {
+                    if (point_edge[p] > 2 || point_string[p] != NOSTRING)
+                        continue;
+                    for (uint16_t a : armies) {
+                        if (a == NOARMY)
+                            continue;
+                        life_source_next = 1;
+                        int run = add_life_source(a, SOURCE_RUN_POINT, p, 0, 0);
+                        int space = add_life_source(a, SOURCE_RUN_SPACE, p, 0, 0);
+                        ab::snapshot before;
+                        int cells = list_cells_in_use();
+                        for (int id : {run, space})
+                            for (int make : {1, 0}) {
+                                cell_list l = make ? source_make_moves(a, id) : source_break_moves(a, id);
+                                EXPECT_TRUE(all_board_points(l)) << vertex(p) << " kind " << int(life_sources[id].kind);
+                                list_free(l);
+                                ASSERT_EQ(list_cells_in_use(), cells) << vertex(p);
+                            }
+                        ASSERT_EQ(ab::snapshot().diff(before), "") << vertex(p);
+                        list_free(army_life_sources[a]);
+                    }
+                }
+                edge_flags = flags;
+            }
+        }
+    }
+}
+
+} // namespace
