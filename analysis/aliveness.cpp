@@ -160,10 +160,10 @@ void army_life_values(int army, int cls, int base, int second, std::array<int32_
     int v5 = std::max(life_from(army_eye_total[army], r2 + second_best), v3);
     vs = std::min(vs, v5);
 
-    std::array<int32_t, SEMEAI_COUNTS> counts{};
-    semeai_count(army, NOARMY, counts);
-    int c1 = std::min(counts[0], RACE_COUNT_CAP);
-    int c3 = std::min(counts[2], RACE_COUNT_CAP);
+    int libs_min, libs_max, libs_second, libs_first;
+    semeai_count(army, NOARMY, libs_min, libs_max, libs_second, libs_min, libs_second, libs_first, libs_max);
+    int c1 = std::min(libs_min, RACE_COUNT_CAP);
+    int c3 = std::min(libs_second, RACE_COUNT_CAP);
     if (second > -40) {
         if (c3 > 5)
             vf += c3 - 5;
@@ -272,6 +272,7 @@ void army_clear_values()
     army_ko_eyes.fill(0);
     army_weak_nbr_eyes.fill(0);
     army_eye_pot.fill(0);
+    army_extra_eyes.fill(0);
     army_score.fill(0);
     life_sources.fill({0, 0, 0, SOURCE_NONE, 0});
     life_source_next = 1;

@@ -93,6 +93,7 @@ inline constinit std::array<int16_t, MAX_ARMIES> army_spare_sources{};    // eye
 inline constinit std::array<int16_t, MAX_ARMIES> army_ko_eyes{};          // eyes when the owner wins a ko
 inline constinit std::array<int16_t, MAX_ARMIES> army_weak_nbr_eyes{};    // eyes from weak enemy neighbours
 inline constinit std::array<int16_t, MAX_ARMIES> army_eye_pot{};          // eye potential
+inline constinit std::array<int16_t, MAX_ARMIES> army_extra_eyes{};       // eyes after a break plus the rest of its potential
 inline constinit std::array<int32_t, MAX_ARMIES> army_score{};            // the army's share of the army term
 
 // Eyes the army's owner can count on moving first.
@@ -246,11 +247,34 @@ void army_find_nbrs(int army);
 
 // ---- Services of the readers above ----------------------------------------------------
 
-// Capturing-race counts of army a against b (NOARMY: against every neighbour), in
-// liberties: counts[0] the least, [1] the most, [2] the second; returns the enclosed
-// liberties. Leaves the board as it is.
-inline constexpr int SEMEAI_COUNTS = 7;
-int semeai_count(int a, int b, std::array<int32_t, SEMEAI_COUNTS>& counts);
+// Capturing races (lifedeath/semeai.cpp), judged from the evaluation's figures alone.
+// Classes of one army's race against another, seen from the first.
+inline constexpr int RACE_WON = 0;     // it wins whatever happens
+inline constexpr int RACE_AHEAD = 1;
+inline constexpr int RACE_EVEN = 2;    // no side is clearly ahead
+inline constexpr int RACE_BEHIND = 3;
+inline constexpr int RACE_LOST = 4;    // it loses whatever happens
+inline constexpr int RACE_SHARED = 5;  // it wins with the shared liberties counted for it
+inline constexpr int RACE_NONE = 6;    // both can live or run: no race
+inline constexpr int RACE_TEMPO = 7;   // one move decides it
+// The liberties army a can count on against army b: libs_min when the opponent has
+// every choice, libs_max when a gets every extra source, libs_second when the opponent
+// picks first among the extra sources, libs_first when a picks first. b (NOARMY for
+// none) is only left out of the neighbours whose capture leaves a big eye. The seven
+// out-values are written in the order libs_min, libs_max, libs_second, libs_first and
+// then the three copies (of libs_min, libs_second and libs_max), so a caller counting
+// two armies can hand the second count the first count's first three variables for its
+// copies. Returns the liberties a's stones enclose next to its small strings. Leaves
+// the board and the list pool as they were; builds army_nbrs where it is EOL.
+int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
+                 int& libs_first, int& max_copy);
+// The class RACE_WON..RACE_TEMPO of a's race against b; RACE_NONE when either is NOARMY.
+int semeai_classify(int a, int b);
+// What the race of a against b is worth, 0..F with F = (9 - b's running value) x 100 / 9:
+// 0 when b can run (running value 9 or more), has two eyes, or either is NOARMY.
+// taken_from_b and taken_from_a are eighths of a liberty that a candidate move takes
+// off b's and a's most; with both 0 the mean of both move orders.
+int semeai_value(int a, int b, int taken_from_b, int taken_from_a);
 // What the owner loses when the opponent moves first at army a of opponent-first life
 // value life2, and what the opponent gains by killing it at own-first life value life1
 // with the position score score; in fiftieths.

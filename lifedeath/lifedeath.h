@@ -271,6 +271,32 @@ int life_cache_release_oldest();
 // Nodes in all cached trees.
 int ld_cached_nodes();
 
+// Capturing-race counts (the race operations themselves are declared in
+// analysis/analysis.h, for the army-life pass).
+
+// Liberties in a race by running category: for the first two running points, and the
+// half value of every later one. The count reads categories up to RACE_RUN_CATEGORIES - 1.
+inline constexpr std::array<int8_t, ARMY_RUN_LISTS> race_run_value = {12, 12, 10, 8, 4, 3, 2, 2, 2, 2, 1, 1, 1, 1};
+inline constexpr std::array<int8_t, ARMY_RUN_LISTS> race_run_value_half = {6, 6, 5, 4, 3, 2, 1, 1, 1, 1, 0, 0, 0, 0};
+inline constexpr int RACE_RUN_CATEGORIES = 9;
+// Liberties an eye space of 0..6 points gives in a race beyond its own points.
+inline constexpr std::array<int8_t, 7> big_eye_extra_libs = {0, 0, 0, 0, 1, 3, 6};
+// An approach count for a liberty that can never be filled.
+inline constexpr int RACE_NEVER = 128;
+// Levels of approach moves followed along a chain of two-liberty strings; a liberty
+// further along counts as RACE_NEVER.
+inline constexpr int RACE_APPROACH_DEPTH = 32;
+
+// The approach moves colour c needs before it can fill a's liberty p, RACE_NEVER when
+// it never can; the strings skip1 and skip2 (NOSTRING none) are left out.
+int semeai_approach_moves(int a, int p, int c, int skip1, int skip2);
+// The open room beyond a's liberty p.
+int semeai_liberty_room(int a, int p);
+// The liberties a gains through connection cn to another friendly army, whose number
+// is stored in other; 0 with other left alone for a connection of strength 6 or more
+// or one inside a single army. Builds army_nbrs of the other army where it is EOL.
+int semeai_link_liberties(int a, int cn, int& other);
+
 // Link making and breaking moves.
 
 // A new list of the points where the owner of army plays to make connection conn hold,

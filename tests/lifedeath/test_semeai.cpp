@@ -1,0 +1,424 @@
+// Capturing races: 9x9 race diagrams on the game path with the army-life figures set
+// as the army pass would leave them, classed from both sides; the approach count with
+// its chains of two-liberty strings; the race value; two counts into shared variables;
+// and the board and the list pool left as found by every call.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "board/board.h"
+#include "lifedeath/ld_fixture.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/joseki.h"
+#include "movegen/patterns.h"
+#include "support/ascii_board.h"
+
+namespace {
+
+namespace ab = ascii_board;
+
+constexpr uint16_t ARMY_X = 300;
+constexpr uint16_t ARMY_O = 301;
+
+int pt(const std::string& v)
+{
+    int x = v[0] - 'A' - (v[0] > 'I' ? 1 : 0);
+    int row = std::stoi(v.substr(1));
+    return (board_size - row) * board_size + x;
+}
+
+// The figures of one army that the army pass and the life evaluation leave.
+struct army_figures {
+    int eye_total = 0;
+    int eye_sum = 0;
+    int eye_pot = 0;
+    int best_make = 0;
+    int make_after_break = 0;
+    int extra_eyes = 0;
+    int run_value = 0;
+    int link_run = 0;
+    std::vector<const char*> eyes; // a point of each eye record of the army
+};
+
+class SemeaiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pattern_init();
+        joseki_init();
+        new_game(9, 325, 1, 1000);
+        set_level(2);
+    }
+    void TearDown() override { set_level(2); }
+
+    // The diagram on the game path with the evaluation run in full.
+    void board(const char* diagram)
+    {
+        ASSERT_EQ(ab::setup_game(diagram), 0);
+        run_eval_passes(2);
+    }
+
+    // Army aid of the strings on the given points, with its figures.
+    static void army(uint16_t aid, const std::vector<const char*>& stones, const army_figures& f)
+    {
+        ld_test::make_army(aid, {});
+        for (const char* v : stones) {
+            uint16_t s = point_string[pt(v)];
+            ASSERT_NE(s, NOSTRING) << "no stone at " << v;
+            string_army[s] = aid;
+            list_insert_sorted(s, army_strings[aid]);
+            army_size[aid] = static_cast<int16_t>(army_size[aid] + string_size[s]);
+            list_merge(string_libs[s], army_libs[aid]);
+        }
+        army_libcount[aid] = static_cast<int16_t>(list_length(army_libs[aid]));
+        army_eye_total[aid] = static_cast<int16_t>(f.eye_total);
+        army_eye_sum[aid] = static_cast<int16_t>(f.eye_sum);
+        army_eye_pot[aid] = static_cast<int16_t>(f.eye_pot);
+        army_best_make[aid] = static_cast<int16_t>(f.best_make);
+        army_make_after_break[aid] = static_cast<int16_t>(f.make_after_break);
+        army_extra_eyes[aid] = static_cast<int16_t>(f.extra_eyes);
+        army_run_value[aid] = static_cast<int16_t>(f.run_value);
+        army_link_run[aid] = static_cast<int16_t>(f.link_run);
+        list_free(army_eyes[aid]);
+        for (const char* v : f.eyes) {
+            int e = point_eye[pt(v)];
+            ASSERT_NE(e, 0) << "no eye record at " << v;
+            list_insert_sorted(static_cast<uint16_t>(e), army_eyes[aid]);
+        }
+    }
+
+    // Two neighbouring armies: each the other's only neighbour.
+    static void neighbours(uint16_t a, uint16_t b)
+    {
+        list_free(army_nbrs[a]);
+        list_free(army_nbrs[b]);
+        list_insert_sorted(b, army_nbrs[a]);
+        list_insert_sorted(a, army_nbrs[b]);
+    }
+};
+
+struct counts {
+    int min, max, second, first, enclosed;
+};
+
+counts count(int a, int b)
+{
+    counts c{};
+    int m2, s2, x2;
+    c.enclosed = semeai_count(a, b, c.min, c.max, c.second, m2, s2, c.first, x2);
+    EXPECT_EQ(m2, c.min);
+    EXPECT_EQ(s2, c.second);
+    EXPECT_EQ(x2, c.max);
+    return c;
+}
+
+std::string text(const counts& c)
+{
+    return "min " + std::to_string(c.min) + " max " + std::to_string(c.max) + " second " +
+           std::to_string(c.second) + " first " + std::to_string(c.first) + " enclosed " +
+           std::to_string(c.enclosed);
+}
+
+struct race_row {
+    const char* name;
+    const char* diagram;
+    std::vector<const char*> x_points; // a stone of each string of the black army
+    std::vector<const char*> o_points;
+    army_figures x;
+    army_figures o;
+    int x_class; // class of the black army against the white one
+    int o_class;
+};
+
+TEST_F(SemeaiTest, RaceDiagramsClassedFromBothSides)
+{
+    const race_row rows[] = {
+        {"three against three outside liberties, no eye, nothing shared", R"(
+            . O . X O X X . .
+            . O O X O . X . .
+            . O . X O X X . .
+            . O O X O . X . .
+            . O . X O X X . .
+            . O O X O . X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .)",
+         {"D9"}, {"E9"}, {}, {}, RACE_EVEN, RACE_EVEN},
+        {"the same with a shared liberty and an eye for Black", R"(
+            O X . X O X X . .
+            O X X X O . X . .
+            O O . X O X X . .
+            . O O X O . X . .
+            . O . X O X X . .
+            . O O X O . X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O . O X X . .)",
+         {"D9"}, {"E9"}, {8, 8, 8, 0, 0, 0, 0, 0, {"C9"}}, {}, RACE_SHARED, RACE_BEHIND},
+        {"two eyes each", R"(
+            . O . X O X X . .
+            . O O X O . X . .
+            . O . X O X X . .
+            . O O X O . X . .
+            . O . X O X X . .
+            . O O X O . X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .)",
+         {"D9"}, {"E9"}, {16, 16, 16, 0, 0, 0, 0, 0, {}}, {16, 16, 16, 0, 0, 0, 0, 0, {}}, RACE_NONE, RACE_NONE},
+        {"two shared liberties and none outside", R"(
+            . O O X . X X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O . O X X . .)",
+         {"D9"}, {"E8"}, {}, {}, RACE_SHARED, RACE_SHARED},
+    };
+    for (const race_row& r : rows) {
+        SCOPED_TRACE(r.name);
+        board(r.diagram);
+        army(ARMY_X, r.x_points, r.x);
+        army(ARMY_O, r.o_points, r.o);
+        neighbours(ARMY_X, ARMY_O);
+        ab::snapshot before;
+        int cells = ab::snapshot::cells_in_use();
+        EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), r.x_class);
+        EXPECT_EQ(semeai_classify(ARMY_O, ARMY_X), r.o_class);
+        int vx = semeai_value(ARMY_X, ARMY_O, 0, 0);
+        int vo = semeai_value(ARMY_O, ARMY_X, 0, 0);
+        EXPECT_TRUE(vx >= 0 && vx <= 100 && vo >= 0 && vo <= 100) << vx << " " << vo;
+        EXPECT_EQ(ab::snapshot().diff(before), "");
+        EXPECT_EQ(ab::snapshot::cells_in_use(), cells);
+    }
+}
+
+TEST_F(SemeaiTest, CountsOfTheDiagrams)
+{
+    // Three isolated liberties each, none shared: every count is the liberties.
+    board(R"(
+        . O . X O X X . .
+        . O O X O . X . .
+        . O . X O X X . .
+        . O O X O . X . .
+        . O . X O X X . .
+        . O O X O . X . .
+        . O O X O X X . .
+        . O O X O X X . .
+        . O O X O X X . .)");
+    army(ARMY_X, {"D9"}, {});
+    army(ARMY_O, {"E9"}, {});
+    neighbours(ARMY_X, ARMY_O);
+    EXPECT_EQ(text(count(ARMY_X, ARMY_O)), "min 3 max 3 second 3 first 3 enclosed 0");
+    EXPECT_EQ(text(count(ARMY_X, NOARMY)), "min 3 max 3 second 3 first 3 enclosed 0");
+    // Two eyes add 20 to all but the first.
+    army_eye_total[ARMY_X] = 16;
+    EXPECT_EQ(text(count(ARMY_X, ARMY_O)), "min 23 max 23 second 23 first 3 enclosed 0");
+    // The first two running points count whole and every later one half.
+    army_eye_total[ARMY_X] = 0;
+    list_insert_sorted(static_cast<uint16_t>(pt("H9")), army_run_lists[ARMY_X][4]);
+    list_insert_sorted(static_cast<uint16_t>(pt("H5")), army_run_lists[ARMY_X][2]);
+    list_insert_sorted(static_cast<uint16_t>(pt("H1")), army_run_lists[ARMY_X][9]);
+    // run_first 10, run_second 4, run_rest 3, run_sum 14; category 9 is not read.
+    EXPECT_EQ(text(count(ARMY_X, ARMY_O)), "min 5 max 13 second 11 first 16 enclosed 0");
+}
+
+TEST_F(SemeaiTest, AnUnfillableLibertyWithAnEyeWinsOnceALibertyIsShared)
+{
+    board(R"(
+        . O O O X O X X .
+        X . X X X O . X .
+        X X X X X O X X .
+        O O O O X O . X .
+        . . . O X O X X .
+        . . O . X O . X .
+        . . O O X O X X .
+        . . O O X O X X .
+        . . O O . O X X .)");
+    // The three White stones in the corner are taken as a live string, so White can
+    // never fill either of the two liberties beside them.
+    uint16_t s = point_string[pt("B9")];
+    string_aliveness[s] = 9;
+    string_threat[s] = 0;
+    army(ARMY_X, {"E9"}, {8, 8, 8, 0, 0, 0, 0, 0, {}});
+    army(ARMY_O, {"F9"}, {});
+    neighbours(ARMY_X, ARMY_O);
+    EXPECT_EQ(semeai_approach_moves(ARMY_X, pt("A9"), WHITE, NOSTRING, NOSTRING), RACE_NEVER + 1);
+    counts c = count(ARMY_X, ARMY_O);
+    EXPECT_GE(c.min, RACE_NEVER + 1) << text(c);
+    EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), RACE_SHARED);
+}
+
+// Black's one running point makes its first count 7 against White's 3 everywhere:
+// Black moving first wins (F), White moving first leaves it even (F / 2).
+class SemeaiValueTest : public SemeaiTest {
+protected:
+    void SetUp() override
+    {
+        SemeaiTest::SetUp();
+        board(R"(
+            . O . X O X X . .
+            . O O X O . X . .
+            . O . X O X X . .
+            . O O X O . X . .
+            . O . X O X X . .
+            . O O X O . X . .
+            . O O X O X X . .
+            . O O X O X X . .
+            . O O X O X X . .)");
+        army(ARMY_X, {"D9"}, {});
+        army(ARMY_O, {"E9"}, {});
+        neighbours(ARMY_X, ARMY_O);
+        list_insert_sorted(static_cast<uint16_t>(pt("H5")), army_run_lists[ARMY_X][4]);
+    }
+};
+
+TEST_F(SemeaiValueTest, ValueByTheEnemysRunningAndEyes)
+{
+    struct value_row {
+        const char* name;
+        int o_run;
+        int o_eyes;
+        int expected;
+    };
+    const value_row rows[] = {
+        {"no running: F = 100, the mean of 100 and 50", 0, 0, 75},
+        {"running value 3: F = 66", 3, 0, (66 + 33) / 2},
+        {"running value 9: nothing", 9, 0, 0},
+        {"two eyes: nothing", 0, 16, 0},
+    };
+    EXPECT_EQ(text(count(ARMY_X, ARMY_O)), "min 3 max 7 second 3 first 7 enclosed 0");
+    for (const value_row& r : rows) {
+        SCOPED_TRACE(r.name);
+        army_run_value[ARMY_O] = static_cast<int16_t>(r.o_run);
+        army_eye_total[ARMY_O] = static_cast<int16_t>(r.o_eyes);
+        int cells = ab::snapshot::cells_in_use();
+        EXPECT_EQ(semeai_value(ARMY_X, ARMY_O, 0, 0), r.expected);
+        EXPECT_EQ(ab::snapshot::cells_in_use(), cells);
+    }
+    army_run_value[ARMY_O] = 0;
+    army_eye_total[ARMY_O] = 0;
+    // One order alone: a liberty's eighth taken from Black leaves Black moving first
+    // the winner; one taken from White makes White moving first lose as well.
+    EXPECT_EQ(semeai_value(ARMY_X, ARMY_O, 0, 1), 100);
+    EXPECT_EQ(semeai_value(ARMY_X, ARMY_O, 1, 0), 100);
+    // From White's side: even moving first (50), lost moving second (0).
+    EXPECT_EQ(semeai_value(ARMY_O, ARMY_X, 0, 0), 25);
+    EXPECT_EQ(semeai_value(NOARMY, ARMY_X, 0, 0), 0);
+    EXPECT_EQ(semeai_value(ARMY_X, NOARMY, 0, 0), 0);
+    // No army has no race, and counts only the floor of the least count.
+    EXPECT_EQ(semeai_classify(NOARMY, ARMY_X), RACE_NONE);
+    EXPECT_EQ(semeai_classify(ARMY_X, NOARMY), RACE_NONE);
+    EXPECT_EQ(text(count(NOARMY, ARMY_X)), "min 1 max 0 second 0 first 0 enclosed 0");
+}
+
+// The army pass counts two armies one after the other, handing the second count the
+// first count's first three variables for its copies.
+TEST_F(SemeaiValueTest, TwoCountsIntoSharedVariables)
+{
+    counts x = count(ARMY_X, ARMY_O);
+    counts o = count(ARMY_O, ARMY_X);
+    ASSERT_NE(text(x), text(o));
+    int v1 = -1, v2 = -1, v3 = -1, c1 = -1, c2 = -1, f1 = -1, c3 = -1;
+    int w1 = -1, w2 = -1, w3 = -1, f2 = -1;
+    semeai_count(ARMY_X, ARMY_O, v1, v2, v3, c1, c2, f1, c3);
+    semeai_count(ARMY_O, ARMY_X, w1, w2, w3, v1, v3, f2, v2);
+    EXPECT_EQ((std::vector<int>{c1, c3, c2, f1}), (std::vector<int>{x.min, x.max, x.second, x.first}));
+    EXPECT_EQ((std::vector<int>{w1, w2, w3, f2}), (std::vector<int>{o.min, o.max, o.second, o.first}));
+    EXPECT_EQ((std::vector<int>{v1, v2, v3}), (std::vector<int>{o.min, o.max, o.second}));
+    // One count into its own copies, as the life values ask for it.
+    int m, M, sec, first;
+    semeai_count(ARMY_X, NOARMY, m, M, sec, m, sec, first, M);
+    EXPECT_EQ((std::vector<int>{m, M, sec, first}), (std::vector<int>{x.min, x.max, x.second, x.first}));
+}
+
+struct approach_row {
+    const char* name;
+    const char* point;
+    int color; // the filling colour
+    int expected;
+};
+
+TEST_F(SemeaiTest, ApproachMoves)
+{
+    board(R"(
+        . O . X O X X . .
+        . O O X O . X . .
+        . O . X O X X . .
+        . O O X O . X . .
+        . X X X O X X . .
+        . O O . X . X . .
+        . X O O X X . . .
+        . . O O X . . . .
+        . . . O X X . . .)");
+    army(ARMY_X, {"D9"}, {});
+    const approach_row rows[] = {
+        {"an isolated liberty beside a wall of many liberties", "C9", WHITE, 0},
+        {"no filling-colour string beside the point", "H1", WHITE, RACE_NEVER},
+        {"beside one of three liberties", "C7", WHITE, 0},
+        {"a point with one empty neighbour", "F2", WHITE, 1},
+    };
+    for (const approach_row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ab::snapshot before;
+        EXPECT_EQ(semeai_approach_moves(ARMY_X, pt(r.point), r.color, NOSTRING, NOSTRING), r.expected);
+        EXPECT_EQ(ab::snapshot().diff(before), "");
+    }
+}
+
+// A 19x19 board whose path snakes along the odd rows, turning at the sides through the
+// even rows: empty points and single White stones alternate along it, so each White
+// stone has the two empty points beside it on the path as its only liberties. After
+// `stones` White stones the path has one more empty point and is Black further on;
+// every other point is Black.
+std::string snake(int stones)
+{
+    std::vector<int> path;
+    for (int r = 1; r < 19; r += 2) {
+        bool right = (r / 2) % 2 == 0;
+        for (int i = 0; i < 19; i++)
+            path.push_back(r * 19 + (right ? i : 18 - i));
+        if (r + 2 < 19)
+            path.push_back((r + 1) * 19 + (right ? 18 : 0));
+    }
+    std::string cells(361, 'X');
+    for (size_t i = 0; i < path.size(); i++) {
+        int k = static_cast<int>(i);
+        if (k <= 2 * stones + 1)
+            cells[path[i]] = k % 2 == 1 && k < 2 * stones ? 'O' : '.';
+    }
+    std::string out;
+    for (int y = 0; y < 19; y++)
+        out += cells.substr(y * 19, 19) + "\n";
+    return out;
+}
+
+TEST_F(SemeaiTest, ApproachChainsCountExactlyUpToTheDepthBound)
+{
+    struct chain_row {
+        int stones;
+        int expected;
+    };
+    const chain_row rows[] = {
+        {2, 3},
+        {10, 11},
+        {RACE_APPROACH_DEPTH, RACE_APPROACH_DEPTH + 1},
+        {RACE_APPROACH_DEPTH + 1, RACE_APPROACH_DEPTH + 1 + RACE_NEVER},
+        {89, RACE_APPROACH_DEPTH + 1 + RACE_NEVER},
+    };
+    for (const chain_row& r : rows) {
+        SCOPED_TRACE(r.stones);
+        ASSERT_EQ(ab::setup(snake(r.stones)), 0);
+        ab::snapshot before;
+        EXPECT_EQ(semeai_approach_moves(0, 19, WHITE, NOSTRING, NOSTRING), r.expected);
+        EXPECT_EQ(ab::snapshot().diff(before), "");
+    }
+}
+
+} // namespace
