@@ -72,6 +72,16 @@ inline bool is_liberty(int p, int s)
 {
     return s != NOSTRING && on_board(p) && list_contains_sorted(static_cast<uint16_t>(p), string_libs[s]);
 }
+// A string of color with p as a liberty is in atari; false for NOSQUARE.
+inline bool atari_string_at(int p, int color)
+{
+    if (!on_board(p))
+        return false;
+    for (uint16_t k = point_adj_strings[2 * p + color]; k != EOL; k = list_next[k])
+        if (string_libcount[list_value[k]] == 1)
+            return true;
+    return false;
+}
 // The plain registration of depid at p alone.
 inline void register_point(int p, uint16_t depid)
 {

@@ -23,6 +23,7 @@ using conn_eval::nbrs_of;
 using conn_eval::on_board;
 using conn_eval::register_point;
 using conn_eval::string_at;
+using conn_eval::atari_string_at;
 using conn_eval::trial_moves;
 
 namespace {
@@ -93,15 +94,6 @@ bool live_stone_next_to(int x, int color)
     bool found = false;
     for_nbrs(x, [&](int q) { return found = color_at(q, color) && !captured(point_string[q]); });
     return found;
-}
-
-// A string of color has p as its only liberty.
-bool atari_on(int p, int color)
-{
-    for (uint16_t k = point_adj_strings[2 * p + color]; k != EOL; k = list_next[k])
-        if (string_libcount[list_value[k]] == 1)
-            return true;
-    return false;
 }
 
 // The weighted value of a record with values val (or pot), max and flag: the sure part
@@ -363,7 +355,7 @@ void eval_one_stone_eye(int p, int s, int c, int e, uint16_t d, int L)
         int c1 = classify_eye_point(p, c, e, 1, d, L);
         eye_val[e] = eye_val_by_class[c1];
         eye_min[e] = eye_min_by_class[c1];
-        if (eye_val[e] > 7 && (point_empty_nbrs[l] == 1 || atari_on(l, c)) &&
+        if (eye_val[e] > 7 && (point_empty_nbrs[l] == 1 || atari_string_at(l, c)) &&
             classify_eye_point(l, c, e, 0, d, L) == 0)
             eye_val[e] = eye_min[e] = 0;
         int c3 = 0;

@@ -13,6 +13,7 @@
 #include "analysis/conn_eval_detail.h"
 
 using conn_eval::anchor_of;
+using conn_eval::atari_string_at;
 using conn_eval::captured;
 using conn_eval::color_at;
 using conn_eval::depend;
@@ -78,15 +79,6 @@ int spacious_nbrs(int p)
 bool enemy_in_atari_next_to(int s)
 {
     for (uint16_t k = string_enemies[s]; k != EOL; k = list_next[k])
-        if (string_libcount[list_value[k]] == 1)
-            return true;
-    return false;
-}
-
-// A string of color with the empty n as a liberty is in atari.
-bool atari_string_at(int n, int color)
-{
-    for (uint16_t k = point_adj_strings[2 * n + color]; k != EOL; k = list_next[k])
         if (string_libcount[list_value[k]] == 1)
             return true;
     return false;

@@ -58,23 +58,6 @@ bool own_captured_next_to(int p, int c)
     return false;
 }
 
-// The army of the own strings next to p: the first real army met, MIXED_ARMIES once a
-// string of another real army is met, NOARMY when none has one.
-int army_around(int p, int c)
-{
-    int a = NOARMY;
-    for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
-        int army = string_army[list_value[k]];
-        if (army == NOARMY)
-            continue;
-        if (a == NOARMY)
-            a = army;
-        else if (army != a)
-            return MIXED_ARMIES;
-    }
-    return a;
-}
-
 bool joins_eye(int j, int c)
 {
     return nbrs_of(j, 1 - c) == 0 && nbrs_of(j, c) > 0 && !own_captured_next_to(j, c);
@@ -234,7 +217,7 @@ void eval_dead_end_eye(int D, int J, int S, int c, int e, uint16_t d, int m, int
     if ((opens || dead_ends == 0) && eye_space_point(J, c, a)) {
         list_free(eye_points[e]);
         list_free(eye_vital_points[e]);
-        eval_dead_stone_eye(e, S, army_around(S, c), c, d, m, L);
+        eval_dead_stone_eye(e, S, eye_strings_army(S, c), c, d, m, L);
         return;
     }
 
