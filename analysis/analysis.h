@@ -744,6 +744,12 @@ inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_libs_by_level = {1, 1
 
 // The point dx columns and dy rows from p; NOSQUARE when that leaves the board.
 int point_step(int p, int dx, int dy);
+// The point one step of off from p: off 0 (p itself), +-1 along the row or
+// +-board_size along the column; NOSQUARE when that leaves the board (never the wrap
+// into the next row), when p is not on it, or for any other off. offset_steps takes k
+// such steps.
+int offset_step(int p, int off);
+int offset_steps(int p, int off, int k);
 // The point beyond a seen from b (2a - b on the board's rows and columns); NOSQUARE
 // off the board or when either point is not on it.
 int point_beyond(int a, int b);

@@ -20,6 +20,24 @@ int point_step(int p, int dx, int dy)
     return y * board_size + x;
 }
 
+int offset_step(int p, int off)
+{
+    if (off == 0)
+        return on_board(p) ? p : NOSQUARE;
+    if (off == 1 || off == -1)
+        return point_step(p, off, 0);
+    if (off == board_size || off == -board_size)
+        return point_step(p, 0, off > 0 ? 1 : -1);
+    return NOSQUARE;
+}
+
+int offset_steps(int p, int off, int k)
+{
+    for (int i = 0; i < k && p != NOSQUARE; i++)
+        p = offset_step(p, off);
+    return p;
+}
+
 int point_beyond(int a, int b)
 {
     if (!on_board(a) || !on_board(b))

@@ -15,8 +15,6 @@ inline constexpr int EDGE_SEARCH_EMPTY = 4;
 // row.
 inline int edge_step(int p, int off)
 {
-    if (off == 1 || off == -1)
-        return point_step(p, off, 0);
-    assert(off == board_size || off == -board_size);
-    return point_step(p, 0, off > 0 ? 1 : -1);
+    assert(off == 1 || off == -1 || off == board_size || off == -board_size);
+    return offset_step(p, off);
 }

@@ -94,23 +94,6 @@ bool all_on_board(std::initializer_list<int> points)
     return true;
 }
 
-// The point one step of off (+-1 or +-board_size) from p; NOSQUARE off the board.
-int offset_step(int p, int off)
-{
-    if (off == 1 || off == -1)
-        return point_step(p, off, 0);
-    if (off == board_size || off == -board_size)
-        return point_step(p, 0, off / board_size);
-    return NOSQUARE;
-}
-// The point k steps of d (an offset as above) from p.
-int offset_steps(int p, int off, int k)
-{
-    for (int i = 0; i < k && p != NOSQUARE; i++)
-        p = offset_step(p, off);
-    return p;
-}
-
 // The colour of army a's key string; EMPTY when it has none.
 int army_color(uint16_t a)
 {

@@ -91,26 +91,6 @@ void prepend_copy(cell_list src, cell_list& l)
     list_prepend_list(copy, l);
 }
 
-// The point one step of off from p (off is 0, +-1 or +-board_size); NOSQUARE when that
-// leaves the board or p is not on it.
-int step(int p, int off)
-{
-    if (!on_board(p))
-        return NOSQUARE;
-    if (off == 0)
-        return p;
-    if (off == 1 || off == -1)
-        return point_step(p, off, 0);
-    if (off == board_size || off == -board_size)
-        return point_step(p, 0, off / board_size);
-    return NOSQUARE;
-}
-int steps(int p, int off, int k)
-{
-    for (int i = 0; i < k; i++)
-        p = step(p, off);
-    return p;
-}
 // The point beyond a seen from b: 2a - b.
 int beyond(int a, int b)
 {
@@ -446,7 +426,7 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
         return;
     }
     int e = edge(p);
-    int p_off = step(p, off), side_off = step(side, off), side_back = step(side, -off);
+    int p_off = offset_step(p, off), side_off = offset_step(side, off), side_back = offset_step(side, -off);
     int back = beyond(p, side);
 
     // An own stone beyond the line.
@@ -494,7 +474,7 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
             return;
         }
         if (e == 1) {
-            int p_back = step(p, -off);
+            int p_back = offset_step(p, -off);
             push_on(list, p_back);
             if (empty_at(side_back) && opp(p_back) == 0)
                 push(list, side_back);
@@ -509,14 +489,14 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
                 break;
             }
         if (r == NOSQUARE) {
-            int far_off = step(beyond(side, p), off);
+            int far_off = offset_step(beyond(side, p), off);
             if (color_at(beyond(side, p)) == c && empty_at(far_off))
                 push(list, far_off);
             else
                 push(list, p);
             return;
         }
-        int r_off = step(r, off);
+        int r_off = offset_step(r, off);
         if (color_at(r_off) == c) {
             push_on(list, p);
             push_on(list, p_off);
@@ -524,7 +504,7 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
             return;
         }
         if (empty_nbrs(r) == 4) {
-            if (edge(r) == 3 && own(step(r, -off)) > 0 && empty_at(side_back)) {
+            if (edge(r) == 3 && own(offset_step(r, -off)) > 0 && empty_at(side_back)) {
                 push(list, side_back);
                 return;
             }
@@ -536,7 +516,7 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
                 if (e != 4)
                     return;
                 push_on(list, opp(r_off) == 0 ? r_off : side_off);
-                int r2_off = step(r2, off);
+                int r2_off = offset_step(r2, off);
                 if (stepped && edge(r) >= 3 && edge_max(r) >= 4 && empty_at(r2_off) && empty_nbrs(r2_off) == 4)
                     push(list, r2_off);
                 return;
@@ -835,12 +815,12 @@ void run_space_dir_moves(int p, int q, cell_list& list, int color, int side)
             continue;
         }
         if (side == 1 && (flags_at(p) & 4) != 0 && sc == enemy && ep >= 2) {
-            int ahead_o = step(q, o);
+            int ahead_o = offset_step(q, o);
             if (d == 1) {
                 if (own(ahead_o) == 0 && own(q) == 0) {
                     push(list, q);
-                    int ahead_back = step(q, -o);
-                    if (ep == 2 && edge(step(p, o)) == 2 && empty_nbrs(ahead_back) == 3)
+                    int ahead_back = offset_step(q, -o);
+                    if (ep == 2 && edge(offset_step(p, o)) == 2 && empty_nbrs(ahead_back) == 3)
                         push(list, ahead_back);
                 }
                 continue;
@@ -849,7 +829,7 @@ void run_space_dir_moves(int p, int q, cell_list& list, int color, int side)
                 if (empty_at(ahead_o) && own(ahead_o) == 0) {
                     push(list, ahead_o);
                     if ((ep == 2 && empty_nbrs(q) == 3) ||
-                        (own(q) == 0 && own(step(p, o)) == 0 && own(steps(p, o, 2)) == 0))
+                        (own(q) == 0 && own(offset_step(p, o)) == 0 && own(offset_steps(p, o, 2)) == 0))
                         push(list, q);
                 }
                 continue;
@@ -868,15 +848,15 @@ void run_space_dir_moves(int p, int q, cell_list& list, int color, int side)
             if (xc == c && threatened(s) && string_save_point[s] != x) {
                 rescue(s);
             } else if (xc == enemy && xd <= best) {
-                if (xd < 2 || opp(step(x, o)) == 0) {
-                    y = steps(x, o, xd);
+                if (xd < 2 || opp(offset_step(x, o)) == 0) {
+                    y = offset_steps(x, o, xd);
                     best = xd;
                 } else {
-                    y = step(x, o);
+                    y = offset_step(x, o);
                     best = 1;
                 }
                 if (best > 0) {
-                    int y_in = step(y, -o), y_back = step(y, -dir);
+                    int y_in = offset_step(y, -o), y_back = offset_step(y, -dir);
                     bool near = own(y) > 0 || own(y_in) > 0 || (own(y_back) > 0 && empty_at(y_back)) ||
                                 (xd < 2 && (edge(y) != 1 || xd < 1)) || libs_of(s) < 3;
                     if (!near || opp(y) >= 2)
@@ -884,19 +864,19 @@ void run_space_dir_moves(int p, int q, cell_list& list, int color, int side)
                 } else {
                     // Beside an adjacent enemy stone; on the first line with o inward
                     // the point behind x is off the board, and x stays.
-                    int x_in = step(x, -o);
+                    int x_in = offset_step(x, -o);
                     y = opp(x) < 2 || !on_board(x_in) ? x : x_in;
-                    push_on(list, step(x, -dir));
+                    push_on(list, offset_step(x, -dir));
                 }
             }
             bool more = (ep >= 2 && edge(x) >= 2) || (ep == 1 && edge(x) >= 1);
             if (!more)
                 break;
-            x = step(x, dir);
+            x = offset_step(x, dir);
         }
         if (best < 100 && empty_at(y)) {
-            int y_in = step(y, -o), y_back = step(y, -dir);
-            if (best < 1 || opp(y) == 0 || own(y) > 0 || edge(y) == 0 || (edge(y) == 1 && edge(step(y, o)) == 2) ||
+            int y_in = offset_step(y, -o), y_back = offset_step(y, -dir);
+            if (best < 1 || opp(y) == 0 || own(y) > 0 || edge(y) == 0 || (edge(y) == 1 && edge(offset_step(y, o)) == 2) ||
                 !empty_at(y_in)) {
                 push(list, y);
             } else {
