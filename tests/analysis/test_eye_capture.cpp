@@ -12,26 +12,14 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "support/ascii_board.h"
+#include "eye_fixture.h"
 
 namespace {
 
 namespace ab = ascii_board;
-using values = std::vector<uint16_t>;
+using namespace eye_fixture;
 
-class EyeCapture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        play_level = 5;
-        build_level_tables();
-    }
-    void TearDown() override
-    {
-        ko_point = NOSQUARE;
-        play_level = 2;
-        build_level_tables();
-    }
-};
+using EyeCapture = EyeTest;
 
 // A diagram on the game path with the distance map current; the point marked stone,
 // if any, holds a White stone.
@@ -40,19 +28,7 @@ void setup(const char* board, char stone = 0)
     std::string diagram(board);
     if (stone != 0)
         diagram[diagram.find(stone)] = 'O';
-    ASSERT_EQ(ab::setup_game(diagram), 0);
-    update_distance_map();
-    list_free(eye_dirty_points);
-}
-
-int at(int x, int y)
-{
-    return y * board_size + x;
-}
-
-uint16_t dep(int e)
-{
-    return static_cast<uint16_t>(RESULT_EYE_BASE + e);
+    setup_shapes(diagram);
 }
 
 struct eye_values {

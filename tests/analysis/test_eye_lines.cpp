@@ -12,52 +12,14 @@
 #include "board/board.h"
 #include "board/game_path.h"
 #include "support/ascii_board.h"
+#include "eye_fixture.h"
 
 namespace {
 
 namespace ab = ascii_board;
-using values = std::vector<uint16_t>;
+using namespace eye_fixture;
 
-void use_level(int level)
-{
-    play_level = level;
-    build_level_tables();
-}
-
-class EyeLines : public ::testing::Test {
-protected:
-    void SetUp() override { use_level(5); }
-    void TearDown() override
-    {
-        eval_trace = nullptr;
-        use_level(2);
-    }
-};
-
-void setup(const char* board)
-{
-    ASSERT_EQ(ab::setup_game(board), 0);
-    update_distance_map();
-    list_free(eye_dirty_points);
-}
-
-int at(int x, int y)
-{
-    return y * board_size + x;
-}
-
-// The points marked with any of marks, ascending.
-values marked_points(const char* board, const std::string& marks)
-{
-    values out;
-    std::vector<std::string> rows = ab::rows(board);
-    for (int y = 0; y < static_cast<int>(rows.size()); y++)
-        for (int x = 0; x < static_cast<int>(rows[y].size()); x++)
-            if (marks.find(rows[y][x]) != std::string::npos)
-                out.push_back(static_cast<uint16_t>(at(x, y)));
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using EyeLines = EyeTest;
 
 // What one valuation left in its record.
 struct valued {
@@ -309,7 +271,7 @@ TEST_F(EyeLines, ShapesWithTheirKnownValues)
 {
     for (const shape_case& c : shape_cases) {
         SCOPED_TRACE(c.name);
-        setup(c.board);
+        setup_shapes(c.board);
         valued v = value_at(ab::marked(c.board, 'p'));
         EXPECT_EQ(v.type, c.type);
         EXPECT_EQ(v.min, c.min);
@@ -326,7 +288,7 @@ TEST_F(EyeLines, ShapesWithTheirKnownValues)
 TEST_F(EyeLines, RingWithThreatenedOwnStringIsOnlyAChance)
 {
     const char* board = shape_cases[7].board;
-    setup(board);
+    setup_shapes(board);
     int p = ab::marked(board, 'p');
     uint16_t wall = point_string[p - board_size];
     string_threat[wall] = 1;
@@ -346,7 +308,7 @@ TEST_F(EyeLines, RingWithThreatenedOwnStringIsOnlyAChance)
 TEST_F(EyeLines, EyePassValuesTheCornerFourAsALineOfThree)
 {
     const char* board = shape_cases[4].board;
-    setup(board);
+    setup_shapes(board);
     for (int p = 0; p < num_points; p++)
         list_push_front(static_cast<uint16_t>(p), eye_dirty_points);
     update_eyes();
@@ -378,7 +340,7 @@ TEST_F(EyeLines, OpenLineEndingAtACornerNextToAnEnemy)
         . . . . . . . . . . . . .)";
     for (int mode : {1, 0}) {
         SCOPED_TRACE(mode);
-        setup(board);
+        setup_shapes(board);
         int p = ab::marked(board, 'p');
         valued v = value_with([&](int e, uint16_t d) { eval_line_eye(p, p - board_size, p, BLACK, e, d, mode, 3); });
         EXPECT_EQ(v.type, EYE_LINE);
@@ -407,7 +369,7 @@ TEST_F(EyeLines, OneStoneStringBesideTheLineRegistersItsStone)
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .)";
-    setup(board);
+    setup_shapes(board);
     int p = ab::marked(board, 'p');
     ASSERT_EQ(string_size[point_string[0]], 1);
     int e = list_pop_front(eye_free);
@@ -439,7 +401,7 @@ TEST_F(EyeLines, OwnStoneInAtariShortensAClosedLine)
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .)";
-    setup(board);
+    setup_shapes(board);
     int p = ab::marked(board, 'p');
     ASSERT_EQ(string_libcount[point_string[p - 1]], 1);
     valued v = value_at(p);
@@ -468,7 +430,7 @@ TEST_F(EyeLines, SecondLineBendGoesToTheBendEvaluator)
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .)";
-    setup(board);
+    setup_shapes(board);
     int p = ab::marked(board, 'p');
     valued v = value_at(p);
     EXPECT_EQ(v.type, EYE_BEND);
@@ -520,7 +482,7 @@ TEST_F(EyeLines, OpeningIntoEyeSpaceIsARegion)
     };
     for (const opening_case& c : cases) {
         SCOPED_TRACE(c.name);
-        setup(c.board);
+        setup_shapes(c.board);
         int p = ab::marked(c.board, 'p');
         int e = list_pop_front(eye_free);
         game_call_trace trace;

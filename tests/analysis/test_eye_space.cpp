@@ -12,43 +12,20 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "support/ascii_board.h"
+#include "eye_fixture.h"
 
 namespace {
 
 namespace ab = ascii_board;
-using values = std::vector<uint16_t>;
+using namespace eye_fixture;
 
-void use_level(int level)
-{
-    play_level = level;
-    build_level_tables();
-}
-
-class EyeSpace : public ::testing::Test {
-protected:
-    void SetUp() override { use_level(5); }
-    void TearDown() override
-    {
-        ko_point = NOSQUARE;
-        use_level(2);
-    }
-};
+using EyeSpace = EyeTest;
 
 // The diagram on the game path with the whole analysis run over it.
 void setup(const char* board)
 {
     ASSERT_EQ(ab::setup_game(board), 0);
     run_eval_passes(DIRTY_FULL);
-}
-
-int at(int x, int y)
-{
-    return y * board_size + x;
-}
-
-uint16_t dep(int e)
-{
-    return static_cast<uint16_t>(RESULT_EYE_BASE + e);
 }
 
 int level_libs()

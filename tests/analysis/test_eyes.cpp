@@ -16,42 +16,14 @@
 #include "board/board.h"
 #include "board/game_path.h"
 #include "support/ascii_board.h"
+#include "eye_fixture.h"
 
 namespace {
 
 namespace ab = ascii_board;
-using values = std::vector<uint16_t>;
+using namespace eye_fixture;
 
-void use_level(int level)
-{
-    play_level = level;
-    build_level_tables();
-}
-
-class Eyes : public ::testing::Test {
-protected:
-    void SetUp() override { use_level(5); }
-    void TearDown() override
-    {
-        eval_trace = nullptr;
-        ko_point = NOSQUARE;
-        use_level(2);
-    }
-};
-
-// Sets a diagram up on the game path with the distance map current, the queues the
-// game path filled given back.
-void setup(const char* board)
-{
-    ASSERT_EQ(ab::setup_game(board), 0);
-    update_distance_map();
-    list_free(eye_dirty_points);
-}
-
-int at(int x, int y)
-{
-    return y * board_size + x;
-}
+using Eyes = EyeTest;
 
 // Every string of colour joins the army of the first one.
 void one_army(int color)
@@ -75,19 +47,6 @@ std::vector<std::string> call_names(const game_call_trace& t)
     std::vector<std::string> out;
     for (int i = 0; i < std::min(t.count, game_call_trace::CAPACITY); i++)
         out.push_back(t.calls[i].name);
-    return out;
-}
-
-// The points marked with any of marks, ascending.
-values marked_points(const char* board, const std::string& marks)
-{
-    values out;
-    for (char m : marks)
-        for (int y = 0; y < board_size; y++)
-            for (int x = 0; x < board_size; x++)
-                if (ab::rows(board)[y][x] == m)
-                    out.push_back(static_cast<uint16_t>(at(x, y)));
-    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -171,7 +130,7 @@ TEST_F(Eyes, DispatchHandsEachShapeToItsEvaluator)
 {
     for (const dispatch_case& c : dispatch_cases) {
         SCOPED_TRACE(c.name);
-        setup(c.board);
+        setup_shapes(c.board);
         int p = ab::marked(c.board, 'p');
         int a = ab::marked(c.board, c.a);
         int b = c.b == '=' ? BLACK : ab::marked(c.board, c.b);
@@ -210,7 +169,7 @@ const char* space_board = R"(
 
 TEST_F(Eyes, WideSpaceIsCollectedAndValuedBySize)
 {
-    setup(space_board);
+    setup_shapes(space_board);
     int p = ab::marked(space_board, 'p');
     int e = take_record();
     game_call_trace trace;
@@ -225,7 +184,7 @@ TEST_F(Eyes, WideSpaceIsCollectedAndValuedBySize)
 
 TEST_F(Eyes, MixedArmiesStartIsItsOnePoint)
 {
-    setup(space_board);
+    setup_shapes(space_board);
     int p = ab::marked(space_board, 'p');
     int e = take_record();
     eval_dead_stone_eye(e, p, MIXED_ARMIES, BLACK, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, 2);
@@ -299,7 +258,7 @@ TEST_F(Eyes, CapturedStoneDispatch)
 {
     for (const captured_case& c : captured_cases) {
         SCOPED_TRACE(c.name);
-        setup(c.board);
+        setup_shapes(c.board);
         one_army(BLACK);
         if (c.two_armies) {
             uint16_t other = string_army[point_string[at(6, 4)]] == 0 ? 1 : 0;
@@ -328,7 +287,7 @@ TEST_F(Eyes, CapturedStoneDispatch)
 
 TEST_F(Eyes, ThreatenedStoneGoesToTheCaptureEyeAndSafeOneIsNoCandidate)
 {
-    setup(captured_cases[0].board);
+    setup_shapes(captured_cases[0].board);
     int p = at(6, 6);
     uint16_t s = point_string[p];
     EXPECT_EQ(eye_candidate(p, s), 0);
@@ -363,7 +322,7 @@ TEST_F(Eyes, EyeSpacePointThroughCapturedStrings)
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .)";
-    setup(board);
+    setup_shapes(board);
     int t = ab::marked(board, 't');
     int u = ab::marked(board, 'u');
     string_aliveness[point_string[at(5, 5)]] = CAPTURED;
@@ -396,7 +355,7 @@ int valued_record(std::initializer_list<int> points, std::initializer_list<int> 
 
 TEST_F(Eyes, LinkingTakesPointsAndRebuildsVitalPoints)
 {
-    setup(space_board);
+    setup_shapes(space_board);
     int stone = at(4, 4);
     int p1 = at(5, 5), p2 = at(6, 5), p3 = at(7, 5), p4 = at(5, 6), p5 = at(6, 6);
     int old_one = valued_record({p1, p2}, {p3});
@@ -434,7 +393,7 @@ TEST_F(Eyes, LinkingTakesPointsAndRebuildsVitalPoints)
 
 TEST_F(Eyes, ReexamineOrderRecordsThenCandidates)
 {
-    setup(space_board);
+    setup_shapes(space_board);
     int low = valued_record({at(5, 5), at(5, 6)}, {});
     eye_link_record(low);
     int high = valued_record({at(6, 5), at(7, 5), at(6, 6)}, {});
@@ -527,7 +486,7 @@ TEST_F(Eyes, CornerRecords)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        setup(r.board);
+        setup_shapes(r.board);
         make_corner_eyes();
         int e = point_eye[0];
         if (r.points.empty()) {
@@ -562,7 +521,7 @@ TEST_F(Eyes, PassWithoutFreeIdsStopsAndKeepsItsQueue)
         . . . . . X . . .
         . . . . . . . . .
         . . . . . . . . .)";
-    setup(board);
+    setup_shapes(board);
     // Only the queued point is re-examined: the corner's neighbours stay free for the
     // corner record.
     changed_count = 0;
