@@ -257,6 +257,15 @@ int semeai_count(int a, int b, std::array<int32_t, SEMEAI_COUNTS>& counts);
 int army_save_value(int a, int life2);
 int army_kill_value(int a, int life1, int score);
 
+// ---- Capturing races (the life-and-death reader) ------------------------------------
+
+// The capturing-race class of a against b, seen from a (0 a wins whatever happens ..
+// 7 one move decides).
+int semeai_classify(int a, int b);
+// The value of a's race against b, 0..100, with taken_from_b and taken_from_a eighths
+// of a liberty removed from b's and a's maximum.
+int semeai_value(int a, int b, int taken_from_b, int taken_from_a);
+
 // ---- Edge analysis -----------------------------------------------------------------
 
 // The mark edge_point_eval adds to its value, never stored in edge_flags.
