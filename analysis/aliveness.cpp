@@ -274,6 +274,19 @@ void army_clear_values()
     army_eye_pot.fill(0);
     army_extra_eyes.fill(0);
     army_score.fill(0);
+    army_min_eyes.fill(0);
+    army_weak_nbr_count.fill(0);
+    army_extra_eyes.fill(0);
+    army_second_make.fill(0);
+    army_best_make_max.fill(0);
+    army_link_eye_pot.fill(0);
+    army_spare_ways.fill(0);
+    army_best_make_point.fill(NOSQUARE);
+    army_second_make_point.fill(NOSQUARE);
+    army_best_break_point.fill(NOSQUARE);
+    army_second_break_point.fill(NOSQUARE);
+    army_make_after_break_point.fill(NOSQUARE);
+    army_pass_nodes = 0;
     life_sources.fill({0, 0, 0, SOURCE_NONE, 0});
     life_source_next = 1;
     // The strings' life data goes with their armies'.

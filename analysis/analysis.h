@@ -79,7 +79,8 @@ inline constinit std::array<int32_t, MAX_STRINGS> string_save_value{};  // what 
 inline constinit std::array<int32_t, MAX_STRINGS> string_kill_value{};  // what killing it is worth
 
 // Army index domain: the figures the army and army-life passes leave per army, valid
-// after the last evaluation; army_clear_values sets them to 0. Eye counts are in eighths.
+// after the last evaluation; army_clear_values sets them to 0 (the points to NOSQUARE).
+// Eye counts are in eighths.
 inline constinit std::array<int16_t, MAX_ARMIES> army_run_value{};        // running value over its running points
 inline constinit std::array<int16_t, MAX_ARMIES> army_link_run{};         // running value gained through weak links
 inline constinit std::array<int16_t, MAX_ARMIES> army_eye_total{};        // eyes as the army pass leaves them
@@ -95,6 +96,21 @@ inline constinit std::array<int16_t, MAX_ARMIES> army_weak_nbr_eyes{};    // eye
 inline constinit std::array<int16_t, MAX_ARMIES> army_eye_pot{};          // eye potential
 inline constinit std::array<int16_t, MAX_ARMIES> army_extra_eyes{};       // eyes after a break plus the rest of its potential
 inline constinit std::array<int32_t, MAX_ARMIES> army_score{};            // the army's share of the army term
+inline constinit std::array<int16_t, MAX_ARMIES> army_min_eyes{};         // eyes kept whatever the opponent does
+inline constinit std::array<int16_t, MAX_ARMIES> army_weak_nbr_count{};   // weak enemy neighbour armies
+inline constinit std::array<int16_t, MAX_ARMIES> army_extra_eyes{};       // extra eyes the life evaluation found
+inline constinit std::array<int16_t, MAX_ARMIES> army_second_make{};      // eyes of the owner's second-best make move
+inline constinit std::array<int16_t, MAX_ARMIES> army_best_make_max{};    // best make move at best
+inline constinit std::array<int16_t, MAX_ARMIES> army_link_eye_pot{};     // eye potential gained through links
+inline constinit std::array<int16_t, MAX_ARMIES> army_spare_ways{};       // independent ways left to make eyes
+// Candidate points of the life evaluation; NOSQUARE none.
+inline constinit std::array<int16_t, MAX_ARMIES> army_best_make_point{};
+inline constinit std::array<int16_t, MAX_ARMIES> army_second_make_point{};
+inline constinit std::array<int16_t, MAX_ARMIES> army_best_break_point{};
+inline constinit std::array<int16_t, MAX_ARMIES> army_second_break_point{};
+inline constinit std::array<int16_t, MAX_ARMIES> army_make_after_break_point{};
+// Statistics: reading nodes the army pass spent on the life evaluation.
+inline constinit int32_t army_pass_nodes = 0;
 
 // Eyes the army's owner can count on moving first.
 int owner_first_eyes(int army);
@@ -234,16 +250,81 @@ void clear_tactic_status(int s);
 // queues what depended on it.
 void release_captured_string(int s);
 
-// ---- Passes of the later analysis (analysis/pass_hooks.cpp until each is built) --------
+// ---- Passes of the later analysis ------------------------------------------------------
 
 void update_connections(int mode);
 void update_edges();
 void update_eyes();
-void pass_armies();
 
-// Builds army_nbrs of the army: the armies of enemy strings next to its strings and of
-// enemy stones next to its liberties. Readers call it when the list is EOL.
+// ---- The army pass ----------------------------------------------------------------------
+
+// The eighth pass: clears and rebuilds the life data of every army with a live string,
+// settles the armies with plenty of eyes, hands the rest to army_life_by_eyes and works
+// through the undecided ones (running, seki, fight, second look, final status, link
+// classes).
+void pass_armies();
+// Frees the army's run lists, liberties, neighbours, vital points, eyes and life
+// sources and resets its per-army life figures. NOARMY and MIXED_ARMIES do nothing.
+void clear_army_data(int army);
+// army_libs = the union of its strings' liberties, army_libcount its length.
+void army_union_libs(int army);
+// Builds army_nbrs of the army (sorted, no repeats): the armies of enemy strings next to
+// its strings, of enemy stones next to its contested liberties and of enemy stones next
+// to the empty neighbours of its other liberties. Readers call it when the list is EOL.
 void army_find_nbrs(int army);
+// army_nbrs of the army, built first when it is EOL; EOL for NOARMY and MIXED_ARMIES.
+cell_list army_nbrs_of(int army);
+// Sets army_weak_nbr_count: the weak neighbour armies, or failing those the contested
+// liberties next to weak enemy strings.
+void army_count_weak_nbrs(int army);
+// 1 when the army lives in seki with a neighbour it cannot be captured by.
+int army_seki_test(int army);
+// 1 when no neighbour army of n but a, of class 5..24, wins or leads its race with n.
+int no_other_race_won(int n, int a);
+// 1 when no neighbour army of n but a, of class 3..24, classifies its race with n above limit.
+int no_stronger_race(int n, int a, int limit);
+// For an army of class 19..24: the best class and base it takes from friendly armies
+// it is linked to or that share a captured neighbour with it; 1 when it found one.
+int army_link_class(int army, int& cls, int& base);
+
+// ---- Army eyes and weak-neighbour sources ----------------------------------------------
+
+// Adds to army_eyes the records of the CAPTURED and threatened enemy strings around
+// the army, and the own-colour records at the liberties of friendly armies those
+// captured strings touch.
+void army_captured_nbr_eyes(int army);
+// Adds the eye records at and beside the army's liberties (a captured-stone region
+// reached through one shared liberty only counts for the larger army), adds their
+// eye_pot to pot and returns the eye total, 0..40; a vital point shared by spoilable
+// eyes becomes one SOURCE_EYE_POINT record.
+int army_collect_eyes(int army, int& pot);
+// Adds one SOURCE_CAPTURED_NEIGHBOUR, SOURCE_LOST_NEIGHBOUR or SOURCE_WEAK_NEIGHBOUR
+// record per weak enemy neighbour army.
+void army_weak_nbr_sources(int army);
+// Eighths of the eyes of the friendly armies that capturing the enemy army n would
+// join to army.
+int capture_shared_eyes(int army, int n);
+// The largest sum of edge counts army_weak_nbr_sources reads eye_value_by_min with.
+inline constexpr int WEAK_NBR_SOURCE_MAX = 64;
+inline constexpr int ARMY_EYES_MAX = 40;
+
+// ---- Services of the army pass still to be built (analysis/army_hooks.cpp) -------------
+
+// Fills the army's run lists and adds to army_run_value.
+void army_build_run_lists(int army);
+// Raise the army's weak-neighbour and link sources by running room; 1 when one changed.
+int army_upgrade_weak_nbr_sources(int army);
+int army_link_run_sources(int army);
+// The running value of b that a does not already share, at least 0.
+int army_unshared_run(int a, int b);
+// The life evaluation: 1 when it settled the army (class 1, 2 or 3), 0 when undecided.
+int army_life_by_eyes(int army);
+// May still find a second way to two eyes (class 3), taking the army off undecided.
+void army_second_look(int army, cell_list& undecided);
+// Gives an undecided army of class 6 and above its final class.
+void army_final_status(int army);
+// Eyes in eighths that capturing army a gives army b (NOARMY: any), best in b's best case.
+int capture_eye_value(int a, int b, int& best);
 
 // ---- Services of the readers above ----------------------------------------------------
 
@@ -280,6 +361,15 @@ int semeai_value(int a, int b, int taken_from_b, int taken_from_a);
 // with the position score score; in fiftieths.
 int army_save_value(int a, int life2);
 int army_kill_value(int a, int life1, int score);
+
+// ---- Capturing races (the life-and-death reader) ------------------------------------
+
+// The capturing-race class of a against b, seen from a (0 a wins whatever happens ..
+// 7 one move decides).
+int semeai_classify(int a, int b);
+// The value of a's race against b, 0..100, with taken_from_b and taken_from_a eighths
+// of a liberty removed from b's and a's maximum.
+int semeai_value(int a, int b, int taken_from_b, int taken_from_a);
 
 // ---- Edge analysis -----------------------------------------------------------------
 

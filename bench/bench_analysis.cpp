@@ -451,4 +451,21 @@ void BM_army_nakade_shape(benchmark::State& state)
 }
 BENCHMARK(BM_army_nakade_shape)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// ---- Army pass ----------------------------------------------------------------------
+
+// The army pass forced on an evaluated 19x19 middle game of 160 moves: every army's life
+// data cleared and rebuilt, with the neighbour lists built again on demand.
+void BM_pass_armies(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    int armies = 0;
+    for (int a = 0; a < NOARMY; a++)
+        if (army_strings[a] != EOL)
+            armies++;
+    for (auto _ : state)
+        pass_armies();
+    state.counters["armies"] = static_cast<double>(armies);
+}
+BENCHMARK(BM_pass_armies)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
 } // namespace

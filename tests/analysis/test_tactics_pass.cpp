@@ -92,13 +92,31 @@ protected:
     void TearDown() override { eval_trace = nullptr; }
 };
 
+// The passes up to the tactics pass, so that the army pass does not yet overwrite the
+// classes the tactics pass leaves.
+void run_tactics(int mode)
+{
+    pass_dirty(mode);
+    pass_tactics(mode);
+}
+
+// life_total as the sum over the active strings.
+int summed_life()
+{
+    int sum = 0;
+    for (int s = 0; s < string_count; s++)
+        if (string_active[s])
+            sum += color_sign[string_color[s]] * string_size[s] * string_mean_life[s];
+    return sum;
+}
+
 TEST_F(TacticsPass, StatusOfStrings)
 {
     for (const status_case& c : status_cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(ab::setup_game(c.diagram), 0);
         play_level = c.level;
-        run_eval_passes(0);
+        run_tactics(0);
         uint16_t s = point_string[c.stone];
         ASSERT_NE(s, NOSTRING);
         EXPECT_EQ(string_threat[s], c.threat);
@@ -113,7 +131,6 @@ TEST_F(TacticsPass, CapturedStringJoinsTheSafeArmiesAround)
 {
     ASSERT_EQ(ab::setup_game(corner), 0);
     play_level = 2;
-    int life_before = life_total;
     uint16_t w = point_string[A2];
     uint16_t upper = point_string[A3];
     uint16_t right = point_string[D2];
@@ -128,7 +145,7 @@ TEST_F(TacticsPass, CapturedStringJoinsTheSafeArmiesAround)
     ASSERT_EQ(string_aliveness[w], CAPTURED);
     EXPECT_EQ(string_life_values[w], (std::array<int32_t, 2>{-50, -50}));
     EXPECT_EQ(string_mean_life[w], -50);
-    EXPECT_EQ(life_total, life_before - 4 * 50);
+    EXPECT_EQ(life_total, summed_life());
     EXPECT_EQ(string_capture_point[w], NOSQUARE);
     EXPECT_EQ(captured_by_army[w], string_army[upper]);
     EXPECT_TRUE(list_contains_sorted(w, army_captured_strings[string_army[upper]]));
@@ -154,7 +171,7 @@ TEST_F(TacticsPass, CapturedStringThatEscapesIsReleased)
 
     // Without Black D1 the white string has three liberties.
     take_back_move();
-    run_eval_passes(0);
+    run_tactics(0);
     EXPECT_EQ(string_aliveness[w], UNDECIDED_MARKED);
     EXPECT_EQ(string_threat[w], 0);
     EXPECT_EQ(captured_by_army[w], NOARMY);

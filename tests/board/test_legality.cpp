@@ -254,6 +254,19 @@ TEST_F(LegalityTest, KoRecaptureNeedsKoOk)
     EXPECT_EQ(point_string[a], NOSTRING);
 }
 
+// Cells held by the lists the army pass builds per army.
+int army_life_cells()
+{
+    int n = 0;
+    for (int a = 0; a < MAX_ARMIES; a++) {
+        n += list_length(army_libs[a]) + list_length(army_nbrs[a]) + list_length(army_eyes[a]) +
+             list_length(army_vital_points[a]) + list_length(army_life_sources[a]);
+        for (cell_list run : army_run_lists[a])
+            n += list_length(run);
+    }
+    return n;
+}
+
 // The ko of KoRecaptureNeedsKoOk taken by Black, then the moves given, then White
 // retaking: the retake brings back the position before Black's capture.
 int retake_after(const std::vector<std::pair<int, int>>& between, int rules)
@@ -273,6 +286,8 @@ int retake_after(const std::vector<std::pair<int, int>>& between, int rules)
         EXPECT_EQ(try_move(p, color, rules, nullptr, 0), TRY_MOVE_PLAYED);
     run_eval_passes(0);
     ab::snapshot before;
+    auto strings_before = ab::snapshot::lists(army_strings);
+    int life_cells_before = army_life_cells();
     int marks = queued_cells();
     int deps = list_length(result_points[point_string[a]]);
     int r = try_move(a - 1, WHITE, rules, nullptr, 0);
@@ -283,6 +298,12 @@ int retake_after(const std::vector<std::pair<int, int>>& between, int rules)
         // next evaluation.
         ab::snapshot after;
         after.string_aliveness = before.string_aliveness;
+        // The armies the capture broke up are formed again from other cells, and the
+        // liberty lists of the last army pass went with them.
+        EXPECT_EQ(ab::snapshot::lists(army_strings), strings_before);
+        after.army_strings = before.army_strings;
+        after.army_libs = before.army_libs;
+        after.cells += life_cells_before - army_life_cells();
         after.cells -= queued_cells() - marks;
         after.cells += 2 * deps;
         EXPECT_EQ(after.diff(before), "");
