@@ -272,7 +272,6 @@ void army_clear_values()
     army_ko_eyes.fill(0);
     army_weak_nbr_eyes.fill(0);
     army_eye_pot.fill(0);
-    army_extra_eyes.fill(0);
     army_score.fill(0);
     army_min_eyes.fill(0);
     army_weak_nbr_count.fill(0);

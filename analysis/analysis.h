@@ -94,7 +94,6 @@ inline constinit std::array<int16_t, MAX_ARMIES> army_spare_sources{};    // eye
 inline constinit std::array<int16_t, MAX_ARMIES> army_ko_eyes{};          // eyes when the owner wins a ko
 inline constinit std::array<int16_t, MAX_ARMIES> army_weak_nbr_eyes{};    // eyes from weak enemy neighbours
 inline constinit std::array<int16_t, MAX_ARMIES> army_eye_pot{};          // eye potential
-inline constinit std::array<int16_t, MAX_ARMIES> army_extra_eyes{};       // eyes after a break plus the rest of its potential
 inline constinit std::array<int32_t, MAX_ARMIES> army_score{};            // the army's share of the army term
 inline constinit std::array<int16_t, MAX_ARMIES> army_min_eyes{};         // eyes kept whatever the opponent does
 inline constinit std::array<int16_t, MAX_ARMIES> army_weak_nbr_count{};   // weak enemy neighbour armies
@@ -361,15 +360,6 @@ int semeai_value(int a, int b, int taken_from_b, int taken_from_a);
 // with the position score score; in fiftieths.
 int army_save_value(int a, int life2);
 int army_kill_value(int a, int life1, int score);
-
-// ---- Capturing races (the life-and-death reader) ------------------------------------
-
-// The capturing-race class of a against b, seen from a (0 a wins whatever happens ..
-// 7 one move decides).
-int semeai_classify(int a, int b);
-// The value of a's race against b, 0..100, with taken_from_b and taken_from_a eighths
-// of a liberty removed from b's and a's maximum.
-int semeai_value(int a, int b, int taken_from_b, int taken_from_a);
 
 // ---- Edge analysis -----------------------------------------------------------------
 

@@ -54,11 +54,24 @@ protected:
     }
     void TearDown() override { set_level(2); }
 
-    // The diagram on the game path with the evaluation run in full.
+    // The diagram on the game path with the evaluation run in full up to the eye pass:
+    // the army-life figures are the rows' own, not the army pass's.
     void board(const char* diagram)
     {
         ASSERT_EQ(ab::setup_game(diagram), 0);
-        run_eval_passes(2);
+        pass_dirty(DIRTY_FULL);
+        pass_tactics(DIRTY_FULL);
+        update_distance_map();
+        update_connections(DIRTY_FULL);
+        pass_rebuild_armies();
+        update_edges();
+        update_eyes();
+        changed_count = 0;
+        // The counts build the neighbour lists they read; build them all now, so that a
+        // count that adds a cell shows up.
+        for (int a = 0; a < MAX_ARMIES; a++)
+            if (army_strings[a] != EOL && army_nbrs[a] == EOL)
+                army_find_nbrs(a);
     }
 
     // Army aid of the strings on the given points, with its figures.
