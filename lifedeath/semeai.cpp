@@ -395,6 +395,9 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
             int o = -1;
             if (strength >= 2)
                 u = semeai_link_liberties(a, cn, o);
+            // The break moves only matter to a link at least as good as the best so far.
+            if (u < best_link)
+                continue;
             cell_list m = o >= 0 ? break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn)) : EOL;
             int len_m = list_length(m), len_best = list_length(best_link_moves);
             if (u > best_link || (u == best_link && len_m > len_best) ||
