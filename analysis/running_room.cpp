@@ -3,6 +3,7 @@
 // categories and the army's running value over them. Every point formed by stepping
 // goes through the checked steps, so an edge or corner never reads beyond the board.
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -145,7 +146,18 @@ int run_space_touches_army(int a, int col, int l, int n, int b)
 
 int run_own_scaled(int v, double factor)
 {
-    return static_cast<int>(v * factor);
+    // The product of v and the double factor cut toward zero exactly: 50 * 1.66 is a
+    // hair below 83 and gives 82, though the rounded product is 83.0.
+    double p = v * factor;
+    double t = std::trunc(p);
+    if (t == p) {
+        double err = std::fma(static_cast<double>(v), factor, -p);
+        if (p > 0 && err < 0)
+            t -= 1;
+        else if (p < 0 && err > 0)
+            t += 1;
+    }
+    return static_cast<int>(t);
 }
 
 int run_category_by_influence(int a, int l, int n, int col)
