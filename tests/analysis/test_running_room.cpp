@@ -4,6 +4,7 @@
 // was never assessed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -185,14 +186,24 @@ TEST_F(RunningRoomTest, SpaceTouchesArmyStopsAtTheEdge)
 }
 
 // Before any assessment the threshold is the no-handicap row, and a new game or an
-// evaluation alone leaves it there.
+// evaluation alone leaves it there. Checked in a fresh run of the test program, since
+// other tests of this process assess positions.
+// Exits with 0 when the threshold starts at the no-handicap row and keeps it through a
+// new game and an evaluation.
+[[noreturn]] void check_threshold_of_fresh_run()
+{
+    const std::array<int32_t, 2> start = run_threshold;
+    const std::array<int32_t, 2> row0 = {run_threshold_black[0], run_threshold_white[0]};
+    if (ab::setup_game(board19({{9, 9}})) != 0)
+        std::exit(2);
+    evaluate_position(BLACK, 0, 0);
+    std::exit(start == row0 && run_threshold == row0 ? 0 : 1);
+}
+
 TEST_F(RunningRoomTest, RunThresholdWithoutAssessment)
 {
-    EXPECT_EQ(run_threshold, (std::array<int32_t, 2>{16, 16}));
-    ASSERT_EQ(ab::setup_game(board19({{9, 9}})), 0);
-    EXPECT_EQ(run_threshold, (std::array<int32_t, 2>{16, 16}));
-    evaluate_position(BLACK, 0, 0);
-    EXPECT_EQ(run_threshold, (std::array<int32_t, 2>{run_threshold_black[0], run_threshold_white[0]}));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(check_threshold_of_fresh_run(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
