@@ -307,10 +307,30 @@ int capture_shared_eyes(int army, int n);
 inline constexpr int WEAK_NBR_SOURCE_MAX = 64;
 inline constexpr int ARMY_EYES_MAX = 40;
 
+// ---- Running room (analysis/running_room.cpp) -------------------------------------------
+
+// What a run-list point shared with another point of its list adds, by category; the
+// full weight is run_list_weight.
+inline constexpr std::array<int32_t, ARMY_RUN_LISTS> run_shared_weight = {5, 4, 4, 3, 2, 2, 1, 3, 1, 1, 3, 1, 1, 1};
+// The running category of liberty l of the army: 0 (wide open, friendly influence) to
+// 13 (room that counts for little), -1 for no running room.
+int lib_room_value(int army, int l);
+// The category (0..8 or 13) the scoring influence gives the run from liberty l through
+// its empty neighbour n for colour col, the army's own radiation taken off; -1 when an
+// enemy stone beyond n stands next to enclosed space.
+int run_category_by_influence(int army, int l, int n, int col);
+// 1 when the space at b, the point beyond n seen from l, already touches the army: a
+// stone of col next to b, or a liberty of the army next to b or up to two points
+// further on, the chain ending at the first line.
+int run_space_touches_army(int army, int col, int l, int n, int b);
+// v times factor, cut toward zero in double: the scaling of the army's own radiation.
+int run_own_scaled(int v, double factor);
+// Fills the army's run lists by the categories of its liberties (enclosed liberties of
+// shape classes 6..8 left out) and adds their running value to army_run_value.
+void army_build_run_lists(int army);
+
 // ---- Services of the army pass still to be built (analysis/army_hooks.cpp) -------------
 
-// Fills the army's run lists and adds to army_run_value.
-void army_build_run_lists(int army);
 // Raise the army's weak-neighbour and link sources by running room; 1 when one changed.
 int army_upgrade_weak_nbr_sources(int army);
 int army_link_run_sources(int army);

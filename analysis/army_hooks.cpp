@@ -1,13 +1,7 @@
-// Stand-ins for the services of the army pass that are not built yet: the running
-// room, the raising of sources by running room and the life evaluation. Each leaves
-// the army as the pass left it (the life evaluation leaves it undecided) and goes when
-// the real one is built.
+// Stand-ins for the services of the army pass that are not built yet: the raising of
+// sources by running room and the life evaluation. Each leaves the army as the pass
+// left it (the life evaluation leaves it undecided) and goes when the real one is built.
 #include "analysis/analysis.h"
-
-// No run lists: the running value stays 0.
-void army_build_run_lists(int)
-{
-}
 
 int army_upgrade_weak_nbr_sources(int)
 {

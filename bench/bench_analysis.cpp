@@ -468,4 +468,32 @@ void BM_pass_armies(benchmark::State& state)
 }
 BENCHMARK(BM_pass_armies)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
+// ---- Running room ---------------------------------------------------------------------
+
+// The run lists of every army of an evaluated 19x19 middle game of 160 moves, emptied
+// and rebuilt each iteration, as the army pass rebuilds them.
+void BM_army_build_run_lists(benchmark::State& state)
+{
+    evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    std::vector<int> armies;
+    for (int a = 0; a < NOARMY; a++)
+        if (army_strings[a] != EOL && army_libs[a] != EOL)
+            armies.push_back(a);
+    int total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (int a : armies) {
+            for (cell_list& l : army_run_lists[a])
+                list_free(l);
+            army_run_value[a] = 0;
+            army_build_run_lists(a);
+            total += army_run_value[a];
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["armies"] = static_cast<double>(armies.size());
+    state.counters["run_value"] = static_cast<double>(total);
+}
+BENCHMARK(BM_army_build_run_lists)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
 } // namespace
