@@ -348,6 +348,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     cell_list link_area = EOL, cut_points_eye = EOL, cut_points = EOL;
     int best_link = 0, second_link = 0;
     cell_list best_link_moves = EOL;
+    int best_link_conn = -1; // the connection whose break moves best_link_moves holds
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_libcount[s] == 2)
@@ -404,6 +405,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
                 (u == best_link && len_m == len_best && list_value[m] < list_value[best_link_moves])) {
                 list_free(best_link_moves);
                 best_link_moves = m;
+                best_link_conn = cn;
                 best_link = u;
                 if (strength == 4 && u > second_link)
                     second_link = u;
@@ -423,6 +425,13 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
             int u = semeai_link_liberties(a, cn, o);
             if (u <= second_link || o < 0)
                 continue;
+            // The best link's own break moves are best_link_moves: they share a value
+            // with themselves unless there are none.
+            if (cn == best_link_conn) {
+                if (best_link_moves == EOL)
+                    second_link = u;
+                continue;
+            }
             cell_list m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
             if (!lists_share_value(m, best_link_moves))
                 second_link = u;
