@@ -421,13 +421,8 @@ TEST(ArmyPass, SecondRunGivesTheSameResult)
                     take_back_move();
                     color = 1 - color;
                 } else {
-                    int p = static_cast<int>(rng() % num_points);
-                    if (point_string[p] != NOSTRING || p == ko_point)
+                    if (!ab::random_stone(rng, color))
                         continue;
-                    if (place_stone(p, color, 1) != PLACE_LEGAL) {
-                        take_back_move();
-                        continue;
-                    }
                     color = 1 - color;
                 }
                 run_eval_passes(0);
@@ -536,13 +531,8 @@ TEST(ArmyPass, NeighboursMatchABruteForceSet)
         new_game(13, 325, 1, 1000);
         int color = BLACK;
         for (int i = 0; i < 90; i++) {
-            int p = static_cast<int>(rng() % num_points);
-            if (point_string[p] != NOSTRING || p == ko_point)
+            if (!ab::random_stone(rng, color))
                 continue;
-            if (place_stone(p, color, 1) != PLACE_LEGAL) {
-                take_back_move();
-                continue;
-            }
             color = 1 - color;
         }
         run_eval_passes(0);

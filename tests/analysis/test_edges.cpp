@@ -209,13 +209,8 @@ TEST_F(Edges, ClosedPointIsNeverOnlyOpen)
         int color = BLACK;
         int closed_seen = 0;
         for (int i = 0; i < size * size / 2; i++) {
-            int p = static_cast<int>(rng() % num_points);
-            if (point_string[p] != NOSTRING || p == ko_point)
+            if (!ab::random_stone(rng, color))
                 continue;
-            if (place_stone(p, color, 1) != PLACE_LEGAL) {
-                take_back_move();
-                continue;
-            }
             color = 1 - color;
             run_eval_passes(0);
             // Side by side: its first point, inward step, along step and slots.
@@ -495,13 +490,8 @@ TEST_F(Edges, RandomGamesAgainstAFullRerun)
                     take_back_move();
                     color = 1 - color;
                 } else {
-                    int p = static_cast<int>(rng() % num_points);
-                    if (point_string[p] != NOSTRING || p == ko_point)
+                    if (!ab::random_stone(rng, color))
                         continue;
-                    if (place_stone(p, color, 1) != PLACE_LEGAL) {
-                        take_back_move();
-                        continue;
-                    }
                     color = 1 - color;
                 }
                 std::vector<int> differ = run_passes_comparing_edges();

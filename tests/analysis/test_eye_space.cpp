@@ -454,13 +454,8 @@ TEST_F(EyeSpace, RandomSmallBoardsStayOnTheBoard)
             new_game(size, 325, 1, 1000);
             int color = BLACK;
             for (int i = 0, played = 0; i < 2 * size * size && played < size * size * 2 / 3; i++) {
-                int p = static_cast<int>(rng() % num_points);
-                if (point_string[p] != NOSTRING || p == ko_point)
+                if (!ab::random_stone(rng, color))
                     continue;
-                if (place_stone(p, color, 1) != PLACE_LEGAL) {
-                    take_back_move();
-                    continue;
-                }
                 played++;
                 color = 1 - color;
                 run_eval_passes(0);

@@ -650,13 +650,8 @@ TEST_F(Eyes, RandomGamesKeepTheRecordsLinked)
             int played = 0;
             int moves = size * size;
             for (int i = 0; i < moves; i++) {
-                int p = static_cast<int>(rng() % num_points);
-                if (point_string[p] != NOSTRING || p == ko_point)
+                if (!ab::random_stone(rng, color))
                     continue;
-                if (place_stone(p, color, 1) != PLACE_LEGAL) {
-                    take_back_move();
-                    continue;
-                }
                 played++;
                 color = 1 - color;
                 run_eval_passes(0);

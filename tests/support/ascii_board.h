@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -334,5 +335,20 @@ struct snapshot {
         return "";
     }
 };
+
+// One stone of a seeded random game: color at a random point of the board, on the game
+// path, when the point is empty and not the ko point; a refused stone is taken back.
+// Whether the stone stands.
+inline bool random_stone(std::mt19937& rng, int color)
+{
+    int p = static_cast<int>(rng() % num_points);
+    if (point_string[p] != NOSTRING || p == ko_point)
+        return false;
+    if (place_stone(p, color, 1) != PLACE_LEGAL) {
+        take_back_move();
+        return false;
+    }
+    return true;
+}
 
 } // namespace ascii_board
