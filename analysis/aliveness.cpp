@@ -52,11 +52,6 @@ int clamp_life(int v)
     return std::clamp(v, LIFE_MIN, LIFE_MAX);
 }
 
-int first_string(int army)
-{
-    return army_strings[army] == EOL ? NOSTRING : list_value[army_strings[army]];
-}
-
 uint8_t clamp_amount(int v)
 {
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
@@ -103,7 +98,7 @@ int owner_first_eyes(int army)
 void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
 {
     pair = {base, base};
-    int fs = first_string(army);
+    int fs = army_first_string(army);
     int threat = fs == NOSTRING ? 0 : string_threat[fs];
 
     int e1 = owner_first_eyes(army);

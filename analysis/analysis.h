@@ -265,6 +265,21 @@ void pass_armies();
 // Frees the army's run lists, liberties, neighbours, vital points, eyes and life
 // sources and resets its per-army life figures. NOARMY and MIXED_ARMIES do nothing.
 void clear_army_data(int army);
+// A real army number: neither NOARMY nor MIXED_ARMIES.
+inline bool is_army(int a)
+{
+    return a >= 0 && a < NOARMY;
+}
+// The army on the far side of connection cn from army a (the army of its first string
+// when a holds neither); NOARMY when both strings are in one army.
+inline int conn_other_army(int cn, int a)
+{
+    int o1 = string_army[conn_string1[cn]];
+    int o2 = string_army[conn_string2[cn]];
+    if (o1 == o2)
+        return NOARMY;
+    return o1 == a ? o2 : o1;
+}
 // army_libs = the union of its strings' liberties, army_libcount its length.
 void army_union_libs(int army);
 // Builds army_nbrs of the army (sorted, no repeats): the armies of enemy strings next to

@@ -7,16 +7,6 @@
 
 namespace {
 
-bool is_army(int a)
-{
-    return a >= 0 && a < NOARMY;
-}
-
-int first_string(int a)
-{
-    return army_strings[a] == EOL ? NOSTRING : list_value[army_strings[a]];
-}
-
 int anchor(int s)
 {
     return move_point[string_first_stone[s]];
@@ -29,13 +19,13 @@ bool captured(int s)
 
 bool army_first_threatened(int a)
 {
-    int s = first_string(a);
+    int s = army_first_string(a);
     return s != NOSTRING && string_threat[s] != 0;
 }
 
 bool army_first_captured(int a)
 {
-    return captured(first_string(a));
+    return captured(army_first_string(a));
 }
 
 // Counts the record e for the army unless it is none or an eye made by capturing.
@@ -78,11 +68,7 @@ bool region_counts_elsewhere(int a, int p, int e, int c)
         int cn = list_value[k];
         if (string_color[conn_string1[cn]] != c || conn_count_e[cn] != 1)
             continue;
-        int o1 = string_army[conn_string1[cn]];
-        int o2 = string_army[conn_string2[cn]];
-        if (o1 == o2)
-            continue;
-        int o = o1 == a ? o2 : o1;
+        int o = conn_other_army(cn, a);
         if (!is_army(o) || army_libcount[a] + army_size[a] > army_libcount[o] + army_size[o])
             continue;
         bool near = true;
@@ -100,14 +86,14 @@ bool region_counts_elsewhere(int a, int p, int e, int c)
 // The armies a capture of n would join to a.
 void joined_armies(int a, int n, cell_list& joined)
 {
-    int nc = string_color[first_string(n)];
+    int nc = string_color[army_first_string(n)];
     int ac = 1 - nc;
     for (uint16_t k = army_nbrs_of(n); k != EOL; k = list_next[k]) {
         int m = list_value[k];
         if (m == a || army_first_captured(m))
             continue;
         list_insert_sorted(static_cast<uint16_t>(m), joined);
-        int fs = first_string(m);
+        int fs = army_first_string(m);
         if (string_threat[fs] != 1 || army_size[m] != 1 || army_libcount[m] != 1 || army_libs[m] == EOL)
             continue;
         int l = list_value[army_libs[m]];
@@ -169,7 +155,7 @@ void army_captured_nbr_eyes(int a)
 {
     if (!is_army(a))
         return;
-    int c = string_color[first_string(a)];
+    int c = string_color[army_first_string(a)];
     cell_list noted = EOL;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
@@ -203,7 +189,7 @@ int army_collect_eyes(int a, int& pot)
 {
     if (!is_army(a) || army_strings[a] == EOL)
         return 0;
-    int fs = first_string(a);
+    int fs = army_first_string(a);
     int c = string_color[fs];
     int other = 1 - c;
     for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
@@ -290,7 +276,7 @@ void army_weak_nbr_sources(int a)
 {
     if (!is_army(a) || army_strings[a] == EOL)
         return;
-    int other = 1 - string_color[first_string(a)];
+    int other = 1 - string_color[army_first_string(a)];
     cell_list weak = EOL;
     for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
         int n = list_value[k];
@@ -320,7 +306,7 @@ void army_weak_nbr_sources(int a)
     for (uint16_t k = weak; k != EOL; k = list_next[k]) {
         int n = list_value[k];
         int v = weak_nbr_value(a, n);
-        int fs = first_string(n);
+        int fs = army_first_string(n);
         int kind = captured(fs) ? SOURCE_CAPTURED_NEIGHBOUR
                    : string_threat[fs] == 2 ? SOURCE_LOST_NEIGHBOUR
                                             : SOURCE_WEAK_NEIGHBOUR;

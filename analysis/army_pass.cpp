@@ -17,27 +17,17 @@ constexpr int SETTLE_EYES = 24;
 constexpr int SETTLE_SURE_EYES = 16;
 constexpr int SETTLE_ALIVE_EYES = 20;
 
-bool is_army(int a)
-{
-    return a >= 0 && a < NOARMY;
-}
-
-int first_string(int a)
-{
-    return army_strings[a] == EOL ? NOSTRING : list_value[army_strings[a]];
-}
-
 // The aliveness byte of the army's first string; CAPTURED | REEVAL_BIT (matching no
 // class) for an army without strings.
 int army_class(int a)
 {
-    int s = first_string(a);
+    int s = army_first_string(a);
     return s == NOSTRING ? CAPTURED_RELEASED : string_aliveness[s];
 }
 
 bool army_threatened(int a)
 {
-    int s = first_string(a);
+    int s = army_first_string(a);
     return s != NOSTRING && string_threat[s] != 0;
 }
 
@@ -48,7 +38,7 @@ bool army_captured(int a)
 
 int army_color(int a)
 {
-    int s = first_string(a);
+    int s = army_first_string(a);
     return s == NOSTRING ? EMPTY : string_color[s];
 }
 
@@ -99,11 +89,7 @@ void add_link_run(int a)
             int cn = list_value[j];
             if (conn_strength[cn] < 2 || conn_strength[cn] > 5 || string_color[conn_string1[cn]] != c)
                 continue;
-            int o1 = string_army[conn_string1[cn]];
-            int o2 = string_army[conn_string2[cn]];
-            if (o1 == o2)
-                continue;
-            int o = o1 == a ? o2 : o1;
+            int o = conn_other_army(cn, a);
             if (!is_army(o) || army_eye_total[o] >= 9)
                 continue;
             army_link_run[a] = static_cast<int16_t>(army_link_run[a] + army_unshared_run(a, o));
@@ -151,7 +137,7 @@ void class18_step(int a)
         int n = list_value[k];
         int cls = army_class(n);
         if ((cls == 2 || cls == 3) && army_run_value[n] <= 2 && army_spare_sources[n] + army_eye_sum[n] <= 12) {
-            int s = first_string(a);
+            int s = army_first_string(a);
             army_set_alive(a, 18, string_base_life[s], string_second_life[s]);
             return;
         }
@@ -260,7 +246,7 @@ void army_count_weak_nbrs(int a)
     for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
         int b = list_value[k];
         int cls = army_class(b);
-        int fs = first_string(b);
+        int fs = army_first_string(b);
         if ((cls >= 14 && cls <= ALIVE_UNDECIDED && (army_size[b] > 1 || army_libcount[b] > 2)) || cls == 4 ||
             (one_stone && fs != NOSTRING && cls > 7 && string_libcount[fs] < 4))
             n++;
@@ -316,7 +302,7 @@ int army_seki_test(int a)
     int dummy = 0;
     for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
         int n = list_value[k];
-        int s = first_string(n);
+        int s = army_first_string(n);
         int cls = army_class(n);
         if (s == NOSTRING || cls <= 3 || !(cls < 24 || cls == CAPTURED))
             continue;
@@ -367,7 +353,7 @@ int army_link_class(int a, int& cls, int& base)
             int m = list_value[j];
             if (m == a)
                 continue;
-            int fs = first_string(m);
+            int fs = army_first_string(m);
             if (fs != NOSTRING)
                 linked_class(string_aliveness[fs], string_mean_life[fs], best_cls, best_v);
         }
@@ -409,7 +395,7 @@ void pass_armies()
     cell_list queue = EOL;
     for (uint16_t k = rebuild; k != EOL; k = list_next[k]) {
         int a = list_value[k];
-        int fs = first_string(a);
+        int fs = army_first_string(a);
         if (fs == NOSTRING || army_size[a] == 0 || !string_active[fs])
             continue;
         army_captured_nbr_eyes(a);

@@ -35,11 +35,6 @@ void trace_pass(const char* name, int arg = -1)
     eval_trace_call(name, arg);
 }
 
-int first_string(int army)
-{
-    return army_strings[army] == EOL ? NOSTRING : list_value[army_strings[army]];
-}
-
 // The ten passes in mode, with their statistics.
 void run_passes(int mode)
 {
@@ -104,7 +99,7 @@ int dead_stones_term()
         bool strong_nbr = false;
         for (uint16_t c = army_nbrs[a]; c != EOL && !strong_nbr; c = list_next[c]) {
             uint16_t b = list_value[c];
-            int fs = b < NOARMY ? first_string(b) : NOSTRING;
+            int fs = b < NOARMY ? army_first_string(b) : NOSTRING;
             strong_nbr = fs != NOSTRING && string_aliveness[fs] <= DEAD_STONES_STRONG_MAX;
         }
         if (strong_nbr)
@@ -135,7 +130,7 @@ int army_term()
         int v = (army_libcount[a] + 2 * army_size[a]) * POINT;
         army_score[a] = 0;
         if (weakness_flag[cls] && string_threat[s] == 0) {
-            int w = weakness_value[aliveness_class(string_aliveness[first_string(a)])];
+            int w = weakness_value[aliveness_class(string_aliveness[army_first_string(a)])];
             if (v > 3 * pm)
                 army_score[a] = -(w * sign);
             else if (v > pm)
@@ -289,12 +284,12 @@ int assess_position(int color, int handicap, int rules_kind)
     winning_state = winning_state_for(score);
 
     for (int a = 0; a < NOARMY; a++) {
-        int fs = first_string(a);
+        int fs = army_first_string(a);
         if (fs != NOSTRING)
             set_army_strings(a, string_save_value, army_value_share(army_save_value(a, string_life_values[fs][1])));
     }
     for (int a = 0; a < NOARMY; a++) {
-        int fs = first_string(a);
+        int fs = army_first_string(a);
         if (fs != NOSTRING)
             set_army_strings(a, string_kill_value,
                              army_value_share(army_kill_value(a, string_life_values[fs][0], score)));

@@ -15,11 +15,6 @@ namespace {
 // Scoring influence counted as strong.
 constexpr int STRONG_INFLUENCE = 200;
 
-int first_string_of(int a)
-{
-    return army_strings[a] == EOL ? NOSTRING : list_value[army_strings[a]];
-}
-
 // scoring_influence of p for colour c; 0 off the board.
 int infl(int p, int c)
 {
@@ -67,7 +62,7 @@ int own_radiation(int d, int cls)
 int contested_room(int a, int l, int col, int e, int k)
 {
     int other = 1 - col;
-    int cls = aliveness_class(string_aliveness[first_string_of(a)]);
+    int cls = aliveness_class(string_aliveness[army_first_string(a)]);
     bool found = false;
     bool open = false;
 
@@ -176,7 +171,7 @@ int run_category_by_influence(int a, int l, int n, int col)
     if (nbrs_of(bb, other) > 0 && shape_at(bb) > 2)
         return -1;
 
-    int fs = first_string_of(a);
+    int fs = army_first_string(a);
     int cls = aliveness_class(string_aliveness[fs]);
     int r2 = own_radiation(2, cls);
     int r3 = own_radiation(3, cls);
@@ -238,7 +233,7 @@ int run_category_by_influence(int a, int l, int n, int col)
 
 int lib_room_value(int a, int l)
 {
-    int fs = first_string_of(a);
+    int fs = army_first_string(a);
     if (fs == NOSTRING || !empty_at(l))
         return -1;
     int col = string_color[fs];

@@ -23,15 +23,10 @@ bool is_captured_byte(uint16_t s)
     return s != NOSTRING && string_aliveness[s] == CAPTURED;
 }
 
-int first_string(int army)
-{
-    return army_strings[army] == EOL ? NOSTRING : list_value[army_strings[army]];
-}
-
 // The string's army must be rebuilt: its first string goes on army_change_list.
 void queue_army(int army)
 {
-    int fs = first_string(army);
+    int fs = army_first_string(army);
     if (fs != NOSTRING)
         list_insert_sorted(static_cast<uint16_t>(fs), army_change_list);
 }

@@ -6,13 +6,6 @@
 
 namespace {
 
-// The first string of army a; NOSTRING when it has none.
-int army_first_string(int a)
-{
-    cell_list strings = army_strings[a];
-    return strings == EOL ? NOSTRING : list_value[strings];
-}
-
 // pct_move: the point in the low nine bits, the chance above them.
 constexpr uint16_t PCT_POINT_MASK = 0x1FF;
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-uint16_t first_string(uint16_t army)
-{
-    cell_list strings = army_strings[army];
-    return strings == EOL ? NOSTRING : list_value[strings];
-}
-
 void empty_entry(life_cache_entry& entry)
 {
     if (entry.root != NONODE) {
@@ -127,7 +121,7 @@ uint32_t neighbour_armies_hash(uint16_t s)
         uint16_t n = list_value[c];
         if (army_libcount[n] >= LD_SAFE_NBR_LIBS)
             continue;
-        int aliveness = string_aliveness[first_string(n)];
+        int aliveness = string_aliveness[army_first_string(n)];
         h ^= ld_hash_word(LD_HASH_NBR_SIZE, army_size[n]) ^ ld_hash_word(LD_HASH_NBR_ALIVENESS, aliveness) ^
              ld_hash_word(LD_HASH_NBR_LIBCOUNT, army_libcount[n]);
         if (aliveness > 3)

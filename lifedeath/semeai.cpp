@@ -15,15 +15,10 @@
 
 namespace {
 
-int first_string(int army)
-{
-    return army_strings[army] == EOL ? NOSTRING : list_value[army_strings[army]];
-}
-
 // The colour of the army's first string; EMPTY for an army without strings.
 int army_color(int army)
 {
-    int s = first_string(army);
+    int s = army_first_string(army);
     return s == NOSTRING ? EMPTY : string_color[s];
 }
 
@@ -283,7 +278,7 @@ int semeai_link_liberties(int a, int cn, int& other)
     ensure_nbrs(o);
     for (uint16_t k = army_nbrs[o]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
-        if (n < NOARMY && is_threatened(first_string(n)))
+        if (n < NOARMY && is_threatened(army_first_string(n)))
             u += army_libcount[n] + army_size[n];
     }
     int col = army_color(o);
@@ -438,7 +433,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
             list_free(m);
         }
     list_free(best_link_moves);
-    if (is_threatened(first_string(a)))
+    if (is_threatened(army_first_string(a)))
         second_link = 0;
 
     // Neighbours: captured ones, small ones whose capture makes a big eye, threatened ones.
@@ -446,7 +441,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     ensure_nbrs(a);
     for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
-        int f = n < NOARMY ? first_string(n) : NOSTRING;
+        int f = n < NOARMY ? army_first_string(n) : NOSTRING;
         if (f == NOSTRING)
             continue;
         if (is_captured(f)) {
@@ -696,7 +691,7 @@ race_view view_of(int a, int b)
     v.two_libs = true;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
         v.two_libs &= string_libcount[list_value[k]] == 2;
-    int f = first_string(a);
+    int f = army_first_string(a);
     v.first_ok = !is_captured(f) && !is_threatened(f);
     return v;
 }
@@ -880,7 +875,7 @@ int semeai_classify(int a, int b)
             if (v.two_libs && v.shared == 2 && d < v.maxA + 2 && v.first_ok)
                 return RACE_SHARED;
         }
-        bool a_threatened = is_threatened(first_string(a));
+        bool a_threatened = is_threatened(army_first_string(a));
         bool reserve = army_extra_eyes[a] >= 8;
         if ((eyeA && eyeB && v.shared >= 1) || (!eyeA && !eyeB && v.shared >= 2) ||
             (!eyeA && (eyeB || v.shared < 2) && a_threatened && reserve && eyeB && v.shared >= 1)) {
