@@ -270,6 +270,27 @@ inline bool is_army(int a)
 {
     return a >= 0 && a < NOARMY;
 }
+// The first string of army a, its colour, and whether it is threatened or CAPTURED;
+// NOSTRING, EMPTY and false for an army number out of range or without strings.
+inline int army_first_string_checked(int a)
+{
+    return a >= 0 && a < MAX_ARMIES ? army_first_string(a) : NOSTRING;
+}
+inline int army_color(int a)
+{
+    int s = army_first_string_checked(a);
+    return s == NOSTRING ? EMPTY : string_color[s];
+}
+inline bool army_threatened(int a)
+{
+    int s = army_first_string_checked(a);
+    return s != NOSTRING && string_threat[s] != 0;
+}
+inline bool army_captured(int a)
+{
+    int s = army_first_string_checked(a);
+    return s != NOSTRING && string_aliveness[s] == CAPTURED;
+}
 // The army on the far side of connection cn from army a (the army of its first string
 // when a holds neither); NOARMY when both strings are in one army.
 inline int conn_other_army(int cn, int a)

@@ -4,29 +4,12 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
+
+using conn_eval::anchor_of;
+using conn_eval::captured;
 
 namespace {
-
-int anchor(int s)
-{
-    return move_point[string_first_stone[s]];
-}
-
-bool captured(int s)
-{
-    return s != NOSTRING && string_aliveness[s] == CAPTURED;
-}
-
-bool army_first_threatened(int a)
-{
-    int s = army_first_string(a);
-    return s != NOSTRING && string_threat[s] != 0;
-}
-
-bool army_first_captured(int a)
-{
-    return captured(army_first_string(a));
-}
 
 // Counts the record e for the army unless it is none or an eye made by capturing.
 void add_eye(int a, int e)
@@ -38,7 +21,7 @@ void add_eye(int a, int e)
 // The record at the first stone of s.
 int string_eye(int s)
 {
-    return point_eye[anchor(s)];
+    return point_eye[anchor_of(s)];
 }
 
 // The enemy string e next to army a: a CAPTURED one is noted and its record counts, a
@@ -90,7 +73,7 @@ void joined_armies(int a, int n, cell_list& joined)
     int ac = 1 - nc;
     for (uint16_t k = army_nbrs_of(n); k != EOL; k = list_next[k]) {
         int m = list_value[k];
-        if (m == a || army_first_captured(m))
+        if (m == a || army_captured(m))
             continue;
         list_insert_sorted(static_cast<uint16_t>(m), joined);
         int fs = army_first_string(m);
@@ -280,14 +263,14 @@ void army_weak_nbr_sources(int a)
     cell_list weak = EOL;
     for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
         int n = list_value[k];
-        if (army_first_threatened(n)) {
+        if (army_threatened(n)) {
             list_insert_sorted(static_cast<uint16_t>(n), weak);
-        } else if (army_first_captured(n)) {
+        } else if (army_captured(n)) {
             cell_list nb = army_nbrs_of(n);
             if (nb == EOL || list_next[nb] == EOL)
                 continue;
             for (uint16_t j = nb; j != EOL; j = list_next[j])
-                if (army_first_threatened(list_value[j])) {
+                if (army_threatened(list_value[j])) {
                     list_insert_sorted(static_cast<uint16_t>(n), weak);
                     break;
                 }

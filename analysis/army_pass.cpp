@@ -25,23 +25,6 @@ int army_class(int a)
     return s == NOSTRING ? CAPTURED_RELEASED : string_aliveness[s];
 }
 
-bool army_threatened(int a)
-{
-    int s = army_first_string(a);
-    return s != NOSTRING && string_threat[s] != 0;
-}
-
-bool army_captured(int a)
-{
-    return army_class(a) == CAPTURED;
-}
-
-int army_color(int a)
-{
-    int s = army_first_string(a);
-    return s == NOSTRING ? EMPTY : string_color[s];
-}
-
 void insert_army(int a, cell_list& l)
 {
     if (is_army(a))

@@ -95,7 +95,7 @@ bool all_on_board(std::initializer_list<int> points)
 }
 
 // The colour of army a's key string; EMPTY when it has none.
-int army_color(uint16_t a)
+int key_string_color(uint16_t a)
 {
     if (a >= MAX_ARMIES)
         return EMPTY;
@@ -327,7 +327,7 @@ cell_list line_link_guard_points(int16_t p, uint16_t conn)
 
 int16_t capture_neighbour_liberty(int16_t p, uint16_t army)
 {
-    int color = army_color(army);
+    int color = key_string_color(army);
     if (color == EMPTY || !on_board(p))
         return NOSQUARE;
     int start = point_nbr_start[p];
@@ -360,7 +360,7 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
         if (conn_points_e[conn] != EOL) {
             l = copy_of(conn_points_e[conn]);
         } else {
-            int own = army_color(army);
+            int own = key_string_color(army);
             if (own == EMPTY)
                 own = color;
             append_line_points(conn_points_a[conn], 1, own, l);
@@ -595,7 +595,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
     int s1 = conn_string1[conn], s2 = conn_string2[conn];
     int own = NOSTRING, other = NOSTRING;
     own_and_other(army, s1, s2, own, other);
-    int color = army_color(army);
+    int color = key_string_color(army);
     if (color == EMPTY && own != NOSTRING)
         color = string_color[own];
     int enemy = 1 - color;

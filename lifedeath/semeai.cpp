@@ -11,26 +11,10 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "lifedeath/lifedeath.h"
 
 namespace {
-
-// The colour of the army's first string; EMPTY for an army without strings.
-int army_color(int army)
-{
-    int s = army_first_string(army);
-    return s == NOSTRING ? EMPTY : string_color[s];
-}
-
-bool is_captured(int s)
-{
-    return s != NOSTRING && string_aliveness[s] == CAPTURED;
-}
-
-bool is_threatened(int s)
-{
-    return s != NOSTRING && string_threat[s] != 0;
-}
 
 bool touches_color(int p, int color)
 {
@@ -123,7 +107,7 @@ int approach_moves(int a, int p, int c, int skip1, int skip2, int depth)
         return RACE_NEVER;
     for (uint16_t k = fillers; k != EOL; k = list_next[k]) {
         int s = list_value[k];
-        if (string_libcount[s] > 2 || is_captured(s))
+        if (string_libcount[s] > 2 || conn_eval::captured(s))
             return 0;
     }
 
@@ -278,7 +262,7 @@ int semeai_link_liberties(int a, int cn, int& other)
     ensure_nbrs(o);
     for (uint16_t k = army_nbrs[o]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
-        if (n < NOARMY && is_threatened(army_first_string(n)))
+        if (n < NOARMY && conn_eval::threatened(army_first_string(n)))
             u += army_libcount[n] + army_size[n];
     }
     int col = army_color(o);
@@ -367,7 +351,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
                         for (uint16_t q = point_empty_list[p]; q != EOL; q = list_next[q]) {
                             int v = list_value[q];
                             if (touches_color(v, c) &&
-                                (point_empty_nbrs[v] == 3 || (touches_color(v, enemy) && !is_captured(point_owner[v])))) {
+                                (point_empty_nbrs[v] == 3 || (touches_color(v, enemy) && !conn_eval::captured(point_owner[v])))) {
                                 list_insert_sorted(static_cast<uint16_t>(p), cut_points);
                                 break;
                             }
@@ -378,7 +362,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
                         int p = list_value[q];
                         bool beside_captured = false;
                         for (uint16_t x = point_adj_strings[2 * p + enemy]; x != EOL; x = list_next[x])
-                            beside_captured |= is_captured(list_value[x]);
+                            beside_captured |= conn_eval::captured(list_value[x]);
                         if (!beside_captured)
                             list_insert_sorted(static_cast<uint16_t>(p), link_area);
                     }
@@ -433,7 +417,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
             list_free(m);
         }
     list_free(best_link_moves);
-    if (is_threatened(army_first_string(a)))
+    if (conn_eval::threatened(army_first_string(a)))
         second_link = 0;
 
     // Neighbours: captured ones, small ones whose capture makes a big eye, threatened ones.
@@ -444,7 +428,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         int f = n < NOARMY ? army_first_string(n) : NOSTRING;
         if (f == NOSTRING)
             continue;
-        if (is_captured(f)) {
+        if (conn_eval::captured(f)) {
             nbr_libs = nbr_armies_libs(n, a);
         } else if (string_threat[f] == 0) {
             if (n == b || string_libcount[f] != 2 || string_size[f] > 4)
@@ -692,7 +676,7 @@ race_view view_of(int a, int b)
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
         v.two_libs &= string_libcount[list_value[k]] == 2;
     int f = army_first_string(a);
-    v.first_ok = !is_captured(f) && !is_threatened(f);
+    v.first_ok = !conn_eval::captured(f) && !conn_eval::threatened(f);
     return v;
 }
 
@@ -875,7 +859,7 @@ int semeai_classify(int a, int b)
             if (v.two_libs && v.shared == 2 && d < v.maxA + 2 && v.first_ok)
                 return RACE_SHARED;
         }
-        bool a_threatened = is_threatened(army_first_string(a));
+        bool a_threatened = conn_eval::threatened(army_first_string(a));
         bool reserve = army_extra_eyes[a] >= 8;
         if ((eyeA && eyeB && v.shared >= 1) || (!eyeA && !eyeB && v.shared >= 2) ||
             (!eyeA && (eyeB || v.shared < 2) && a_threatened && reserve && eyeB && v.shared >= 1)) {

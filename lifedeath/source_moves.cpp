@@ -19,6 +19,7 @@
 
 namespace {
 
+using conn_eval::anchor_of;
 using conn_eval::empty_at;
 using conn_eval::empty_nbrs;
 using conn_eval::libs_of;
@@ -91,29 +92,6 @@ void prepend_copy(cell_list src, cell_list& l)
     list_prepend_list(copy, l);
 }
 
-// The point beyond a seen from b: 2a - b.
-int beyond(int a, int b)
-{
-    return point_beyond(a, b);
-}
-
-// The key string of army: the head of its army_strings; NOSTRING when it has none.
-int key_string(uint16_t army)
-{
-    if (army >= MAX_ARMIES || army_strings[army] == EOL)
-        return NOSTRING;
-    return list_value[army_strings[army]];
-}
-int army_color(uint16_t army)
-{
-    int k = key_string(army);
-    return k == NOSTRING ? EMPTY : string_color[k];
-}
-int anchor(int s)
-{
-    return move_point[string_first_stone[s]];
-}
-
 // The save point of s when it is a board point; NOSQUARE otherwise (none, or PASS).
 int board_save_point(int s)
 {
@@ -128,7 +106,7 @@ bool saves_string(int x, int s)
     if (move_count >= READ_MOVE_LIMIT)
         return false;
     int color = string_color[s];
-    int target = anchor(s);
+    int target = anchor_of(s);
     conn_eval::hash_keeper hash;
     int m = move_count;
     move_point[m] = static_cast<int16_t>(x);
@@ -154,7 +132,7 @@ bool saves_string(int x, int s)
 bool captures_string(int x, int s, int ko_owner)
 {
     int color = string_color[s];
-    return read_after_move(x, 1 - color, anchor(s), color, ko_owner, SOURCE_READ_DEPTH,
+    return read_after_move(x, 1 - color, anchor_of(s), color, ko_owner, SOURCE_READ_DEPTH,
                            link_read_nodes_by_level[play_level], link_read_libs_by_level[play_level],
                            NOSTRING) == TAC_CAPTURED;
 }
@@ -174,7 +152,7 @@ void eye_point_moves(int p, cell_list& l)
 // string's capture point.
 void lost_neighbour_moves(uint16_t n, cell_list& l)
 {
-    int k = key_string(n);
+    int k = army_first_string_checked(n);
     if (k == NOSTRING)
         return;
     if (army_libcount[n] == 1 && army_libs[n] != EOL) {
@@ -197,7 +175,7 @@ void for_threatened_nbrs(uint16_t e, F f)
         army_find_nbrs(e);
     for (uint16_t c = army_nbrs[e]; c != EOL; c = list_next[c]) {
         uint16_t m = list_value[c];
-        if (threatened(key_string(m)))
+        if (threatened(army_first_string_checked(m)))
             f(m);
     }
 }
@@ -307,7 +285,7 @@ void army_capture_moves(uint16_t army, cell_list& list, int tests)
         int ko_owner = string_threat[s] == 2 ? color : 1 - color;
 
         cell_list cand = tac_attack_list(static_cast<uint16_t>(s));
-        int e = point_eye[anchor(s)];
+        int e = point_eye[anchor_of(s)];
         if (e != 0)
             for (uint16_t c = eye_vital_points[e]; c != EOL; c = list_next[c]) {
                 int x = list_value[c] & EYE_POINT_BITS;
@@ -391,11 +369,11 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
             int q = list_value[i];
             int sc = shape_at(q);
             if (edge(p) < edge(q) && empty_at(p) && (sc == 3 || sc == 4) && empty_nbrs(q) == 3 &&
-                owner_color(q) == owner_color(p) && empty_at(beyond(q, p))) {
+                owner_color(q) == owner_color(p) && empty_at(point_beyond(q, p))) {
                 stepped = true;
                 int t = p;
                 if (edge(q) < 5) {
-                    t = beyond(q, p);
+                    t = point_beyond(q, p);
                     p = q;
                 }
                 int st = shape_at(t);
@@ -427,7 +405,7 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
     }
     int e = edge(p);
     int p_off = offset_step(p, off), side_off = offset_step(side, off), side_back = offset_step(side, -off);
-    int back = beyond(p, side);
+    int back = point_beyond(p, side);
 
     // An own stone beyond the line.
     if (e > 1 && color_at(side_off) == c) {
@@ -489,8 +467,8 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
                 break;
             }
         if (r == NOSQUARE) {
-            int far_off = offset_step(beyond(side, p), off);
-            if (color_at(beyond(side, p)) == c && empty_at(far_off))
+            int far_off = offset_step(point_beyond(side, p), off);
+            if (color_at(point_beyond(side, p)) == c && empty_at(far_off))
                 push(list, far_off);
             else
                 push(list, p);
@@ -510,7 +488,7 @@ void run_point_make_moves(uint16_t army, int id, cell_list& list)
             }
             if (e != 4 || !empty_at(back)) {
                 push(list, r);
-                int r2 = beyond(r, side);
+                int r2 = point_beyond(r, side);
                 if (stepped && edge(r) > 2 && edge_max(r) > 3 && empty_nbrs(r2) == 4)
                     push(list, r2);
                 if (e != 4)
@@ -611,7 +589,7 @@ cell_list run_point_break_moves(uint16_t army, int p)
             }
         }
         if (edge(q) == e) {
-            int t = beyond(q, p);
+            int t = point_beyond(q, p);
             if (empty_nbrs(q) == 4) {
                 if (empty_nbrs(t) == 4 && edge(t) == e)
                     push(l, t);
@@ -691,7 +669,7 @@ cell_list run_space_moves(uint16_t army, int p, int side)
         for (uint16_t i = point_empty_list[p]; i != EOL; i = list_next[i]) {
             int q = list_value[i];
             int eq = edge(q);
-            int t = beyond(q, p);
+            int t = point_beyond(q, p);
             if (ep < eq && eq < 5 && ep < army_libcount[army] && opp(q) == 1 && empty_nbrs(q) == 3 &&
                 color_at(t) != enemy)
                 push(l, q);
@@ -746,7 +724,7 @@ cell_list run_space_moves(uint16_t army, int p, int side)
                 int q = list_value[i];
                 if (edge(q) == ep)
                     along = q;
-                if (ep == 2 && edge(q) == 1 && color_at(beyond(p, q)) == c && empty_nbrs(p) == 2 &&
+                if (ep == 2 && edge(q) == 1 && color_at(point_beyond(p, q)) == c && empty_nbrs(p) == 2 &&
                     empty_nbrs(q) == 3)
                     push(l, q);
             }
@@ -765,7 +743,7 @@ cell_list run_space_moves(uint16_t army, int p, int side)
             if (!(eq == ep || (eq > ep && edge_max(p) <= 3 && edge_max(q) == edge_max(p))))
                 continue;
             if (opp(q) == 0) {
-                int t = beyond(q, p);
+                int t = point_beyond(q, p);
                 if (empty_at(t) && opp(t) > 0)
                     push(l, q);
             } else {
