@@ -449,8 +449,9 @@ inline constexpr std::array<uint8_t, ALIVENESS_BYTES> race_target_class = {
 // candidates by score; fills semeai_emit_score and semeai_emit_count. The evaluation
 // must be current; trial moves of the candidate lists are taken back.
 cell_list fight_moves(int s, int t);
-// A new pct_move list of the race moves that kill the army of s, each point once with
-// its least likely v; EOL when none.
+// A new pct_move list of the race moves that kill the army of s: the race list of each
+// weak neighbour folded on its own (one against no army when there is none), their
+// union then folded to each point once with its least likely v; EOL when none.
 cell_list killsem_moves(int s);
 // The candidate generators of fight_moves; each appends to the candidate arrays. A and
 // O may be NOARMY (any attacker); B, S and X are armies.
