@@ -8,12 +8,10 @@
 #include "board/state.h"
 
 // A new unsorted list of the points of the make-life candidates of army a's first
-// string, the first entry equal to ko_point left out and every later repeat of a point
-// dropped. Caller owns it.
+// string, each point once where it first stands, ko_point left out. Caller owns it.
 cell_list army_live_points(int a);
 // A new list of the points of the kill candidates (every one) of army a's first string,
-// the first entry equal to ko_point left out and every later repeat dropped. Caller
-// owns it.
+// each point once where it first stands, ko_point left out. Caller owns it.
 cell_list army_kill_points(int a);
 // colors[p] = BLACK, WHITE or EMPTY for every point p below num_points.
 void copy_point_colors(std::array<uint8_t, MAX_POINTS>& colors);
