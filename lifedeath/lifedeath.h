@@ -391,12 +391,10 @@ cell_list live_moves_union(cell_list strings);
 // The leaf category 0..LD_CATEGORIES - 1 of s's army for its owner (ld_kind_by_category).
 int ld_leaf_kind(int s);
 // A new unsorted list of the points of the make-life candidates of army a's first
-// string, the first entry equal to ko_point left out and every later repeat of a point
-// dropped. Caller owns it.
+// string, each point once where it first stands, ko_point left out. Caller owns it.
 cell_list army_live_points(int a);
 // A new list of the points of the kill candidates (every one) of army a's first string,
-// the first entry equal to ko_point left out and every later repeat dropped. Caller
-// owns it.
+// each point once where it first stands, ko_point left out. Caller owns it.
 cell_list army_kill_points(int a);
 
 // Best-first kill and save search (lifedeath/ld_search.cpp).

@@ -122,8 +122,10 @@ TEST(Queries, ArmyPointListsAreTheReadersPoints)
             return out;
         };
         if (c.twice) {
-            std::vector<uint16_t> live = ab::list_values(live_moves(s));
-            EXPECT_EQ(std::count_if(live.begin(), live.end(),
+            cell_list moves = live_moves(s);
+            std::vector<uint16_t> entries = ab::list_values(moves);
+            list_free(moves);
+            EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
                                     [&](uint16_t v) { return (v & 0x1FF) == ab::vertex_point(c.twice); }),
                       2);
         }
