@@ -18,9 +18,9 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "movegen/joseki.h"
 #include "analysis/patterns.h"
 #include "engine/engine.h"
-#include "movegen/joseki.h"
 #include "tactics/tactics.h"
 
 namespace {
