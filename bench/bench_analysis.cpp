@@ -13,6 +13,7 @@
 #include "bench/bench_positions.h"
 #include "board/board.h"
 #include "mcsearch/mcsearch.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "board/game_path.h"
 #include "mcsearch/mcsearch.h"
 #include "movegen/joseki.h"
+#include "engine/engine.h"
+#include "movegen/movegen.h"
 #include "support/ascii_board.h"
 
 namespace {

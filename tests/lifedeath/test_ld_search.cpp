@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ld_fixture.h"
-#include "movegen/reasons.h"
 #include "platform/platform.h"
 
 namespace {
