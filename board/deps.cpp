@@ -151,34 +151,25 @@ void mark_around(int x, cell_list& done)
     }
 }
 
-// The points known to hold known_id in point_deps: those whose known_at is
-// known_serial. A registration only ever grows point_deps, so the mark stays true until
-// drop_dependencies takes known_id out again or a new game empties the lists; both
-// forget every mark. A reader registers one id at the same few points over and over,
-// and the mark spares it the walk along their sorted lists.
-uint16_t known_id = NOSTRING;
-uint32_t known_serial = 1;
-std::array<uint32_t, MAX_POINTS> known_at{};
-
 void forget_registrations()
 {
-    if (++known_serial == 0) {
-        known_at.fill(0);
-        known_serial = 1;
+    if (++dep_known_serial == 0) {
+        dep_known_at.fill(0);
+        dep_known_serial = 1;
     }
 }
 
-// Registers id (known_id) at p. A failed insert leaves p unmarked: the value may be
+// Registers id (dep_known_id) at p. A failed insert leaves p unmarked: the value may be
 // missing for want of a cell.
 void register_at(int p, uint16_t id)
 {
-    if (known_at[p] == known_serial)
+    if (dep_known_at[p] == dep_known_serial)
         return;
     if (list_insert_sorted(id, point_deps[p])) {
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
-        known_at[p] = known_serial;
+        dep_known_at[p] = dep_known_serial;
     } else if (!list_pool_exhausted) {
-        known_at[p] = known_serial;
+        dep_known_at[p] = dep_known_serial;
     }
 }
 
@@ -193,8 +184,8 @@ void add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    if (id != known_id) {
-        known_id = id;
+    if (id != dep_known_id) {
+        dep_known_id = id;
         forget_registrations();
     }
     register_at(p, id);
@@ -216,7 +207,7 @@ void drop_dependencies(uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    if (id == known_id)
+    if (id == dep_known_id)
         forget_registrations();
     for (uint16_t c = result_points[id]; c != EOL; c = list_next[c])
         list_remove_sorted(id, point_deps[list_value[c]]);

@@ -142,6 +142,14 @@ inline constexpr int DIRTY_LOCAL_LIMIT = 20;
 inline constexpr int DIRTY_FULL = 2;
 
 inline constinit std::array<cell_list, MAX_POINTS> point_deps{};     // sorted: result ids registered at p
+// The points known to hold dep_known_id in point_deps: those whose dep_known_at is
+// dep_known_serial. A registration only ever grows point_deps, so the mark stays true
+// until drop_dependencies takes dep_known_id out again or a new game empties the lists;
+// both forget every mark. A reader registers one id at the same few points over and
+// over, and the mark spares it the walk along their sorted lists.
+inline constinit uint16_t dep_known_id = NOSTRING;
+inline constinit uint32_t dep_known_serial = 1;
+inline constinit std::array<uint32_t, MAX_POINTS> dep_known_at{};
 inline constinit std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
 inline constinit cell_list dirty_list = EOL;                          // sorted: result ids queued for the next dirty pass
 inline constinit std::array<int16_t, MAX_MOVES> changed_points{};    // game path: points changed since the last evaluation
