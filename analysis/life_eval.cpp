@@ -20,8 +20,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/life_moves.h"
 #include "board/work_counts.h"
-#include "lifedeath/lifedeath.h"
 #include "tactics/tactics.h"
 
 using conn_eval::empty_at;

@@ -5,7 +5,6 @@
 #include "analysis/conn_eval_detail.h"
 #include "board/board.h"
 #include "board/levels.h"
-#include "mcsearch/mcsearch.h"
 
 namespace {
 

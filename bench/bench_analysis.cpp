@@ -14,6 +14,7 @@
 #include "bench/work_tally.h"
 #include "board/board.h"
 #include "mcsearch/mcsearch.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "board/board.h"
 #include "gtp/commands.h"
 #include "gtp/gtp.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -18,8 +18,9 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "analysis/patterns.h"
+#include "engine/engine.h"
 #include "movegen/joseki.h"
-#include "movegen/patterns.h"
 #include "tactics/tactics.h"
 
 namespace {
