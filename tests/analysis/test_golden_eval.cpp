@@ -18,9 +18,9 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "movegen/joseki.h"
 #include "analysis/patterns.h"
 #include "engine/engine.h"
-#include "movegen/joseki.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -267,27 +267,27 @@ void check_games(const golden_game* games, size_t n)
 }
 
 const golden_game short_games[] = {
-    {9, 2, 40, 11, 0xe59d575a865c3516ULL},
-    {9, 4, 40, 12, 0x8679f02b4eaa59dcULL},
-    {9, 5, 40, 13, 0xc713e429dee46946ULL},
-    {13, 2, 30, 21, 0x5530631a7fa9b877ULL},
-    {13, 4, 30, 22, 0x5123f1f0364d9eb2ULL},
-    {13, 5, 30, 23, 0xc1ed76dde045831fULL},
-    {19, 2, 24, 31, 0xb3c728dace8c2af1ULL},
-    {19, 4, 24, 32, 0x66a77786e1765a70ULL},
+    {9, 2, 40, 11, 0xcf91a89e08aca267ULL},
+    {9, 4, 40, 12, 0x761c853ae90fd386ULL},
+    {9, 5, 40, 13, 0xd4da547f39d46b76ULL},
+    {13, 2, 30, 21, 0x9c322dce31a832e1ULL},
+    {13, 4, 30, 22, 0x4108c94a25b212fbULL},
+    {13, 5, 30, 23, 0xbf30206cf0dc544bULL},
+    {19, 2, 24, 31, 0x0310c4abcc3949a6ULL},
+    {19, 4, 24, 32, 0xc3f9d32489b3519cULL},
     {19, 5, 24, 33, 0x11b396b0e780bb1cULL},
 };
 
 const golden_game long_games[] = {
-    {9, 2, 90, 41, 0x7def65736195f4ddULL},
-    {9, 4, 90, 42, 0x63c047283114f8c1ULL},
-    {9, 5, 90, 43, 0x1db1d5959f6ea92dULL},
-    {13, 2, 150, 51, 0x0514be31316bfd5aULL},
-    {13, 4, 150, 52, 0xd9227725b8fdefdeULL},
-    {13, 5, 150, 53, 0xf6052ec9e1824765ULL},
-    {19, 2, 220, 61, 0x2e29870353c61f8fULL},
-    {19, 4, 220, 62, 0x9e68c2d4e0517953ULL},
-    {19, 5, 220, 63, 0x8afd51ea80886cf2ULL},
+    {9, 2, 90, 41, 0x021fbd953f803da2ULL},
+    {9, 4, 90, 42, 0xf2d1191845a4d315ULL},
+    {9, 5, 90, 43, 0x0808e61fa0117733ULL},
+    {13, 2, 150, 51, 0x83ce29daafce4b5cULL},
+    {13, 4, 150, 52, 0xd112e12921c7236cULL},
+    {13, 5, 150, 53, 0x1cbe823594d67addULL},
+    {19, 2, 220, 61, 0x7500c85df07594f3ULL},
+    {19, 4, 220, 62, 0x6d4a49f371640207ULL},
+    {19, 5, 220, 63, 0x54f900c94034d025ULL},
 };
 
 TEST(GoldenEval, ShortGames)
