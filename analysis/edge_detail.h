@@ -12,9 +12,20 @@ inline constexpr int EDGE_SEARCH_EMPTY = 4;
 
 // The point one step of off (+1 or -1 along a row, +board_size or -board_size along a
 // column) from p; NOSQUARE past a side or from NOSQUARE, never the wrap into the next
-// row.
+// row: offset_step's answer, inline because the edge scans take this step more than
+// any other.
 inline int edge_step(int p, int off)
 {
     assert(off == 1 || off == -1 || off == board_size || off == -board_size);
-    return offset_step(p, off);
+    if (!conn_eval::on_board(p))
+        return NOSQUARE;
+    if (off == 1 || off == -1) {
+        int x = point_x[p] + off;
+        return x < 0 || x >= board_size ? NOSQUARE : p + off;
+    }
+    if (off == board_size || off == -board_size) {
+        int y = point_y[p] + (off > 0 ? 1 : -1);
+        return y < 0 || y >= board_size ? NOSQUARE : p + off;
+    }
+    return off == 0 ? p : NOSQUARE;
 }

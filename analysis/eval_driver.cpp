@@ -7,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "board/game_path.h"
+#include "board/work_counts.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void run_passes(int mode)
 
     changed_count = 0;
     eval_fresh = 1;
+    work_count(WORK_EVAL_END, 0);
 }
 
 // Small strings lost or nearly lost among weak armies count as if they lived, their

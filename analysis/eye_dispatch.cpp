@@ -9,6 +9,7 @@
 // the replacement is passed down by value into the recursions it starts.
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "board/work_counts.h"
 
 using conn_eval::anchor_of;
 using conn_eval::captured;
@@ -453,6 +454,7 @@ void eval_eye(int p, int e, uint16_t d, int m, int L)
 {
     if (!valid_record(e) || !on_board(p))
         return;
+    work_count(WORK_EVAL_EYE, p, m, L, d);
     eye_type[e] = EYE_NEW;
     uint16_t s = point_string[p];
     if (!eye_candidate(p, s)) {

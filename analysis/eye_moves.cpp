@@ -13,6 +13,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "board/work_counts.h"
 #include "tactics/tactics.h"
 
 using conn_eval::captured;
@@ -254,6 +255,7 @@ int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
     hi = 0;
     if (!empty_at(p) || !is_army(a) || move_count >= READ_MOVE_LIMIT)
         return 0;
+    work_count(WORK_READ_EYE_MOVE, p, a, c);
     trial_moves moves;
     string_army[string_count] = NOARMY;
     if (!moves.play(p, c, NOSTRING)) {

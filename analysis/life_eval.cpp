@@ -21,6 +21,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
+#include "board/work_counts.h"
 #include "tactics/tactics.h"
 
 using conn_eval::empty_at;
@@ -704,6 +705,7 @@ int army_life_eval(int army, life_eval_result& result)
         result = life_eval_result{};
         return 0;
     }
+    work_count(WORK_LIFE_EVAL, army);
     // The sources' point sets and the per-army scratch, on the stack for one call.
     static_assert(sizeof(life_evaluation) < 64 * 1024);
     life_evaluation eval(army);

@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
+#include "board/work_counts.h"
 
 namespace {
 
@@ -336,6 +337,7 @@ int semeai_link_liberties(int a, int cn, int& other)
 int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
                  int& libs_first, int& max_copy)
 {
+    work_count(WORK_SEMEAI_COUNT, a, b);
     int c = a == NOARMY ? EMPTY : army_color(a);
     if (c == EMPTY) {
         // No army: nothing to count but the floor of the least count.

@@ -11,6 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "bench/bench_positions.h"
+#include "bench/work_tally.h"
 #include "board/board.h"
 #include "mcsearch/mcsearch.h"
 #include "engine/engine.h"
@@ -40,6 +41,33 @@ void BM_eval_after_move(benchmark::State& state)
     state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_eval_after_move)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The loop of BM_eval_after_move with the repeated work counted (bench/work_tally.h),
+// per evaluation: the calls of each reader and how many of them ask a question asked
+// before with the same inputs, in the same evaluation or an earlier one; the race
+// pairs; the armies the army pass rebuilds and those whose surroundings changed. The
+// counting makes it slow: the time is not the evaluation's.
+void BM_eval_repeated_work(benchmark::State& state)
+{
+    std::vector<int> empty = evaluated_middle_game(static_cast<unsigned>(state.range(0)), 160);
+    size_t i = 0;
+    int color = BLACK;
+    work_tally tally;
+    work_tally_start(tally);
+    for (auto _ : state) {
+        if (place_stone(empty[i], color, 1) == PLACE_LEGAL)
+            run_eval_passes(0);
+        take_back_move();
+        run_eval_passes(0);
+        if (++i == empty.size()) {
+            i = 0;
+            color = 1 - color;
+        }
+    }
+    work_tally_stop();
+    tally.report(state);
+}
+BENCHMARK(BM_eval_repeated_work)->Arg(1)->Arg(2)->Arg(3)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // A full run of the passes over the position (what set_level asks for).
 void BM_eval_full(benchmark::State& state)

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "bench/bench_positions.h"
+#include "bench/work_tally.h"
 #include "board/board.h"
 #include "analysis/analysis.h"
 #include "engine/engine.h"
@@ -325,5 +326,22 @@ void BM_ld_reading_timed(benchmark::State& state)
     state.counters["eval_runs"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ld_reading_timed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One timed reading as in BM_ld_reading_timed with the repeated work counted per
+// evaluation run (bench/work_tally.h); the counting makes it slow.
+void BM_ld_reading_repeated_work(benchmark::State& state)
+{
+    ld_bench_position(static_cast<unsigned>(state.range(0)));
+    work_tally tally;
+    for (auto _ : state) {
+        life_cache_clear();
+        eval_run_count = 0;
+        work_tally_start(tally);
+        ld_reading_timed(BLACK, tick_count() + 1000000000u, ld_budget_by_level[5] / 8);
+        work_tally_stop();
+    }
+    tally.report(state);
+}
+BENCHMARK(BM_ld_reading_repeated_work)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "board/work_counts.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -181,6 +182,8 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
              int16_t& out, int ko_owner)
 {
     assert(g < string_count && string_color[g] != EMPTY);
+    work_count(WORK_TAC_READ, g, side | ko_owner << 2 | (depid == NOSTRING) << 4, budget,
+               maxdepth << 16 | liblimit << 8 | breadth);
     int defender = string_color[g];
     tac_nodes = 0;
     bool snapback = false;

@@ -1,0 +1,238 @@
+// Repeated work of the evaluation, for the benchmarks' counters: every call the engine
+// notes through work_note is keyed on its arguments and on everything it can read (the
+// board with its string ids, chain and list orders, and for the analysis readers the
+// classes, eye records and army figures), so a key met again is the same question with
+// the same inputs, asked again in the same evaluation or in an earlier one. Armies are
+// counted once per evaluation, with a signature of the board around them, to tell the
+// armies whose surroundings changed from the ones the army pass rebuilds all the same.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "analysis/analysis.h"
+#include "board/board.h"
+#include "board/work_counts.h"
+
+namespace work_tally_detail {
+
+struct mix {
+    uint64_t h = 0x243F6A8885A308D3ULL;
+    void add(uint64_t v)
+    {
+        h ^= v + 0x9E3779B97F4A7C15ULL;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    }
+    void add_list(cell_list l)
+    {
+        for (; l != EOL; l = list_next[l])
+            add(list_value[l]);
+        add(0xF00D);
+    }
+};
+
+// The board as the readers see it: string ids, colours, chain orders, the unsorted
+// per-point string lists, ko point and the stack and id counts.
+inline uint64_t board_key()
+{
+    mix m;
+    for (int p = 0; p < num_points; p++) {
+        uint16_t s = point_string[p];
+        m.add(s);
+        if (s == NOSTRING) {
+            m.add_list(point_adj_strings[2 * p]);
+            m.add_list(point_adj_strings[2 * p + 1]);
+        } else if (move_point[string_first_stone[s]] == p) {
+            m.add(string_color[s]);
+            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+                m.add(static_cast<uint64_t>(move_point[st]) << 16 | static_cast<uint64_t>(st));
+        }
+    }
+    m.add(static_cast<uint64_t>(ko_point));
+    m.add(static_cast<uint64_t>(move_count));
+    m.add(string_count);
+    m.add(static_cast<uint64_t>(play_level));
+    return m.h;
+}
+
+// What the analysis readers read beyond the board.
+inline uint64_t analysis_key()
+{
+    mix m;
+    for (int s = 0; s < string_count; s++) {
+        if (point_string[move_point[string_first_stone[s]]] != s)
+            continue;
+        m.add(s);
+        m.add(string_aliveness[s]);
+        m.add(string_threat[s]);
+        m.add(static_cast<uint64_t>(string_capture_point[s]));
+        m.add(static_cast<uint64_t>(string_save_point[s]));
+        m.add(string_army[s]);
+        m.add(static_cast<uint64_t>(string_mean_life[s]));
+    }
+    for (int p = 0; p < num_points; p++)
+        m.add(point_eye[p]);
+    for (int e = 1; e < MAX_EYES; e++) {
+        if (eye_type[e] == EYE_FREE)
+            continue;
+        m.add(static_cast<uint64_t>(e) << 32 | static_cast<uint64_t>(eye_type[e]) << 24 |
+              static_cast<uint64_t>(static_cast<uint8_t>(eye_min[e])) << 16 |
+              static_cast<uint64_t>(static_cast<uint8_t>(eye_val[e])) << 8 | static_cast<uint8_t>(eye_max[e]));
+        m.add(static_cast<uint64_t>(static_cast<uint8_t>(eye_pot[e])));
+        m.add_list(eye_vital_points[e]);
+    }
+    for (int a = 0; a < NOARMY; a++) {
+        if (army_strings[a] == EOL)
+            continue;
+        m.add(a);
+        m.add_list(army_strings[a]);
+        m.add_list(army_eyes[a]);
+        m.add_list(army_nbrs[a]);
+        for (cell_list l = army_life_sources[a]; l != EOL; l = list_next[l]) {
+            const life_source& r = life_sources[list_value[l]];
+            m.add(static_cast<uint64_t>(r.target) << 24 | static_cast<uint64_t>(r.lo) << 16 |
+                  static_cast<uint64_t>(r.hi) << 8 | r.kind);
+        }
+        for (const auto* f : {&army_eye_total, &army_eye_sum, &army_run_value, &army_link_run, &army_extra_eyes,
+                              &army_libcount, &army_eye_pot, &army_min_eyes})
+            m.add(static_cast<uint64_t>((*f)[a]));
+    }
+    return m.h;
+}
+
+// The army's stones and the colours of every point within three steps of them.
+inline uint64_t army_signature(int a)
+{
+    mix m;
+    std::vector<int> near(static_cast<size_t>(num_points), 0);
+    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
+        int s = list_value[k];
+        for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
+            int p = move_point[st];
+            for (int q = 0; q < num_points; q++) {
+                int d = std::abs(point_x[p] - point_x[q]) + std::abs(point_y[p] - point_y[q]);
+                if (d <= 3)
+                    near[static_cast<size_t>(q)] = 1;
+            }
+        }
+    }
+    for (int q = 0; q < num_points; q++) {
+        if (!near[static_cast<size_t>(q)])
+            continue;
+        uint16_t s = point_string[q];
+        m.add(static_cast<uint64_t>(q) << 8 | (s == NOSTRING ? EMPTY : string_color[s]));
+    }
+    return m.h;
+}
+
+} // namespace work_tally_detail
+
+// One tally per benchmark run, between work_tally_start and work_tally_stop; each run
+// of the evaluation passes ends an evaluation.
+struct work_tally {
+    struct kind_counts {
+        int64_t calls = 0;
+        int64_t repeats_in_pass = 0;  // key met earlier in the same evaluation
+        int64_t repeats_earlier = 0;  // key met in an earlier evaluation only
+        int64_t pairs = 0;            // distinct first two arguments per evaluation
+    };
+    std::array<kind_counts, WORK_KINDS> kinds{};
+    std::unordered_set<uint64_t> in_pass;
+    std::unordered_set<uint64_t> earlier;
+    std::unordered_set<uint64_t> pairs_in_pass;
+    std::unordered_set<uint64_t> army_sigs_before;
+    int64_t evaluations = 0;
+    int64_t armies = 0;          // armies with a live string, per evaluation: what the army pass rebuilds
+    int64_t armies_changed = 0;  // of those, armies whose surroundings differ from the last evaluation
+
+    void note(int kind, int x, int y, int z, int w)
+    {
+        using namespace work_tally_detail;
+        if (kind == WORK_EVAL_END) {
+            end_evaluation();
+            return;
+        }
+        mix m;
+        m.add(static_cast<uint64_t>(kind));
+        m.add(static_cast<uint64_t>(static_cast<uint32_t>(x)));
+        m.add(static_cast<uint64_t>(static_cast<uint32_t>(y)));
+        m.add(static_cast<uint64_t>(static_cast<uint32_t>(z)));
+        m.add(static_cast<uint64_t>(static_cast<uint32_t>(w)));
+        uint64_t pair = m.h;
+        m.add(board_key());
+        if (kind != WORK_TAC_READ)
+            m.add(analysis_key());
+        kind_counts& k = kinds[static_cast<size_t>(kind)];
+        k.calls++;
+        if (pairs_in_pass.insert(pair).second)
+            k.pairs++;
+        if (!in_pass.insert(m.h).second)
+            k.repeats_in_pass++;
+        else if (earlier.count(m.h) != 0)
+            k.repeats_earlier++;
+    }
+
+    void end_evaluation()
+    {
+        evaluations++;
+        earlier.insert(in_pass.begin(), in_pass.end());
+        in_pass.clear();
+        pairs_in_pass.clear();
+        std::unordered_set<uint64_t> sigs;
+        for (int a = 0; a < NOARMY; a++) {
+            int s = army_first_string(a);
+            if (s == NOSTRING || !string_active[s] || string_aliveness[s] == CAPTURED)
+                continue;
+            uint64_t sig = work_tally_detail::army_signature(a);
+            armies++;
+            if (army_sigs_before.count(sig) == 0)
+                armies_changed++;
+            sigs.insert(sig);
+        }
+        army_sigs_before = std::move(sigs);
+    }
+
+    // Per evaluation: calls, and how many of them repeat a question of the same
+    // evaluation or of an earlier one.
+    void report(benchmark::State& state) const
+    {
+        static constexpr const char* names[WORK_KINDS] = {"tac_read", "eval_eye", "semeai", "eye_move", "life_eval"};
+        double n = evaluations > 0 ? static_cast<double>(evaluations) : 1.0;
+        for (int i = 0; i < WORK_KINDS; i++) {
+            const kind_counts& k = kinds[static_cast<size_t>(i)];
+            std::string base = names[i];
+            state.counters[base] = static_cast<double>(k.calls) / n;
+            state.counters[base + "_same_pass"] = static_cast<double>(k.repeats_in_pass) / n;
+            state.counters[base + "_earlier"] = static_cast<double>(k.repeats_earlier) / n;
+            if (i == WORK_SEMEAI_COUNT)
+                state.counters["semeai_pairs"] = static_cast<double>(k.pairs) / n;
+        }
+        state.counters["armies"] = static_cast<double>(armies) / n;
+        state.counters["armies_changed"] = static_cast<double>(armies_changed) / n;
+    }
+};
+
+// The tally the hook writes to while a counting benchmark runs.
+inline constinit work_tally* active_work_tally = nullptr;
+
+inline void work_tally_note(int kind, int x, int y, int z, int w)
+{
+    active_work_tally->note(kind, x, y, z, w);
+}
+
+inline void work_tally_start(work_tally& t)
+{
+    active_work_tally = &t;
+    work_note = work_tally_note;
+}
+
+inline void work_tally_stop()
+{
+    work_note = nullptr;
+    active_work_tally = nullptr;
+}
