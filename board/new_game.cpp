@@ -2,6 +2,7 @@
 // steps run in a fixed order, since the order in which lists are built decides which
 // pool cells each of them holds.
 #include "board/board.h"
+#include "board/hooks.h"
 #include "board/services.h"
 
 namespace {
@@ -191,4 +192,6 @@ void new_game(int size, int komi, int threads, int playouts)
     clear_strings();
 
     scan_patterns_in_box(0, num_points - 1, NOSQUARE, 1);
+
+    hooks.score_settle = ld_score_settle;
 }
