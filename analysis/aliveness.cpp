@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
 
 const std::array<const char*, ALIVENESS_CLASSES> aliveness_text = {
     "New group",

@@ -175,7 +175,7 @@ inline constinit int32_t max_weakness = 0;
 // The value margin readers take as a significant difference, in fiftieths.
 inline constexpr int32_t PHASE_MARGIN_START = 350;
 inline constinit int32_t phase_margin = PHASE_MARGIN_START;
-// Assessments of the last assess_position.
+// Assessments of the last assess_position (movegen/assess.cpp).
 inline constexpr int32_t PHASE_OPENING = 0;
 inline constexpr int32_t PHASE_MIDDLE = 1;
 inline constexpr int32_t PHASE_END = 2;
@@ -207,9 +207,6 @@ void eval_trace_call(const char* name, int a = -1, int b = -1);
 void run_eval_passes(int force);
 // The score of the position for color in fiftieths, after bringing the analysis up to date.
 int evaluate_position(int color, int handicap, int rules_kind);
-// evaluate_position, then game_phase, winning_state, aggressiveness, run_threshold and
-// every string's save and kill values; returns the same score.
-int assess_position(int color, int handicap, int rules_kind);
 // phase_margin for the current move number, board size and level.
 void set_phase_margin();
 // The fifth pass: splits every army named by army_change_list and army_rebuild_points
@@ -519,9 +516,9 @@ void army_final_status(int army);
 // 1 when a neighbour army's first string has class 5.
 int has_class5_nbr(int army);
 
-// ---- Services of the readers above ----------------------------------------------------
+// ---- Capturing races ------------------------------------------------------------------
 
-// Capturing races (lifedeath/semeai.cpp), judged from the evaluation's figures alone.
+// Capturing races (analysis/semeai.cpp), judged from the evaluation's figures alone.
 // Classes of one army's race against another, seen from the first.
 inline constexpr int RACE_WON = 0;     // it wins whatever happens
 inline constexpr int RACE_AHEAD = 1;
@@ -549,11 +546,6 @@ int semeai_classify(int a, int b);
 // taken_from_b and taken_from_a are eighths of a liberty that a candidate move takes
 // off b's and a's most; with both 0 the mean of both move orders.
 int semeai_value(int a, int b, int taken_from_b, int taken_from_a);
-// What the owner loses when the opponent moves first at army a of opponent-first life
-// value life2, and what the opponent gains by killing it at own-first life value life1
-// with the position score score; in fiftieths.
-int army_save_value(int a, int life2);
-int army_kill_value(int a, int life1, int score);
 
 // ---- Edge analysis -----------------------------------------------------------------
 
@@ -727,7 +719,8 @@ int own_in_atari_at(int o, int c);
 // point holding a stone of its opponent.
 bool string_is_lost(int s);
 
-// ---- Eye shape evaluators (analysis/eye_hooks.cpp until each is built) -------------------
+// ---- Eye shape evaluators (analysis/eye_single.cpp, eye_two_point.cpp, eye_capture.cpp,
+// eye_space.cpp) -------------------------------------------------------------------------
 
 // Each values record e of owner c as its type and fills its points; d, m and L as for
 // eval_eye.
@@ -1002,7 +995,7 @@ void conn_add_link_e(int s1, int s2, int q);
 void conn_add_link_a(int s1, int s2, int q);
 void conn_add_link_b(int s1, int s2, int q);
 void conn_add_link_c(int s1, int s2, int q);
-// conn_add_link_d is declared with the game path's calls (board/services.h).
+// conn_add_link_d is declared with the game path's calls (the end of this header).
 // Gives the emptied record c back: out of its strings' lists, at the front of
 // free_conns, its dependencies dropped; a record above strength 5 puts both strings'
 // anchor points on army_rebuild_points.
@@ -1096,3 +1089,53 @@ int eval_jump_midpoint(int X, int Y, int col, int c, int b1, int b2, int16_t& ke
 int eval_far_knight_b(int X, int Y, int col, int c, int b1, int b2, int step, uint16_t depid);
 int eval_far_knight_c(int X, int Y, int col, int c, int c1, int c2, int step, uint16_t depid);
 int eval_link_c(int X, int Y, int col, int c, uint16_t depid, int& type);
+
+// ---- New game and the game path's calls ----------------------------------------------
+
+// Position analysis: the records of the evaluation passes that a new game resets
+// beyond those the board core declares.
+
+// Distance map: every distance 40, every source NOSQUARE, every frontier EOL.
+void dist_clear();
+// Eye records: amounts and types 0, vital-point lists EOL (points and point_eye are the
+// board core's).
+void eye_clear_records();
+// Per-army values of the army and life passes 0, their point fields NOSQUARE, and life
+// source record 0 with amounts 0 and kind 7.
+void army_clear_values();
+// Point owners, influence and territory: per-point values and territory_total 0.
+void influence_clear();
+// Edge analysis: edge_owner 2 and the dirty box empty.
+void edge_clear();
+// Connection records: strings and key NOSTRING, type and strength 0, watch and link
+// point lists EOL, the line-of-sight table empty (counts and indexes are the board
+// core's).
+void conn_clear_records();
+
+// Position analysis: the incremental maintenance the game path and the take-back call
+// at fixed moments of a move.
+
+// Shape map: after a stone was put on p; before the stone on p is taken off.
+void shape_stone_added(int p);
+void shape_stone_removed(int p);
+// Connection links. conn_stone_added: a stone now stands on p. conn_string_links: the
+// stone on p belongs to s; adds the links its liberties and diagonals give s.
+// conn_point_filled: p, empty until now, holds a stone. conn_rebuild: a was absorbed by
+// b. conn_remove_link_d: d leaves every diagonal link of s. conn_stone_removed: the
+// stone on p is about to leave (colour EMPTY on a take-back, else the captured
+// string's). conn_restore_after_removal: p was just emptied; s is the string the stone
+// belonged to, NOSTRING on a take-back. conn_drop_stale_links: the stone on p no
+// longer belongs to s. conn_add_link_d: a diagonal link between u and s through d.
+// conn_rescan_point: the stone on p went back from s to t.
+void conn_stone_added(int p);
+void conn_string_links(int p, int s);
+void conn_point_filled(int p);
+void conn_rebuild(int a, int b);
+void conn_remove_link_d(int s, int d);
+void conn_stone_removed(int p, int color);
+void conn_restore_after_removal(int p, int s);
+void conn_drop_stale_links(int p, int s);
+void conn_add_link_d(int u, int s, int d);
+void conn_rescan_point(int t, int s, int p);
+// String status marks: queues every result registered on s's stones and liberties.
+void mark_string_results(int s);

@@ -3,7 +3,7 @@
 // path and take every move back on every exit (trial_moves); the evaluators do their
 // counting first and read last.
 #include "analysis/conn_eval_detail.h"
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "board/services.h"
-#include "gtp/log.h"
+#include "analysis/analysis.h"
+#include "platform/log.h"
 
 void conn_clear_records()
 {

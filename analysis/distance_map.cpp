@@ -12,7 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "board/board.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
 
 namespace {
 

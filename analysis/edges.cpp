@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "analysis/edge_detail.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
 
 using namespace conn_eval;
 

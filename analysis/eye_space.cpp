@@ -16,7 +16,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
-#include "lifedeath/lifedeath.h"
+#include "analysis/life_moves.h"
 
 using conn_eval::anchor_of;
 using conn_eval::captured;

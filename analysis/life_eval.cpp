@@ -20,7 +20,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
-#include "lifedeath/lifedeath.h"
+#include "analysis/life_moves.h"
 #include "tactics/tactics.h"
 
 using conn_eval::empty_at;

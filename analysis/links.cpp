@@ -14,7 +14,7 @@
 
 #include "analysis/analysis.h"
 #include "board/queries.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
 
 namespace {
 

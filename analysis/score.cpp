@@ -6,7 +6,6 @@
 #include "board/board.h"
 #include "board/hooks.h"
 #include "board/levels.h"
-#include "mcsearch/mcsearch.h"
 
 namespace {
 

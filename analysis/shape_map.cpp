@@ -8,7 +8,7 @@
 // SHAPE_MARK meanwhile, which no test of "enclosed" accepts.
 #include "analysis/analysis.h"
 #include "board/board.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
 
 namespace {
 

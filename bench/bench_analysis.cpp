@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "lifedeath/lifedeath.h"
 #include "mcsearch/mcsearch.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "bench/bench_positions.h"
 #include "board/board.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -9,10 +9,14 @@
 #include "analysis/analysis.h"
 #include "bench/bench_positions.h"
 #include "board/board.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
+#include "engine/engine.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/movegen.h"
+#include "movegen/reasons.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/joseki.h"
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "platform/platform.h"
 
 namespace {
@@ -144,7 +148,7 @@ BENCHMARK(BM_semeai_pairs)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// ---- Reasons from readings (lifedeath/ld_reasons.cpp) ----
+// ---- Reasons from readings (movegen/ld_reasons.cpp) ----
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "bench/bench_positions.h"
 #include "board/board.h"
 #include "movegen/movegen.h"
+#include "engine/engine.h"
 
 namespace {
 

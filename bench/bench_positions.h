@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "board/board.h"
+#include "engine/engine.h"
 
 // The empty points of the current board, in point order.
 inline std::vector<int> empty_points()

@@ -13,7 +13,7 @@
 
 #include "board/game_path.h"
 #include "board/queries.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 
 namespace {
 

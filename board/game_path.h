@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "board/services.h"
+#include "board/hooks.h"
 #include "board/state.h"
 #include "board/stone_links.h"
 
@@ -38,81 +38,128 @@ inline void trace_call(const char* name, int a = -1, int b = -1, int c = -1)
     t->count++;
 }
 
-// The calls out, each traced before it is made.
+// The calls out, each traced before it is made through its hook.
 inline void call_bit_boards_place_stone(int p, int color)
 {
     trace_call("bit_boards_place_stone", p, color);
-    bit_boards_place_stone(p, color);
+    if (hooks.bit_boards_place_stone != nullptr)
+        hooks.bit_boards_place_stone(p, color);
 }
 inline void call_bit_boards_set_point(int p, int color)
 {
     trace_call("bit_boards_set_point", p, color);
-    bit_boards_set_point(p, color);
+    if (hooks.bit_boards_set_point != nullptr)
+        hooks.bit_boards_set_point(p, color);
 }
 inline void call_shape_stone_added(int p)
 {
     trace_call("shape_stone_added", p);
-    shape_stone_added(p);
+    if (hooks.shape_stone_added != nullptr)
+        hooks.shape_stone_added(p);
 }
 inline void call_shape_stone_removed(int p)
 {
     trace_call("shape_stone_removed", p);
-    shape_stone_removed(p);
+    if (hooks.shape_stone_removed != nullptr)
+        hooks.shape_stone_removed(p);
 }
 inline void call_conn_stone_added(int p)
 {
     trace_call("conn_stone_added", p);
-    conn_stone_added(p);
+    if (hooks.conn_stone_added != nullptr)
+        hooks.conn_stone_added(p);
 }
 inline void call_conn_string_links(int p, int s)
 {
     trace_call("conn_string_links", p, s);
-    conn_string_links(p, s);
+    if (hooks.conn_string_links != nullptr)
+        hooks.conn_string_links(p, s);
 }
 inline void call_conn_point_filled(int p)
 {
     trace_call("conn_point_filled", p);
-    conn_point_filled(p);
+    if (hooks.conn_point_filled != nullptr)
+        hooks.conn_point_filled(p);
 }
 inline void call_conn_rebuild(int a, int b)
 {
     trace_call("conn_rebuild", a, b);
-    conn_rebuild(a, b);
+    if (hooks.conn_rebuild != nullptr)
+        hooks.conn_rebuild(a, b);
 }
 inline void call_conn_remove_link_d(int s, int d)
 {
     trace_call("conn_remove_link_d", s, d);
-    conn_remove_link_d(s, d);
+    if (hooks.conn_remove_link_d != nullptr)
+        hooks.conn_remove_link_d(s, d);
 }
 inline void call_conn_stone_removed(int p, int color)
 {
     trace_call("conn_stone_removed", p, color);
-    conn_stone_removed(p, color);
+    if (hooks.conn_stone_removed != nullptr)
+        hooks.conn_stone_removed(p, color);
 }
 inline void call_conn_restore_after_removal(int p, int s)
 {
     trace_call("conn_restore_after_removal", p, s);
-    conn_restore_after_removal(p, s);
+    if (hooks.conn_restore_after_removal != nullptr)
+        hooks.conn_restore_after_removal(p, s);
 }
 inline void call_conn_drop_stale_links(int p, int s)
 {
     trace_call("conn_drop_stale_links", p, s);
-    conn_drop_stale_links(p, s);
+    if (hooks.conn_drop_stale_links != nullptr)
+        hooks.conn_drop_stale_links(p, s);
 }
 inline void call_conn_add_link_d(int u, int s, int d)
 {
     trace_call("conn_add_link_d", u, s, d);
-    conn_add_link_d(u, s, d);
+    if (hooks.conn_add_link_d != nullptr)
+        hooks.conn_add_link_d(u, s, d);
 }
 inline void call_conn_rescan_point(int t, int s, int p)
 {
     trace_call("conn_rescan_point", t, s, p);
-    conn_rescan_point(t, s, p);
+    if (hooks.conn_rescan_point != nullptr)
+        hooks.conn_rescan_point(t, s, p);
 }
 inline void call_mark_string_results(int s)
 {
     trace_call("mark_string_results", s);
-    mark_string_results(s);
+    if (hooks.mark_string_results != nullptr)
+        hooks.mark_string_results(s);
+}
+// The calls of try_move, the take-back and the level switch, untraced here (their
+// callers trace them under the names of what the hooks run).
+inline void call_eval_update(int force)
+{
+    if (hooks.eval_update != nullptr)
+        hooks.eval_update(force);
+}
+inline void call_pattern_update(int p, int color)
+{
+    if (hooks.pattern_update != nullptr)
+        hooks.pattern_update(p, color);
+}
+inline void call_pattern_rescan(int m, int advancing)
+{
+    if (hooks.pattern_rescan != nullptr)
+        hooks.pattern_rescan(m, advancing);
+}
+inline void call_joseki_after_move(int p, int color)
+{
+    if (hooks.joseki_after_move != nullptr)
+        hooks.joseki_after_move(p, color);
+}
+inline void call_joseki_restore()
+{
+    if (hooks.joseki_restore != nullptr)
+        hooks.joseki_restore();
+}
+inline void call_search_move_played(int p, int color)
+{
+    if (hooks.search_move_played != nullptr)
+        hooks.search_move_played(p, color);
 }
 inline void call_update_move_hashes(int p, int color, int n)
 {

@@ -1,11 +1,10 @@
 // Move legality: the resource limits asked before a game move, and try_move, the
-// tested play of a game move with the ko and repetition tests, the move generator's
-// hooks around the stone and the search's copy of the game.
+// tested play of a game move with the ko and repetition tests, the calls around the
+// stone (the evaluation, the pattern and joseki updates) and the search's copy of the
+// game, made through the hooks the layer above sets.
 #include <cassert>
 
-#include "analysis/analysis.h"
 #include "board/game_path.h"
-#include "mcsearch/mcsearch.h"
 
 namespace {
 
@@ -40,15 +39,6 @@ bool ataris_neighbour(int p, int color)
             return true;
     }
     return false;
-}
-
-// The search's number of a point: (y + 1) x 20 + (x + 1) on its bordered rows of
-// search_size points; 0 for a pass.
-int search_point(int p)
-{
-    if (p == PASS)
-        return MC_PASS;
-    return p / search_size * MC_ROW + p % search_size + MC_ROW + 1;
 }
 
 } // namespace
@@ -86,9 +76,9 @@ int try_move(int p, int color, int rules, int* atari, int ko_ok)
         pass_score += color == BLACK ? -PASS_SCORE_STEP : PASS_SCORE_STEP;
 
     trace_call("run_eval_passes", 0);
-    run_eval_passes(0);
+    call_eval_update(0);
     trace_call("update_pattern_matches", p, color);
-    update_pattern_matches(p, color);
+    call_pattern_update(p, color);
     if (place_stone(p, color, rules != RULES_SUICIDE) != PLACE_LEGAL) {
         take_back_move();
         return TRY_MOVE_ILLEGAL;
@@ -107,15 +97,11 @@ int try_move(int p, int color, int rules, int* atari, int ko_ok)
         }
     }
     trace_call("joseki_after_move", p, color);
-    joseki_after_move(p, color);
+    call_joseki_after_move(p, color);
     trace_call("rescan_patterns_for_move", n - 1, 1);
-    rescan_patterns_for_move(n - 1, 1);
+    call_pattern_rescan(n - 1, 1);
 
-    if (search_move_count < MAX_MOVES) {
-        search_moves[search_move_count] = search_point(p);
-        search_move_color[search_move_count] = color;
-        search_move_count++;
-    }
+    call_search_move_played(p, color);
     return TRY_MOVE_PLAYED;
 }
 
@@ -125,7 +111,7 @@ int try_move_simple(int p, int color, int rules)
     if (p == PASS && rules == RULES_PASS_SCORE)
         pass_score += color == BLACK ? -PASS_SCORE_STEP : PASS_SCORE_STEP;
     trace_call("update_pattern_matches", p, color);
-    update_pattern_matches(p, color);
+    call_pattern_update(p, color);
     int placed = place_stone(p, color, rules != RULES_SUICIDE);
     if (placed != PLACE_LEGAL) {
         if (placed != PLACE_OCCUPIED)
@@ -135,8 +121,8 @@ int try_move_simple(int p, int color, int rules)
     if (p == PASS && rules == RULES_PASS_PRISONER)
         prisoners[1 - color]++;
     trace_call("joseki_after_move", p, color);
-    joseki_after_move(p, color);
+    call_joseki_after_move(p, color);
     trace_call("rescan_patterns_for_move", move_count - 1, 1);
-    rescan_patterns_for_move(move_count - 1, 1);
+    call_pattern_rescan(move_count - 1, 1);
     return TRY_MOVE_PLAYED;
 }

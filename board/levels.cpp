@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "analysis/analysis.h"
+#include "board/game_path.h"
 #include "board/geometry.h"
 #include "board/state.h"
 
@@ -52,6 +52,6 @@ void set_level(int level)
         return;
     play_level = std::clamp(level, 0, MAX_LEVEL);
     build_level_tables();
-    run_eval_passes(2);
+    call_eval_update(2);
     changed_count = 0;
 }

@@ -1,31 +1,7 @@
-// Board queries: army point lists from the life-and-death reader's candidates, the
-// point colours, and small accessors.
+// Board queries: the point colours and small accessors.
 #include "board/queries.h"
 
-#include "board/services.h"
-
-namespace {
-
-// pct_move: the point in the low nine bits, the chance above them.
-constexpr uint16_t PCT_POINT_MASK = 0x1FF;
-
-} // namespace
-
-cell_list army_live_points(int a)
-{
-    cell_list moves = live_moves(army_first_string(a));
-    for (uint16_t c = moves; c != EOL; c = list_next[c])
-        list_value[c] &= PCT_POINT_MASK;
-    list_remove(static_cast<uint16_t>(ko_point), moves);
-    return list_remove_duplicates(moves);
-}
-
-cell_list army_kill_points(int a)
-{
-    cell_list points = kill_moves_above(army_first_string(a), 0);
-    list_remove(static_cast<uint16_t>(ko_point), points);
-    return list_remove_duplicates(points);
-}
+#include "board/state.h"
 
 void copy_point_colors(std::array<uint8_t, MAX_POINTS>& colors)
 {
@@ -74,4 +50,29 @@ void army_string_ids(int a, int32_t* ids)
     for (uint16_t c = army_strings[a]; c != EOL; c = list_next[c])
         ids[n++] = list_value[c];
     ids[n] = -1;
+}
+
+uint16_t ld_string_now(uint16_t x)
+{
+    int stone = string_first_stone[x];
+    if (stone < 0 || stone >= MAX_MOVES)
+        return NOSTRING;
+    int point = move_point[stone];
+    if (point < 0 || point >= MAX_POINTS)
+        return NOSTRING;
+    return point_string[point];
+}
+
+uint16_t army_key_string(cell_list strings)
+{
+    uint16_t best = NOSTRING;
+    for (uint16_t c = strings; c != EOL; c = list_next[c]) {
+        uint16_t y = ld_string_now(list_value[c]);
+        if (y == NOSTRING || !string_active[y])
+            continue;
+        if (best == NOSTRING || string_size[y] > string_size[best] ||
+            (string_size[y] == string_size[best] && string_libcount[y] > string_libcount[best]))
+            best = y;
+    }
+    return best;
 }

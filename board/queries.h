@@ -1,5 +1,5 @@
 // Read-only queries over the board state for the GTP front end and the move generator:
-// an army's make-life and kill points, the colour of every point, and accessors.
+// the colour of every point, and accessors.
 #pragma once
 
 #include <array>
@@ -7,14 +7,6 @@
 
 #include "board/state.h"
 
-// A new unsorted list of the points of the make-life candidates of army a's first
-// string, the first entry equal to ko_point left out and every later repeat of a point
-// dropped. Caller owns it.
-cell_list army_live_points(int a);
-// A new list of the points of the kill candidates (every one) of army a's first string,
-// the first entry equal to ko_point left out and every later repeat dropped. Caller
-// owns it.
-cell_list army_kill_points(int a);
 // colors[p] = BLACK, WHITE or EMPTY for every point p below num_points.
 void copy_point_colors(std::array<uint8_t, MAX_POINTS>& colors);
 // The prisoners counts, Black's then White's.
@@ -30,3 +22,8 @@ bool diagonal_holds_string(int d, int x, int s);
 void string_points(int s, int16_t* points);
 // The string ids of army a in order, then -1; ids needs room for them and the mark.
 void army_string_ids(int a, int32_t* ids);
+// The string standing on x's first stone (NOSTRING when none was ever placed).
+uint16_t ld_string_now(uint16_t x);
+// The key string of a list of strings: of the strings now on their first stones, the
+// active one with the most stones, ties to strictly more liberties; NOSTRING when none.
+uint16_t army_key_string(cell_list strings);

@@ -7,6 +7,7 @@
 
 #include "board/geometry.h"
 #include "board/lists.h"
+#include "board/rules.h"
 
 // Colours; EMPTY is also the colour of NOSTRING.
 inline constexpr int BLACK = 0;
@@ -318,18 +319,13 @@ void init_move_hashes(int n);
 // Block move_count := block move_count - 1.
 void move_hashes_copy_previous();
 
-// Starts the knowledge engine once per process: seeds the runtime library's random
-// numbers, builds the search's tables and threads, points at the joseki data, loads
-// the learning files from dir, sizes the search's memory budget from memory MB, plays
-// a first new game on 19x19, sets level 2 with the empty board evaluated, and points
-// the pattern matcher at its data. Every step runs whatever the learning files do.
-inline constexpr int INIT_OK = 0;
-inline constexpr int INIT_NO_LEARNING = 2; // the learning files could not be loaded
-[[nodiscard]] int init_engine(const char* dir, int memory, int exchange);
-
-// Empties the board and every record for a new game of size (clamped 7..19) and komi
-// in fiftieths; thread and playout limits go to the Monte-Carlo search.
-void new_game(int size, int komi, int threads, int playouts);
+// The board core's steps of a new game (engine/new_game.cpp runs them in their
+// order): armies, the move stack, points, connection counts and strings emptied.
+void board_clear_armies();
+void board_clear_move_stack();
+void board_clear_points();
+void board_clear_connections();
+void board_clear_strings();
 void set_komi(int komi);
 
 // Results of board_check: the first kind of inconsistency found.

@@ -187,9 +187,9 @@ int undo_game_move(int rules, int& point, bool search_list)
     if (p == PASS && rules == RULES_PASS_PRISONER)
         prisoners[1 - color]--;
     trace_call("rescan_patterns_for_move", m, 0);
-    rescan_patterns_for_move(m, 0);
+    call_pattern_rescan(m, 0);
     trace_call("joseki_restore");
-    joseki_restore();
+    call_joseki_restore();
     if (search_list && search_move_count > 0)
         search_move_count--;
     point = p;

@@ -9,10 +9,11 @@
 
 #include "board/levels.h"
 #include "board/state.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "mcsearch/cluster.h"
 #include "mcsearch/mcsearch.h"
 #include "movegen/movegen.h"
+#include "engine/engine.h"
 
 // Settings, set once by the command-line options (and cluster start-up for the rank
 // and the node count) before the engine starts.

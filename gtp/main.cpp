@@ -5,6 +5,7 @@
 #include "board/state.h"
 #include "gtp/gtp.h"
 #include "movegen/learn.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -69,31 +69,6 @@ uint16_t child_at(uint16_t node, int point)
 
 } // namespace
 
-uint16_t ld_string_now(uint16_t x)
-{
-    int stone = string_first_stone[x];
-    if (stone < 0 || stone >= MAX_MOVES)
-        return NOSTRING;
-    int point = move_point[stone];
-    if (point < 0 || point >= MAX_POINTS)
-        return NOSTRING;
-    return point_string[point];
-}
-
-uint16_t army_key_string(cell_list strings)
-{
-    uint16_t best = NOSTRING;
-    for (uint16_t c = strings; c != EOL; c = list_next[c]) {
-        uint16_t y = ld_string_now(list_value[c]);
-        if (y == NOSTRING || !string_active[y])
-            continue;
-        if (best == NOSTRING || string_size[y] > string_size[best] ||
-            (string_size[y] == string_size[best] && string_libcount[y] > string_libcount[best]))
-            best = y;
-    }
-    return best;
-}
-
 uint16_t ld_key_of(uint16_t s)
 {
     return army_key_string(army_strings[string_army[s]]);

@@ -7,7 +7,6 @@
 
 #include "analysis/analysis.h"
 #include "lifedeath/lifedeath.h"
-#include "movegen/reasons.h"
 #include "platform/platform.h"
 
 ld_clock_fn ld_clock = &tick_count;

@@ -1,12 +1,13 @@
 // Life-and-death reader: the pool of reading-tree nodes with the result kinds kept in
-// them, the cache of finished readings with the queries built on it, the link and
-// life-source moves, and the percentage move lists.
+// them, the cache of finished readings with the queries built on it, the kill, make-life
+// and fight moves, the searches, the timed reading and the army values they weigh.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "analysis/life_moves.h"
 #include "board/board.h"
 
 // Reading-tree node pool.
@@ -231,11 +232,6 @@ constexpr uint32_t ld_hash_word(int feature, int32_t value)
 // Neighbouring armies with this many liberties or more are left out of the fingerprint.
 inline constexpr int LD_SAFE_NBR_LIBS = 20;
 
-// The string standing on x's first stone (NOSTRING when none was ever placed).
-uint16_t ld_string_now(uint16_t x);
-// The key string of a list of strings: of the strings now on their first stones, the
-// active one with the most stones, ties to strictly more liberties; NOSTRING when none.
-uint16_t army_key_string(cell_list strings);
 // The key string of s's army.
 uint16_t ld_key_of(uint16_t s);
 // Fingerprint of the figures of s's army.
@@ -270,139 +266,6 @@ void life_cache_forget(uint16_t s);
 int life_cache_release_oldest();
 // Nodes in all cached trees.
 int ld_cached_nodes();
-
-// Reading and race results as move reasons (lifedeath/ld_reasons.cpp).
-
-// The reason codes these give.
-inline constexpr int REASON_KILL_UNREAD = 41;
-inline constexpr int REASON_KILL_HOPELESS = 132;
-inline constexpr int REASON_KILL_UNKNOWN = 193;
-inline constexpr int REASON_FIGHT = 195;
-inline constexpr int REASON_SAVE = 198;
-inline constexpr int REASON_SAVE_KO = 199;
-inline constexpr int REASON_SAVE_WRONG = 200;
-inline constexpr int REASON_KILL = 201;
-inline constexpr int REASON_KILL_KO = 202;
-inline constexpr int REASON_KILL_WRONG = 203;
-inline constexpr int REASON_KILL_NBRS = 206;
-inline constexpr int REASON_KILL_KO_NBRS = 207;
-inline constexpr int REASON_SAVE_NBRS = 208;
-inline constexpr int REASON_SAVE_KO_NBRS = 209;
-inline constexpr int REASON_SAVE_UNSURE = 210;
-// The most a race reason is given for one call of fight_reasons.
-inline constexpr int FIGHT_VALUE_MAX = 5120;
-
-// Reasons from the valid save reading of s's army in the cache; 0 when there is none,
-// else as save_result_reasons.
-int save_reasons_for_army(int s);
-// Reasons for the first moves of the save tree under root, made for key string k's army:
-// 1 when a first move is a Success, Likely Success or Ko, else 0. Reads string_save_value
-// and string_kill_value of k; changes nothing but through add_move_reason.
-int save_result_reasons(int k, uint16_t root);
-// The same for a kill tree; 1 when a first move is a Success, Likely Success or Ko.
-int kill_result_reasons(int k, uint16_t root);
-// Race reasons for army a against each of its weak neighbours, worth up to value
-// (capped at FIGHT_VALUE_MAX): the capture point of a threatened target, and the race
-// moves against a safe one. A point goes into done once and gets one reason. The
-// evaluation must be current.
-void fight_reasons(int a, cell_list& done, int value);
-// The reasons of fight_reasons for one target string t of a.
-void fight_target_reasons(int a, int t, cell_list& done, int value);
-// What the race of a against army b is worth before a moves: semeai_value with the first
-// score the last fight_moves (of b's side against a) emitted taken from a, or with none
-// when it emitted nothing.
-int fight_race_base(int a, int b);
-// The race reasons of a against army b from moves, the list the last fight_moves built
-// (its emitted points and scores in semeai_emit_point and semeai_emit_score), each entry
-// valued by the score emitted for its point against base; an entry whose point was not
-// emitted gets none. anchor is the target of the reasons and size the target's size.
-void fight_move_reasons(int a, int b, cell_list moves, int base, cell_list& done, int value, int anchor, int size);
-
-// Capturing-race counts (the race operations themselves are declared in
-// analysis/analysis.h, for the army-life pass).
-
-// Liberties in a race by running category: for the first two running points, and the
-// half value of every later one. The count reads categories up to RACE_RUN_CATEGORIES - 1.
-inline constexpr std::array<int8_t, ARMY_RUN_LISTS> race_run_value = {12, 12, 10, 8, 4, 3, 2, 2, 2, 2, 1, 1, 1, 1};
-inline constexpr std::array<int8_t, ARMY_RUN_LISTS> race_run_value_half = {6, 6, 5, 4, 3, 2, 1, 1, 1, 1, 0, 0, 0, 0};
-inline constexpr int RACE_RUN_CATEGORIES = 9;
-// Liberties an eye space of 0..6 points gives in a race beyond its own points.
-inline constexpr std::array<int8_t, 7> big_eye_extra_libs = {0, 0, 0, 0, 1, 3, 6};
-// An approach count for a liberty that can never be filled.
-inline constexpr int RACE_NEVER = 128;
-// Levels of approach moves followed along a chain of two-liberty strings; a liberty
-// further along counts as RACE_NEVER.
-inline constexpr int RACE_APPROACH_DEPTH = 32;
-
-// The approach moves colour c needs before it can fill a's liberty p, RACE_NEVER when
-// it never can; the strings skip1 and skip2 (NOSTRING none) are left out.
-int semeai_approach_moves(int a, int p, int c, int skip1, int skip2);
-// The open room beyond a's liberty p.
-int semeai_liberty_room(int a, int p);
-// The liberties a gains through connection cn to another friendly army, whose number
-// is stored in other; 0 with other left alone for a connection of strength 6 or more
-// or one inside a single army. Builds army_nbrs of the other army where it is EOL.
-int semeai_link_liberties(int a, int cn, int& other);
-
-// Link making and breaking moves.
-
-// A new list of the points where the owner of army plays to make connection conn hold,
-// by the record's conn_type, the likeliest first; the caller frees it (EOL for none).
-// The evaluation must be current. Reads the board and leaves it, and registers nothing.
-cell_list make_link_moves(uint16_t army, uint16_t conn);
-// A new list of the points where the attacker plays to cut connection conn (army is the
-// army on the connection's side), as make_link_moves does.
-cell_list break_link_moves(uint16_t army, uint16_t conn);
-// Pushes onto list the points that hold two kind-A points p1 < p2 a knight's move apart
-// for color: p1 + a and p1 + a + b (the two middle points), then p1, p2 and their open
-// neighbours where the strings beside them are roomy. a and b are steps of 1 or
-// board_size. Pushes nothing when a step leaves the board.
-void knight_link_points(int16_t p1, int16_t p2, int16_t a, int16_t b, int color, cell_list& list);
-// A new list of the points that guard the straight shared liberty p of connection conn
-// against an attack from the side; EOL when p is contested (shape class 1).
-cell_list line_link_guard_points(int16_t p, uint16_t conn);
-// The liberty of the first enemy string in atari next to a string of army's colour in
-// atari beside p; NOSQUARE when there is none.
-int16_t capture_neighbour_liberty(int16_t p, uint16_t army);
-// Pushes onto list the two points between the first two kind-A points of connection
-// conn when they lie a knight's move apart (by the column difference of the second
-// from the first: -1, +1, +2 or -2); nothing for any other difference.
-void add_between_points(int conn, cell_list& list);
-
-// Life-source moves.
-
-// By play_level: the candidate moves army_capture_moves and army_saving_moves may check
-// with a tactical read; the kill, make-life and tactical lists pass twice the value.
-inline constexpr std::array<int32_t, NUM_LEVELS> capture_tests_by_level = {0, 0, 0, 0, 1, 1, 1};
-// Depth limit of the reads that check a capture or saving move.
-inline constexpr int SOURCE_READ_DEPTH = 80;
-
-// A new list of the points where army's owner plays to make life source id good (by
-// the record's kind), the likeliest first, repeats removed; EOL for none. The caller
-// frees it. The evaluation must be current; trial moves are taken back, so the board,
-// move_count and board_hash are as they were, and nothing is registered.
-cell_list source_make_moves(uint16_t army, int id);
-// The same for the attacker's moves that take the source away.
-cell_list source_break_moves(uint16_t army, int id);
-// Adds to list the capture points of army's threatened strings (largest first) with the
-// moves that capture them by a tactical read, at most tests reads for the whole army; a
-// later string's moves are interleaved from the second place on. Repeats are removed.
-void army_capture_moves(uint16_t army, cell_list& list, int tests);
-// Adds to list the save point of each threatened string of army in front and the
-// checked saving moves behind; a string without save point and nothing found so far
-// hands over its defence candidates, unread (pass and no-point entries dropped). Keeps
-// repeats.
-void army_saving_moves(uint16_t army, cell_list& list);
-// Pushes onto list the owner's moves toward the running point of life source id.
-void run_point_make_moves(uint16_t army, int id, cell_list& list);
-// A new list of the attacker's moves that close the running point p of army; EOL none.
-cell_list run_point_break_moves(uint16_t army, int p);
-// A new list of the moves into the running space at p for the owner (side 0) or against
-// it (side 1), repeats removed; EOL none.
-cell_list run_space_moves(uint16_t army, int p, int side);
-// Adds to list the moves along the lines across the step from p to its empty neighbour q
-// that make (side 0) or block (side 1) the way out for colour color.
-void run_space_dir_moves(int p, int q, cell_list& list, int color, int side);
 
 // Fight moves and fight targets (lifedeath/fight_moves.cpp).
 
@@ -449,8 +312,9 @@ inline constexpr std::array<uint8_t, ALIVENESS_BYTES> race_target_class = {
 // candidates by score; fills semeai_emit_score and semeai_emit_count. The evaluation
 // must be current; trial moves of the candidate lists are taken back.
 cell_list fight_moves(int s, int t);
-// A new pct_move list of the race moves that kill the army of s, each point once with
-// its least likely v; EOL when none.
+// A new pct_move list of the race moves that kill the army of s: the race list of each
+// weak neighbour folded on its own (one against no army when there is none), their
+// union then folded to each point once with its least likely v; EOL when none.
 cell_list killsem_moves(int s);
 // The candidate generators of fight_moves; each appends to the candidate arrays. A and
 // O may be NOARMY (any attacker); B, S and X are armies.
@@ -472,8 +336,7 @@ int race_break_score(int O, int S, int r, int m, int shared, int own);
 // Adds score to point's candidate, or appends it when point has none.
 void race_add_candidate(int point, int score);
 
-// Kill and make-life move lists (lifedeath/kill_live_moves.cpp; live_moves and
-// kill_moves_above are declared in board/services.h).
+// Kill and make-life move lists (lifedeath/kill_live_moves.cpp).
 
 // Per stored aliveness byte (REEVAL_BIT included, so 64 entries; a marked byte reads 0):
 // 1 for the classes of an army in a fight with an adjacent army, 9, 13 and 17; and for
@@ -513,6 +376,13 @@ int capture_life_factor(int a, int g, int d, int step);
 // running and saving moves; EOL for NOSTRING. The evaluation must be current; the
 // board, move_count and board_hash are left as they were.
 cell_list kill_moves(int s);
+// A new list of pct_move values (point in bits 0..8), likeliest first: make-life moves
+// for the army of s; EOL for NOSTRING. The caller owns the list.
+cell_list live_moves(int s);
+// A new list of points, likeliest first: kill moves for the army of s down to the
+// first whose chance of success is below threshold percent (0: all). The caller owns
+// the list.
+cell_list kill_moves_above(int s, int threshold);
 cell_list make_life_moves(int s);
 // The union of live_moves over the armies of the strings, each point once with its
 // best chance. A string no longer on the board stands for the army of the string of its
@@ -520,6 +390,12 @@ cell_list make_life_moves(int s);
 cell_list live_moves_union(cell_list strings);
 // The leaf category 0..LD_CATEGORIES - 1 of s's army for its owner (ld_kind_by_category).
 int ld_leaf_kind(int s);
+// A new unsorted list of the points of the make-life candidates of army a's first
+// string, each point once where it first stands, ko_point left out. Caller owns it.
+cell_list army_live_points(int a);
+// A new list of the points of the kill candidates (every one) of army a's first string,
+// each point once where it first stands, ko_point left out. Caller owns it.
+cell_list army_kill_points(int a);
 
 // Best-first kill and save search (lifedeath/ld_search.cpp).
 
@@ -633,44 +509,19 @@ int ld_split_budget(int total, int n);
 // Runs the readings of the n listed armies with their budgets.
 void ld_run_searches(int n);
 
-// Percentage move lists.
+// Army values (lifedeath/army_value_hooks.cpp stands in until they are built).
 
-// A candidate move with its chance: the point in bits 0-8 (a board point, NOSQUARE or
-// PASS), v in bits 9-14; the chance of success is 100 - 2v percent. Lists of them are
-// held ascending by the whole value, so the likeliest move comes first.
-using pct_move = uint16_t;
-inline constexpr int PCT_V_SHIFT = 9;
-inline constexpr uint16_t PCT_POINT_BITS = 0x1FF;
-inline constexpr int PCT_V_MASK = 0x3F;
-// The v of a move with no chance; the producers keep v within 0..PCT_V_NONE.
-inline constexpr int PCT_V_NONE = 50;
-inline constexpr pct_move pct_make(int point, int v)
-{
-    return static_cast<pct_move>(point | (v & PCT_V_MASK) << PCT_V_SHIFT);
-}
-inline constexpr int pct_point(pct_move m)
-{
-    return m & PCT_POINT_BITS;
-}
-inline constexpr int pct_v(pct_move m)
-{
-    return m >> PCT_V_SHIFT & PCT_V_MASK;
-}
-inline constexpr int pct_chance(pct_move m)
-{
-    return 100 - 2 * pct_v(m);
-}
-// Each point of the ascending list once, with the largest v of its entries; the list
-// stays ascending and the head is stored back. Dropped cells go back to the pool.
-cell_list movelist_merge_max(cell_list& head);
-// The same with the smallest v.
-cell_list movelist_merge_min(cell_list& head);
-// Folds repeated points as independent tries: a point's first two entries a <= b give
-// one entry ceil(a x b / 50), later ones dropped; a second entry of v 50 folds nothing
-// (then the next pair decides). EOL for an empty list.
-cell_list movelist_combine(cell_list& head);
-// A new ascending list of the moves that capture the threatened strings of s's army:
-// a ko point v 16 (v 33 at the ko point), every other move v = base + 2i by its place i
-// in the capture list, base 33 when s is threatened only with the kos, else 0, and v at
-// most 50. EOL when there is none (always at levels 0 to 3).
-cell_list tactical_move_list(uint16_t s);
+// What the owner loses when the opponent moves first at army a of opponent-first life
+// value life2, and what the opponent gains by killing it at own-first life value life1
+// with the position score score; in fiftieths.
+int army_save_value(int a, int life2);
+int army_kill_value(int a, int life1, int score);
+// What army a's life or death means for the enemy armies around it, in fiftieths.
+int army_neighbour_value(int a);
+// The stand-in answers this for every army; tests set it.
+inline constinit int32_t army_neighbour_value_standin = 0;
+
+// New game: every cached reading tree given back and the cache emptied; then the node
+// pool rebuilt as one free chain.
+void life_cache_reset();
+void ld_build_node_pool();

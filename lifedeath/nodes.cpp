@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "lifedeath/lifedeath.h"
 
 namespace {
@@ -352,4 +352,31 @@ void ld_print_tree(uint16_t node, int side, int depth)
 void ld_print_root(uint16_t node, int side)
 {
     ld_print_tree(node, side, 1);
+}
+
+// Gives every cached reading tree back and empties the cache.
+void life_cache_reset()
+{
+    for (life_cache_entry& entry : life_cache) {
+        entry.key = NOSTRING;
+        entry.aim = NOSTRING;
+        if (ld_pool_built && entry.root != NONODE) {
+            ld_node& root = ld_nodes[entry.root];
+            ld_free_nodes(root.child);
+            ld_free_nodes(root.next);
+            root.next = ld_node_free;
+            ld_node_free = entry.root;
+        }
+        entry.root = NONODE;
+        entry.age = 0;
+    }
+    ld_pool_built = true;
+}
+
+void ld_build_node_pool()
+{
+    for (int i = 0; i < LD_NODE_COUNT; i++)
+        ld_nodes[i].next = static_cast<uint16_t>(i + 1);
+    ld_nodes[NONODE].next = NONODE;
+    ld_node_free = 0;
 }

@@ -32,8 +32,8 @@
 #include <thread>
 #include <tuple>
 
-#include "gtp/log.h"
-#include "movegen/point_text.h"
+#include "platform/log.h"
+#include "board/point_text.h"
 
 static_assert(sizeof(int) == sizeof(int32_t), "counts go over MPI as MPI_INT");
 

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "board/geometry.h"
+#include "board/rules.h"
 #include "platform/threads.h"
 
 // Search points and capacities.
@@ -39,11 +40,6 @@ inline constexpr int MC_PLAYOUT_MOVES = 2 * MC_MAX_POINTS + 1;
 inline constexpr int MC_MAX_MOVES = MC_GAME_MOVES + MC_TREE_MOVES + MC_PLAYOUT_MOVES;
 // hash[k] is the position after k moves, and a tree move writes hash[mnum + 1].
 inline constexpr int MC_HASHES = MC_MAX_MOVES + 1;
-
-// Rules kinds as the search is handed them.
-inline constexpr int RULES_JAPANESE = 0;
-inline constexpr int RULES_CHINESE = 2;
-inline constexpr int RULES_CGOS = 4;
 
 // How a move of a board came about, for the search traces.
 enum po_move_type : uint8_t {

@@ -6,7 +6,7 @@
 
 #include "board/levels.h"
 #include "board/state.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "mcsearch/cluster.h"
 #include "mcsearch/mcsearch.h"
 #include "platform/platform.h"

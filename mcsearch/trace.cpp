@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "board/state.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "mcsearch/cluster.h"
 #include "mcsearch/mcsearch.h"
-#include "movegen/point_text.h"
+#include "board/point_text.h"
 
 namespace {
 

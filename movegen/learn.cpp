@@ -17,7 +17,7 @@
 
 #include "board/geometry.h"
 #include "board/state.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-// Stand-ins for the move reasons and the neighbour value of an army until they are
-// built: no reason is kept, and what add_move_reason accepts can be recorded for the
-// tests.
+// Stand-in for the move reasons until they are built: no reason is kept, and what
+// add_move_reason accepts can be recorded for the tests.
 #include "movegen/reasons.h"
 
 #include "board/board.h"
@@ -14,11 +13,6 @@ void add_move_reason(int16_t point, int32_t code, int32_t value, int32_t target,
     if (reason_call_count < REASON_CALLS_MAX)
         reason_calls[reason_call_count] = reason_call{point, code, value, target, bonus};
     reason_call_count++;
-}
-
-int army_neighbour_value(int)
-{
-    return army_neighbour_value_standin;
 }
 
 void reason_record_start(bool on)

@@ -780,7 +780,7 @@ inline std::string emit_cpp(const database& db)
     std::string out =
         "// The built-in pattern database, generated at build time by the pattern compiler\n"
         "// from movegen/patterns/*.txt. Do not edit.\n"
-        "#include \"movegen/patterns.h\"\n\nnamespace {\n\n";
+        "#include \"analysis/patterns.h\"\n\nnamespace {\n\n";
     detail::emit_bytes(out, "records", db.records);
     detail::emit_bytes(out, "moves", db.moves);
     detail::emit_bytes(out, "chains", db.chains);

@@ -8,8 +8,9 @@
 
 #include "analysis/analysis.h"
 #include "board/board.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

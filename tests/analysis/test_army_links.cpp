@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "board/game_path.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

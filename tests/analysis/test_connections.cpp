@@ -10,8 +10,11 @@
 
 #include "analysis/analysis.h"
 #include "board/board.h"
-#include "board/services.h"
-#include "gtp/log.h"
+#include "analysis/analysis.h"
+#include "engine/engine.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/movegen.h"
+#include "platform/log.h"
 #include "support/ascii_board.h"
 
 namespace {

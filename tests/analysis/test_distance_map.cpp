@@ -12,6 +12,7 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "board/game_path.h"
 #include "mcsearch/mcsearch.h"
 #include "movegen/joseki.h"
+#include "engine/engine.h"
+#include "movegen/movegen.h"
 
 namespace {
 

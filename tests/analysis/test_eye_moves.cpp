@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "eye_fixture.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "support/ascii_board.h"
 #include "eye_fixture.h"
+#include "engine/engine.h"
 
 namespace {
 

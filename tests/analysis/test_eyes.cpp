@@ -17,6 +17,7 @@
 #include "board/game_path.h"
 #include "support/ascii_board.h"
 #include "eye_fixture.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "board/game_path.h"
 #include "eye_fixture.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "analysis/analysis.h"
 #include "lifedeath/lifedeath.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "board/levels.h"
 #include "mcsearch/mcsearch.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace ab = ascii_board;
 

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

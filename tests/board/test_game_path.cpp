@@ -11,8 +11,10 @@
 
 #include "board/board.h"
 #include "board/game_path.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "support/ascii_board.h"
+#include "analysis/patterns.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/services.h"
-#include "gtp/log.h"
+#include "analysis/analysis.h"
+#include "engine/engine.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/movegen.h"
+#include "platform/log.h"
 #include "mcsearch/mcsearch.h"
 #include "movegen/joseki.h"
 #include "movegen/learn.h"
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "support/ascii_board.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "mcsearch/mcsearch.h"
 #include "movegen/joseki.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

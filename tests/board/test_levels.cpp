@@ -1,6 +1,7 @@
 // The playing level and its tables: weight values that depend on the rounding, the
 // reach by level, and set_level's clamping and its no-op on the current level.
 #include "board/board.h"
+#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 

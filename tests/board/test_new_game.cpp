@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
+#include "engine/engine.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/movegen.h"
 #include "support/ascii_board.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "gtp/gtp.h"
 #include "program_runner.h"
+#include "engine/engine.h"
 
 namespace {
 

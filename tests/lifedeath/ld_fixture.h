@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "lifedeath/lifedeath.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace ld_test {
 

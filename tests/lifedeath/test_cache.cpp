@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ld_fixture.h"
+#include "engine/engine.h"
 
 namespace {
 

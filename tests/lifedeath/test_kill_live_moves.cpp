@@ -14,7 +14,10 @@
 
 #include "analysis/analysis.h"
 #include "board/board.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
+#include "engine/engine.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/movegen.h"
 #include "lifedeath/ld_fixture.h"
 #include "lifedeath/lifedeath.h"
 #include "support/ascii_board.h"

@@ -14,8 +14,9 @@
 #include "board/board.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/joseki.h"
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "ld_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
+#include "engine/engine.h"
 
 namespace {
 

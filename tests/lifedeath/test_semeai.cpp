@@ -13,8 +13,9 @@
 #include "lifedeath/ld_fixture.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/joseki.h"
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "support/ascii_board.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include "lifedeath/ld_fixture.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/joseki.h"
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
+#include "engine/engine.h"
 
 namespace {
 

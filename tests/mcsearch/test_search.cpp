@@ -15,6 +15,7 @@
 #include "mc_fixture.h"
 #include "movegen/movegen.h"
 #include "platform/platform.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "board/levels.h"
 #include "board/state.h"
-#include "gtp/log.h"
+#include "platform/log.h"
 #include "mc_fixture.h"
 #include "platform/platform.h"
 

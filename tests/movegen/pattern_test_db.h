@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "movegen/patterns/pattern_compiler.h"
 
 namespace pattern_test {

@@ -21,7 +21,8 @@
 
 #include "board/geometry.h"
 #include "board/state.h"
-#include "gtp/log.h"
+#include "platform/log.h"
+#include "engine/engine.h"
 
 namespace {
 

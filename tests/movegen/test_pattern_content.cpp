@@ -4,7 +4,7 @@
 //
 // Records are found by name: the pattern sources are compiled again here, and the
 // result must be the built-in database byte for byte.
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "movegen/patterns/pattern_compiler.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,10 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "board/levels.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
+#include "engine/engine.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/movegen.h"
 #include "movegen/movegen.h"
 #include "support/ascii_board.h"
 

@@ -1,7 +1,7 @@
 // Pattern database: the compiler's checks on malformed sources, the tables it builds
 // (record bytes, preorder move trees and their sibling walks, the key chains), and the
 // invariants of the built-in database.
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "movegen/patterns/pattern_compiler.h"
 #include "pattern_test_db.h"
 

@@ -3,7 +3,7 @@
 // against a full rescan, the reply and connection matchers, and the sequence test.
 //
 // Moves are game moves (try_move and undo_search_move), which call the matcher's hooks.
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 #include "movegen/patterns/pattern_compiler.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
+#include "engine/engine.h"
+#include "lifedeath/lifedeath.h"
+#include "movegen/movegen.h"
 #include "movegen/movegen.h"
 #include "pattern_test_db.h"
 #include "support/ascii_board.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "engine/engine.h"
 
 namespace ascii_board {
 

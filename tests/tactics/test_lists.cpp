@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tac_fixture.h"
+#include "engine/engine.h"
 
 namespace {
 

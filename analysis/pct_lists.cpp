@@ -6,7 +6,7 @@
 // last made to the first, each removing every entry of its point and inserting the
 // record sorted. So the record of a point's first entry is applied last and decides.
 #include "analysis/analysis.h"
-#include "lifedeath/lifedeath.h"
+#include "analysis/life_moves.h"
 #include "tactics/tactics.h"
 
 namespace {

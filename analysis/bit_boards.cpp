@@ -8,7 +8,7 @@
 // off the board reads as black, white and empty at once and fails every constraint.
 #include <cassert>
 
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The engine log: log lines to the console as GTP comments and to the log file; the
 // text request.
-#include "gtp/log.h"
+#include "platform/log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cassert>
 
-#include "movegen/patterns.h"
+#include "analysis/patterns.h"
 
 #include "board/levels.h"
-#include "board/services.h"
+#include "analysis/analysis.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -298,11 +298,6 @@ void pattern_clear()
 {
     point_matches.fill(EOL);
     pattern_hit_count = 0;
-}
-
-void movegen_new_game()
-{
-    pattern_clear();
 }
 
 int pattern_match_pattern(int id) { return pattern_matches[id].pattern; }

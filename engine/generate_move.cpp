@@ -1,9 +1,9 @@
 // The move generator's entry: level 6 goes to the Monte-Carlo search, whose win rate
 // decides resignation; the knowledge engine's move choice for the other levels is not
 // built yet, so they answer as out of resources.
-#include "board/board.h"
+#include "engine/engine.h"
+
 #include "mcsearch/mcsearch.h"
-#include "movegen/movegen.h"
 
 namespace {
 

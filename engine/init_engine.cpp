@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "board/board.h"
-#include "board/services.h"
+#include "engine/engine.h"
+
+#include "analysis/patterns.h"
 #include "mcsearch/mcsearch.h"
-#include "movegen/joseki.h"
-#include "movegen/learn.h"
-#include "movegen/patterns.h"
+#include "movegen/movegen.h"
 #include "platform/platform.h"
 
 namespace {

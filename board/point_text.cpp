@@ -1,5 +1,5 @@
 // Point texts of the replies and logs.
-#include "movegen/point_text.h"
+#include "board/point_text.h"
 
 #include <cstring>
 

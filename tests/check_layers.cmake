@@ -1,0 +1,30 @@
+# Fails when a source file of one engine folder includes a header of a folder above it.
+# ROOT is the source tree; AREAS the folders bottom to top, as the engine library lists
+# them. Every .cpp and .h under each folder (its tool subfolders too) is read.
+if(NOT ROOT OR NOT AREAS)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source dir> -DAREAS=<a;b;...> -P check_layers.cmake")
+endif()
+
+set(upward 0)
+list(LENGTH AREAS area_count)
+foreach(area IN LISTS AREAS)
+  list(FIND AREAS ${area} own_rank)
+  file(GLOB_RECURSE sources ${ROOT}/${area}/*.cpp ${ROOT}/${area}/*.h)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*$" "\\1" target "${line}")
+      list(FIND AREAS ${target} target_rank)
+      if(target_rank GREATER own_rank)
+        file(RELATIVE_PATH shown ${ROOT} ${source})
+        message(NOTICE "${shown}: ${area}/ includes ${target}/, which sits above it: ${line}")
+        math(EXPR upward "${upward} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(upward GREATER 0)
+  message(FATAL_ERROR "${upward} include(s) run upward; the order, bottom to top: ${AREAS}")
+endif()
+message(STATUS "every include of ${area_count} folders runs downward")
