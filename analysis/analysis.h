@@ -855,13 +855,25 @@ inline constexpr int32_t SCORE_BLACK = 0;
 inline constexpr int32_t SCORE_WHITE = 1;
 inline constexpr int32_t SCORE_NEUTRAL = 2;
 inline constexpr int32_t SCORE_STONE = 3;
+// What a reading at scoring time found of a string's army: nothing, or that it lives or
+// dies whatever the side to move.
+inline constexpr uint8_t SCORE_READ_NONE = 0;
+inline constexpr uint8_t SCORE_READ_ALIVE = 1;
+inline constexpr uint8_t SCORE_READ_DEAD = 2;
+// String index domain: the verdicts of the readings of the last score_game, which
+// empties them before it calls hooks.score_settle; valid until the next move.
+inline constinit std::array<uint8_t, MAX_STRINGS> score_read{};
 // The final score in whole points, White positive, with komi added as komi_fiftieths
 // / 50 cut toward zero; fills status and dead (1 for a stone judged dead) for every
-// point of the board. The third argument is not read (callers pass -1).
+// point of the board. The third argument is not read (callers pass -1). With
+// hooks.score_settle set, the armies the classes leave in doubt are read first; the
+// influence the count reads follows the score's own view of every string, and the
+// evaluation's influence and territory are rebuilt as they were before it returns.
 int score_game(int rules_kind, int handicap, int unused, score_map& status, score_map& dead);
-// Whether string s counts as dead for the score: its army is of class 16 or above,
-// unless it is CAPTURED, or threatened with at most two stones, and every neighbour army
-// (there is at least one) is itself of class 16 or above.
+// Whether string s counts as dead for the score: the reading's verdict on its army when
+// there is one; else its army is of class 16 or above, unless it is CAPTURED, or
+// threatened with at most two stones, and every neighbour army (there is at least one)
+// is itself dead for the score by its verdict or its class.
 bool string_is_dead(int s);
 // Whom point p counts for: SCORE_BLACK, SCORE_WHITE or SCORE_NEUTRAL (a stone counts
 // for the other colour when dead, for its own under the area rules kinds).
@@ -936,6 +948,9 @@ void influence_to_territory();
 // (forced as in update_influence); 0 for a stone or a point without owner, whose
 // edge_count and edge_flags it clears.
 int point_territory_value(int p, cell_list forced);
+// update_influence as the final score sees the strings: forced as there, and every other
+// string of class 16 or above, which the score counts dead, spreads with life -50.
+void update_influence_for_score(cell_list forced);
 // Rebuilds scoring_influence from every active string of a settled class byte (below
 // 32), a threatened string at a half or a quarter; forced strings count as class 25
 // (class below 16) or 1. No spread for the opponent. Callers pass EOL.

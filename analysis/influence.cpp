@@ -466,7 +466,11 @@ void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int
     }
 }
 
-void update_influence(cell_list forced)
+namespace {
+
+// Pass 10's influence and territory; with dead_full every string that is not forced and
+// is of class 16 or above spreads with life -50.
+void rebuild_influence(cell_list forced, bool dead_full)
 {
     influence.fill(0);
     uint16_t next_forced = forced;
@@ -485,6 +489,8 @@ void update_influence(cell_list forced)
         } else if (byte == CAPTURED && string_enemies[s] != EOL &&
                    string_aliveness[list_value[string_enemies[s]]] >= WEAK_MIN) {
             continue;
+        } else if (dead_full && cls >= WEAK_MIN) {
+            life = -POINT_VALUE;
         }
         double own_factor = aliveness_weight[cls] < WEIGHT_FULL ? (life + 50) / 100.0 : 1.0;
         double dead_factor = life <= 0 ? -life / 50.0 : 0.0;
@@ -507,6 +513,18 @@ void update_influence(cell_list forced)
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
             set_territory(p, point_territory_value(p, forced));
+}
+
+} // namespace
+
+void update_influence(cell_list forced)
+{
+    rebuild_influence(forced, false);
+}
+
+void update_influence_for_score(cell_list forced)
+{
+    rebuild_influence(forced, true);
 }
 
 void influence_to_territory()

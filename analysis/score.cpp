@@ -4,6 +4,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "board/board.h"
+#include "board/hooks.h"
 #include "board/levels.h"
 
 namespace {
@@ -188,15 +189,37 @@ int contested_point_owner(int rules_kind, int p)
     return SCORE_NEUTRAL;
 }
 
+// The army counts dead for the score by the reading's verdict on it, else by its class.
+bool army_dead_for_score(int army)
+{
+    int s = army_first_string_checked(army);
+    if (s != NOSTRING && score_read[s] != SCORE_READ_NONE)
+        return score_read[s] == SCORE_READ_DEAD;
+    return first_class(army) >= DEAD_CLASS;
+}
+
+// A new sorted list of the active strings whose life the score sees otherwise than
+// their class does (dead below class 16, alive from it on); EOL when there are none.
+cell_list reversed_strings()
+{
+    cell_list reversed = EOL;
+    for (int s = string_count - 1; s >= 0; s--)
+        if (string_active[s] && string_is_dead(s) != (string_class(s) >= DEAD_CLASS))
+            list_push_front(static_cast<uint16_t>(s), reversed);
+    return reversed;
+}
+
 } // namespace
 
 bool string_is_dead(int s)
 {
+    if (score_read[s] != SCORE_READ_NONE)
+        return score_read[s] == SCORE_READ_DEAD;
     if (string_aliveness[s] == CAPTURED || (string_threat[s] != 0 && string_size[s] <= 2)) {
         cell_list nbrs = army_nbrs_of(string_army[s]);
         bool all_dead = nbrs != EOL;
         for (uint16_t k = nbrs; k != EOL && all_dead; k = list_next[k])
-            all_dead = first_class(list_value[k]) >= DEAD_CLASS;
+            all_dead = army_dead_for_score(list_value[k]);
         if (all_dead)
             return false;
     }
@@ -241,8 +264,12 @@ int score_game(int rules_kind, int handicap, int, score_map& status, score_map& 
     }
     if (changed_count != 0)
         run_eval_passes(0);
+    score_read.fill(SCORE_READ_NONE);
+    if (hooks.score_settle != nullptr)
+        hooks.score_settle();
     update_scoring_influence(EOL);
-    update_influence(EOL);
+    cell_list reversed = reversed_strings();
+    update_influence_for_score(reversed);
     bool capture_counts = rules_kind == RULES_JAPANESE || rules_kind == 1;
     int score = 0;
     for (int p = 0; p < num_points; p++) {
@@ -268,5 +295,7 @@ int score_game(int rules_kind, int handicap, int, score_map& status, score_map& 
         score += prisoners[WHITE] - prisoners[BLACK];
     if (rules_kind == RULES_CHINESE)
         score += handicap;
+    list_free(reversed);
+    update_influence(EOL);
     return score + komi_fiftieths / 50;
 }

@@ -13,6 +13,7 @@
 #include "bench/bench_positions.h"
 #include "bench/work_tally.h"
 #include "board/board.h"
+#include "lifedeath/lifedeath.h"
 #include "mcsearch/mcsearch.h"
 #include "engine/engine.h"
 
@@ -703,7 +704,9 @@ BENCHMARK(BM_army_final_status)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicros
 // ---- Final score -------------------------------------------------------------------------
 
 // score_game after the last move of a 300-move 19x19 game played at level 4: the switch
-// to level 5 with its full run, the scoring influence and the count of every point.
+// to level 5 with its full run, the readings of the armies in doubt (the cache of
+// readings emptied first, as the game left it), the scoring influence and the count of
+// every point.
 void BM_score_game(benchmark::State& state)
 {
     evaluated_middle_game(static_cast<unsigned>(state.range(0)), 300);
@@ -714,6 +717,7 @@ void BM_score_game(benchmark::State& state)
         state.PauseTiming();
         play_level = 4;
         build_level_tables();
+        life_cache_clear();
         state.ResumeTiming();
         score = score_game(RULES_JAPANESE, 0, -1, status, dead);
         benchmark::DoNotOptimize(score);

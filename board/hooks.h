@@ -1,6 +1,7 @@
 // The calls the lower layers make upward at fixed moments. The board core plays and
 // takes back game moves, and at fixed steps of each the analysis, the pattern matcher,
-// the joseki walkers and the search must hear of it; the layer above sets every member
+// the joseki walkers and the search must hear of it; the final score asks the
+// life-and-death reader to settle the armies in doubt; the layer above sets every member
 // (engine/wiring.cpp) before the first game, and a member left null is skipped. This
 // header is the one list of such calls.
 #pragma once
@@ -41,6 +42,11 @@ struct engine_hooks {
     void (*conn_add_link_d)(int u, int s, int d) = nullptr;
     void (*conn_rescan_point)(int t, int s, int p) = nullptr;
     void (*mark_string_results)(int s) = nullptr;
+
+    // score_game with the evaluation current: reads the armies whose final status their
+    // classes leave in doubt and writes the verdicts into score_read, leaving the board
+    // and the evaluation as it found them.
+    void (*score_settle)() = nullptr;
 };
 
 inline constinit engine_hooks hooks{};

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis.h"
 #include "board/hooks.h"
+#include "lifedeath/lifedeath.h"
 #include "mcsearch/mcsearch.h"
 #include "movegen/movegen.h"
 
@@ -44,4 +45,5 @@ void engine_set_hooks()
     hooks.conn_add_link_d = conn_add_link_d;
     hooks.conn_rescan_point = conn_rescan_point;
     hooks.mark_string_results = mark_string_results;
+    hooks.score_settle = ld_score_settle;
 }

@@ -457,6 +457,17 @@ void ld_take_back_line(cell_list& played);
 int ld_save_confidence(int s);
 int ld_kill_confidence(int s);
 
+// Readings at scoring time (lifedeath/score_settle.cpp).
+
+// The score's hook (hooks.score_settle). Of the unthreatened armies, reads those of
+// class 12 or 13 with the owner first and marks those that die even so SCORE_READ_DEAD
+// in score_read; reads those of classes 16 to 18 beside a threatened, not CAPTURED,
+// enemy army of class 16 or above with the attacker first and marks those that live
+// even so SCORE_READ_ALIVE. A valid cached reading is taken as it stands; new ones run
+// with 30 positions each and the level-5 depth and land in life_cache. The
+// evaluation must be current; the board and the evaluation are as found afterwards.
+void ld_score_settle();
+
 // Timed reading of weak armies (lifedeath/ld_timed.cpp).
 
 // Listed armies at most.

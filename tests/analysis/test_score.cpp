@@ -2,9 +2,11 @@
 // stones, the seki and contested points, and the score's consistency over random games.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "board/board.h"
@@ -204,6 +206,126 @@ TEST_F(Score, CapturingADeadStoneKeepsTheAreaScore)
             ASSERT_EQ(place_stone(p, WHITE, 1), PLACE_LEGAL);
         ASSERT_EQ(point_string[h4], NOSTRING);
         EXPECT_EQ(score(kind), before);
+    }
+}
+
+// Finished 9x9 games with komi 0.5, set up with every Black stone played first, then
+// every White one, counted by hand under Japanese rules: 'x' and 'o' are the stones
+// that must be listed dead, every other stone alive.
+struct counted_game {
+    const char* name;
+    const char* diagram;
+    int expect; // whole points, White positive (komi's half point cut)
+};
+
+const counted_game counted_games[] = {
+    // The shut-in pair lives or dies by one move by the analysis, but dies even with
+    // White first: Black 32 + 2 against 27, B+6.5.
+    {"shut-in pair dies", R"(
+        . . . . X . . . .
+        . . . . X . . . .
+        . . . . X . . . .
+        . . . . X . o o .
+        X X X X X X X X X
+        O O O O O O O O O
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     -7},
+    // The pair in a fight with the black stone H7: the pair dies, H7 lives. Black 31 + 2
+    // against 27, B+5.5.
+    {"fighting pair dies beside a stone that lives", R"(
+        . . . . X . . . .
+        . . . . X . . . .
+        . . . . X . o X .
+        . . . . X . o . .
+        X X X X X X X X X
+        O O O O O O O O O
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     -6},
+    // G2 is an eye (Black there is suicide); J2-J3 is the second, since after Black J2
+    // takes J1 and White J3, Black J1 would leave one string with the single liberty G2.
+    // Only G1-H1 die: Black 55 against 5 + 2, B+47.5.
+    {"eye made by capturing", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . . . . . .
+        . . . . . . . . .
+        . . . . X X X X X
+        . . . . X O O O O
+        . . . . X O O O .
+        . . . . X O . O .
+        . . . . X O x x O)",
+     -48},
+    // J8 is in atari but only beside dead stones: it lives and J9 is Black's. Black 30 +
+    // 3 against 27, B+5.5.
+    {"stone beside dead stones keeps its point", R"(
+        . . . . X . . . .
+        . . . . X . . o X
+        . . . . X . . X o
+        . . . . X . . . o
+        X X X X X X X X X
+        O O O O O O O O O
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     -6},
+    // J9, open and deep in White's area, is White's beside the dead H8 and G7. White 32 +
+    // 2 against 27, W+7.5.
+    {"open point beside dead stones", R"(
+        . . . . O . . . .
+        . . . . O . . x .
+        . . . . O . x . .
+        . . . . O . . . .
+        O O O O O O O O O
+        X X X X X X X X X
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)",
+     7},
+};
+
+// A new game of the diagram with its black stones ('X', 'x') placed first, then its
+// white ones ('O', 'o'); 0, or -1 when a stone is not legal.
+int setup_black_first(const char* diagram, int komi)
+{
+    std::vector<std::string> rows = ab::rows(diagram);
+    int size = static_cast<int>(rows.size());
+    new_game(size, komi, 1, 1000);
+    for (const char* stones : {"Xx", "Oo"})
+        for (int p = 0; p < num_points; p++)
+            if (std::strchr(stones, rows[point_y[p]][point_x[p]]) != nullptr &&
+                place_stone(p, stones[0] == 'X' ? BLACK : WHITE, 1) != PLACE_LEGAL)
+                return -1;
+    return 0;
+}
+
+// The board drawn with the dead stones in lower case.
+std::string dead_picture(const score_map& dead)
+{
+    std::string out;
+    for (int p = 0; p < num_points; p++) {
+        uint16_t s = point_string[p];
+        char ch = s == NOSTRING ? '.' : string_color[s] == BLACK ? 'X' : 'O';
+        out.push_back(dead[p] != 0 ? static_cast<char>(ch - 'A' + 'a') : ch);
+        if (point_x[p] == board_size - 1)
+            out.push_back('\n');
+    }
+    return out;
+}
+
+TEST_F(Score, FinishedGamesCountedByHand)
+{
+    for (const counted_game& g : counted_games) {
+        SCOPED_TRACE(g.name);
+        ASSERT_EQ(setup_black_first(g.diagram, 25), 0);
+        EXPECT_EQ(score(RULES_JAPANESE), g.expect);
+        std::string expect_dead;
+        for (const std::string& row : ab::rows(g.diagram))
+            expect_dead += row + "\n";
+        EXPECT_EQ(dead_picture(dead), expect_dead);
     }
 }
 
