@@ -87,10 +87,12 @@ inline constinit std::array<char, LEARN_PATH_SIZE> learnlog_path{};
 
 // Reads dir + "gamedb.dat" (its signature table) and then dir + "learn.dat" into the
 // learning tables. Returns 1 and sets learn_loaded; 0 after logging "Can't open
-// gamedb.dat file" or "Can't open learn.dat file", or silently when a file is short,
-// its header or a count, index or link in it is out of range, or memory runs out. Every
-// index entry and link is checked against the records read; a chain that loops back
-// into itself is cut there. On 0 learn_header is all 0.
+// gamedb.dat file" or "Can't open learn.dat file", or after "Can't read learn.dat: " or
+// "Can't read gamedb.dat: " and what is wrong, on the log and standard error, when
+// learn.dat's size is not exactly what its counts give, a count, index entry or link
+// is out of range, gamedb.dat is shorter than its table and the games counted, or
+// memory runs out. Records of gamedb.dat past the count are ignored. A chain that
+// loops back into itself is cut there. On 0 learn_header is all 0.
 [[nodiscard]] int learn_load(const char* dir);
 // Replaces the record tables by zeroed ones of the given capacities. Returns 0, or 1
 // when memory runs out (both tables then freed).

@@ -164,6 +164,22 @@ TEST_F(LearnGamesTest, ThreeGamesAreFoundAgainBeforeAndAfterSaving)
         EXPECT_EQ(continuations_after(played[2], 150, &number), (move_list{{played[2].points[150], 1}}));
         EXPECT_EQ(number, 2);
         EXPECT_TRUE(continuations(1 - played[2].colors[150]).empty());
+        // The record of a learned position, found by its eight whole-board hashes.
+        replay(played[0], 30);
+        std::array<uint64_t, 8> hashes;
+        for (int i = 0; i < 8; i++)
+            hashes[i] = move_hashes[move_count][2 * i];
+        int record = 0;
+        int canonical = -1;
+        int symmetries = 0;
+        learn_find_position(hashes, record, canonical, symmetries);
+        EXPECT_NE(record, 0);
+        EXPECT_EQ(symmetries, 1);
+        EXPECT_EQ(hashes[canonical], *std::min_element(hashes.begin(), hashes.end()));
+        hashes.fill(~uint64_t{0} - 1);
+        learn_find_position(hashes, record, canonical, symmetries);
+        EXPECT_EQ(record, 0);
+        EXPECT_EQ(symmetries, 8);
         // The mirrored board finds the mirrored move.
         stored_game mirror = learn_games::transformed(played[1], 4, "mirror.sgf");
         EXPECT_EQ(continuations_after(mirror, 120), (move_list{{mirror.points[120], 1}}));
