@@ -719,7 +719,8 @@ int own_in_atari_at(int o, int c);
 // point holding a stone of its opponent.
 bool string_is_lost(int s);
 
-// ---- Eye shape evaluators (analysis/eye_hooks.cpp until each is built) -------------------
+// ---- Eye shape evaluators (analysis/eye_single.cpp, eye_two_point.cpp, eye_capture.cpp,
+// eye_space.cpp) -------------------------------------------------------------------------
 
 // Each values record e of owner c as its type and fills its points; d, m and L as for
 // eval_eye.

@@ -79,7 +79,7 @@ int eval_two_link_a(int X, int Y, int col, int c, int a1, int a2, uint16_t depid
     }
     auto good = [&](int s, int a, int corner) {
         int l = string_libcount[s];
-        return l >= 4 || (l == 3 && ((point_shape[a] != 1 && point_empty_nbrs[a] <= 2) || point_edge[corner] <= 1));
+        return l >= 4 || (l == 3 && ((point_shape[a] != 1 && point_empty_nbrs[a] <= 2) || point_edge[corner] == 1));
     };
     bool both_good = good(P, a1, b2) && good(Q, a2, e1);
     int beyond_m1 = point_beyond(m1, m2), beyond_m2 = point_beyond(m2, m1);

@@ -45,8 +45,8 @@ bool enclosed_shape(int sh)
 }
 
 // Backing of q by the side n = q + dir when q - dir holds a stone: n is own ground
-// that the enemy cannot reach from inside, n lies nearer a side than q, or own stones
-// stand behind n.
+// that the enemy cannot reach from inside, n lies nearer a side than q, own stones
+// stand behind an enemy-free n, or the point beyond n touches own stones only.
 bool backed_toward(int q, int dir, int in, int col)
 {
     int foe = 1 - col;
@@ -60,8 +60,9 @@ bool backed_toward(int q, int dir, int in, int col)
         return true;
     if (point_edge_max[q] <= 4 && (point_edge_max[n] < point_edge_max[q] || point_edge[n] < point_edge[q]))
         return true;
-    return edge_of(n) >= 2 && nbrs_of(n, foe) == 0 && nbrs_of(n_in, foe) == 0 &&
-           (nbrs_of(n_in, col) > 0 || own_only(beyond, col));
+    if (edge_of(n) >= 2 && nbrs_of(n, foe) == 0 && nbrs_of(n_in, foe) == 0 && nbrs_of(n_in, col) > 0)
+        return true;
+    return own_only(beyond, col);
 }
 
 bool edge_backed(int q, int in, int along, int col, int depth)

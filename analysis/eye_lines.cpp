@@ -476,7 +476,8 @@ void value_open_line(line_walk& lw, int S0, int J, int P, int c, int e, uint16_t
     k = clamp6(k);
     set_values(e, line_eye_val[n], line_eye_val[pot], line_eye_max[m], line_eye_min[k]);
 
-    if (off_first_line(X) || nbrs_of(X, enemy) == 0) {
+    // Nothing beyond X is read here, so a corner end counts as off the first line.
+    if (point_edge[X] != 1 || nbrs_of(X, enemy) == 0) {
         bool closes = false;
         for (uint16_t j = point_empty_list[X]; j != EOL && !closes; j = list_next[j])
             closes = nbrs_of(list_value[j], enemy) == 0 && point_empty_nbrs[list_value[j]] < 3;

@@ -548,7 +548,7 @@ int point_territory_value(int p, cell_list forced)
         int flag_sign = sv.flag[0] == sv.flag[1] ? 0 : sv.flag[0] ? -1 : 1;
         if (string_mean_life[o] > 0)
             return flag_sign * life;
-        return sv.mutual ? 0 : life * flag_sign;
+        return sv.mutual ? 0 : life * sign;
     }
 
     int empties = point_empty_nbrs[p];

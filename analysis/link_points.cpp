@@ -206,11 +206,11 @@ int eval_link_a_one(int conn, int a, int16_t& p1, int16_t& p2, uint16_t depid)
     int near = point_string[N], far = near == s1 ? s2 : s1;
     int back = point_beyond(a, N);
     int M = NOSQUARE;
-    for (uint16_t i = point_empty_list[a]; i != EOL && M == NOSQUARE; i = list_next[i]) {
-        int e = list_value[i];
-        if (e != back && holds(point_beyond(e, a), far))
+    for_nbrs(a, [&](int e) {
+        if (e != back && empty_at(e) && holds(point_beyond(e, a), far))
             M = e;
-    }
+        return M != NOSQUARE;
+    });
     if (M == NOSQUARE)
         return 0;
     p1 = static_cast<int16_t>(M);

@@ -113,7 +113,7 @@ int gtp_cmd_undo(int, char*, int, int)
     return 1;
 }
 
-// "final_score": the result as "w+" or "b+" and the margin with one decimal, or "0"
+// "final_score": the result as "W+" or "B+" and the margin with one decimal, or "0"
 // for a draw. The score counts komi in whole points; the margin puts komi's own
 // fraction back, so every komi is reported exactly.
 int gtp_cmd_final_score(int, char*, int, int)
@@ -127,7 +127,7 @@ int gtp_cmd_final_score(int, char*, int, int)
         return 1;
     }
     char text[64];
-    std::snprintf(text, sizeof text, margin50 > 0 ? "w+%1.1f" : "b+%1.1f",
+    std::snprintf(text, sizeof text, margin50 > 0 ? "W+%1.1f" : "B+%1.1f",
                   static_cast<double>(margin50 > 0 ? margin50 : -margin50) / 50);
     gtp_set_response(text);
     return 1;
@@ -162,28 +162,32 @@ int gtp_cmd_final_status_list(int id, char* args, int, int)
     return 1;
 }
 
-// "showboard": writes the board before the reply, which is then empty: a column
-// header, one line per row from the top ("X" Black, "O" White, "." empty) between its
-// row numbers, and the header again.
-int gtp_cmd_showboard(int, char*, int, int)
+// "showboard": writes the reply itself, the board as its body: "=" and the id on a line
+// of their own, a column header, one line per row from the top ("X" Black, "O" White,
+// "." empty) between its row numbers, the header again, and the empty line that ends
+// the reply.
+int gtp_cmd_showboard(int id, char*, int, int)
 {
     std::array<uint8_t, MAX_POINTS> colors{};
     copy_point_colors(colors);
     int size = gtp_board_size;
     std::string header = std::string("   A B C D E F G H J K L M N O P Q R S T\n").substr(0, size * 2 + 2) + "\n";
-    gtp_send(header.c_str());
+    std::string reply = id != 0 ? "=" + std::to_string(id) + "\n" : "=\n";
+    reply += header;
     for (int y = 0; y < size; y++) {
         char number[16];
         std::snprintf(number, sizeof number, "%2d ", size - y);
-        std::string line = number;
+        reply += number;
         for (int x = 0; x < size; x++) {
             int color = colors[y * size + x];
-            line += color == BLACK ? "X " : color == WHITE ? "O " : ". ";
+            reply += color == BLACK ? "X " : color == WHITE ? "O " : ". ";
         }
-        line += number;
-        line += "\n";
-        gtp_send(line.c_str());
+        reply += number;
+        reply += "\n";
     }
-    gtp_send(header.c_str());
+    reply += header;
+    reply += "\n";
+    gtp_send(reply.c_str());
+    gtp_set_response(GTP_NONE);
     return 1;
 }

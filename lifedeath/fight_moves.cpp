@@ -633,9 +633,9 @@ cell_list killsem_moves(int s)
     } else {
         for (uint16_t k = targets; k != EOL; k = list_next[k]) {
             cell_list f = fight_moves(list_value[k], s);
+            movelist_combine(f);
             list_merge(f, moves);
             list_free(f);
-            movelist_combine(moves);
         }
         list_free(targets);
     }

@@ -592,13 +592,15 @@ cell_list army_live_points(int a)
     cell_list moves = live_moves(army_first_string(a));
     for (uint16_t c = moves; c != EOL; c = list_next[c])
         list_value[c] &= PCT_POINT_BITS;
+    moves = list_remove_duplicates(moves);
     list_remove(static_cast<uint16_t>(ko_point), moves);
-    return list_remove_duplicates(moves);
+    return moves;
 }
 
 cell_list army_kill_points(int a)
 {
     cell_list points = kill_moves_above(army_first_string(a), 0);
+    points = list_remove_duplicates(points);
     list_remove(static_cast<uint16_t>(ko_point), points);
-    return list_remove_duplicates(points);
+    return points;
 }

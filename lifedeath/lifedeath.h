@@ -312,8 +312,9 @@ inline constexpr std::array<uint8_t, ALIVENESS_BYTES> race_target_class = {
 // candidates by score; fills semeai_emit_score and semeai_emit_count. The evaluation
 // must be current; trial moves of the candidate lists are taken back.
 cell_list fight_moves(int s, int t);
-// A new pct_move list of the race moves that kill the army of s, each point once with
-// its least likely v; EOL when none.
+// A new pct_move list of the race moves that kill the army of s: the race list of each
+// weak neighbour folded on its own (one against no army when there is none), their
+// union then folded to each point once with its least likely v; EOL when none.
 cell_list killsem_moves(int s);
 // The candidate generators of fight_moves; each appends to the candidate arrays. A and
 // O may be NOARMY (any attacker); B, S and X are armies.
@@ -390,12 +391,10 @@ cell_list live_moves_union(cell_list strings);
 // The leaf category 0..LD_CATEGORIES - 1 of s's army for its owner (ld_kind_by_category).
 int ld_leaf_kind(int s);
 // A new unsorted list of the points of the make-life candidates of army a's first
-// string, the first entry equal to ko_point left out and every later repeat of a point
-// dropped. Caller owns it.
+// string, each point once where it first stands, ko_point left out. Caller owns it.
 cell_list army_live_points(int a);
 // A new list of the points of the kill candidates (every one) of army a's first string,
-// the first entry equal to ko_point left out and every later repeat dropped. Caller
-// owns it.
+// each point once where it first stands, ko_point left out. Caller owns it.
 cell_list army_kill_points(int a);
 
 // Best-first kill and save search (lifedeath/ld_search.cpp).

@@ -94,6 +94,48 @@ TEST_F(ConnEvalTest, ShapesOnAnEmptyBoard)
     }
 }
 
+// One kind-A point judged alone: the key point p1 is the empty neighbour M of a with the
+// far string beyond it, the first such in a's neighbour order.
+TEST_F(ConnEvalTest, KindAPointKeyPoint)
+{
+    struct kind_a_case {
+        const char* name;
+        const char* board;
+        const char* near;
+        const char* far;
+        const char* a;
+        int strength;
+        const char* p1;
+    };
+    const kind_a_case cases[] = {
+        // E6 above E5, the far string a cup below: D5 and F5 both have it beyond them.
+        // E5 is the centre, whose neighbours come right, down, left, up, so M is F5.
+        // Beside the point X = F6 (as beside D6) stands a Black string of two
+        // liberties: cuttable, and no second point.
+        {"two points with the far string beyond", R"(
+            . . . . . . . . .
+            . . . O . O . . .
+            . . O X . X O . .
+            . . . . X . . . .
+            . . X . . . X . .
+            . . X . . . X . .
+            . . X . . . X . .
+            . . X X X X X . .
+            . . . . . . . . .)", "E6", "C5", "E5", 2, "F5"},
+    };
+    for (const kind_a_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ab::setup_game(c.board), 0);
+        run_eval_passes(2);
+        int r = record_of(c.near, c.far);
+        ASSERT_NE(r, NOCONN);
+        int16_t p1 = 0, p2 = 0;
+        EXPECT_EQ(eval_link_a_one(r, pt(c.a), p1, p2, NOSTRING), c.strength);
+        EXPECT_EQ(p1, pt(c.p1));
+        EXPECT_EQ(p2, NOSQUARE);
+    }
+}
+
 // The connection shapes draw the linked strings as O and the cutter as X: a black jump
 // is asked with X bound to White, a white one with X bound to Black, and both find the
 // same open-board shape, not the fallback.

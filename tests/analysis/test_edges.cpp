@@ -186,6 +186,18 @@ const point_case point_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", 2, EDGE_TOUCHED},
+    // The stone beside it backs E8 from the other side: F8 touches White, but G8 beyond
+    // it touches Black only. Open but backed (0); the hane from F9 reaches one way.
+    {"backed by own stones beyond a contested neighbour", R"(
+        . . . . . O . . .
+        . . . X * . . . .
+        . . . . . . X . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", 2, EDGE_REACH_ONE},
 };
 
 TEST_F(Edges, PointTestOfClosedOpenAndTouchedPoints)

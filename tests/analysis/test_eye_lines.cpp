@@ -352,6 +352,45 @@ TEST_F(EyeLines, OpenLineEndingAtACornerNextToAnEnemy)
     }
 }
 
+// The open end is a corner point beside a White stone in atari, the wall a lost string
+// (threatened, its capture point taken by White). Black taking the stone at the corner
+// keeps two liberties, and the last point before the corner, between the corner and
+// the lost wall, is no eye: that try names the last point vital. The corner is vital
+// all the same, closing the line: nothing beyond it is read, so it counts as off the
+// first line.
+TEST_F(EyeLines, OpenLineEndingAtACornerBesideAStoneInAtari)
+{
+    const char* board = R"(
+        x O X . . . . . . . . . .
+        b X . . . . . . . . . . .
+        a X . . . . . . . . . . .
+        p X . . . . . . . . . . .
+        X X . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . O . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)";
+    setup_shapes(board);
+    int c = at(9, 9);
+    int p = ab::marked(board, 'p');
+    ASSERT_EQ(string_libcount[point_string[1]], 1);
+    uint16_t wall = point_string[board_size + 1];
+    string_threat[wall] = 1;
+    string_aliveness[wall] = 16;
+    string_capture_point[wall] = static_cast<int16_t>(c);
+    string_save_point[wall] = NOSQUARE;
+    valued v = value_with([&](int e, uint16_t d) { eval_line_eye(p, p - board_size, p, BLACK, e, d, 1, 3); });
+    string_threat[wall] = 0;
+    EXPECT_EQ(v.type, EYE_LINE);
+    EXPECT_EQ(v.points, marked_points(board, "pab"));
+    EXPECT_TRUE(has(v.vital, ab::marked(board, 'b')));
+    EXPECT_TRUE(has(v.vital, 0));
+}
+
 // A one-stone own string beside the walk registers its only stone.
 TEST_F(EyeLines, OneStoneStringBesideTheLineRegistersItsStone)
 {

@@ -267,27 +267,27 @@ void check_games(const golden_game* games, size_t n)
 }
 
 const golden_game short_games[] = {
-    {9, 2, 40, 11, 0xe59d575a865c3516ULL},
-    {9, 4, 40, 12, 0x8679f02b4eaa59dcULL},
-    {9, 5, 40, 13, 0xc713e429dee46946ULL},
-    {13, 2, 30, 21, 0x5530631a7fa9b877ULL},
-    {13, 4, 30, 22, 0x5123f1f0364d9eb2ULL},
-    {13, 5, 30, 23, 0xc1ed76dde045831fULL},
+    {9, 2, 40, 11, 0xaba912400f93ad72ULL},
+    {9, 4, 40, 12, 0x20b5ec20c493360fULL},
+    {9, 5, 40, 13, 0x74be9652e7e5c94bULL},
+    {13, 2, 30, 21, 0xc1c666db1f28405eULL},
+    {13, 4, 30, 22, 0xc756af345007ed56ULL},
+    {13, 5, 30, 23, 0xbf30206cf0dc544bULL},
     {19, 2, 24, 31, 0xb3c728dace8c2af1ULL},
-    {19, 4, 24, 32, 0x66a77786e1765a70ULL},
+    {19, 4, 24, 32, 0x044e498f73d1f652ULL},
     {19, 5, 24, 33, 0x11b396b0e780bb1cULL},
 };
 
 const golden_game long_games[] = {
-    {9, 2, 90, 41, 0x7def65736195f4ddULL},
-    {9, 4, 90, 42, 0x63c047283114f8c1ULL},
-    {9, 5, 90, 43, 0x1db1d5959f6ea92dULL},
-    {13, 2, 150, 51, 0x0514be31316bfd5aULL},
-    {13, 4, 150, 52, 0xd9227725b8fdefdeULL},
-    {13, 5, 150, 53, 0xf6052ec9e1824765ULL},
-    {19, 2, 220, 61, 0x2e29870353c61f8fULL},
-    {19, 4, 220, 62, 0x9e68c2d4e0517953ULL},
-    {19, 5, 220, 63, 0x8afd51ea80886cf2ULL},
+    {9, 2, 90, 41, 0x6f43fb7744a0d490ULL},
+    {9, 4, 90, 42, 0xcf02eb3984743065ULL},
+    {9, 5, 90, 43, 0x27643183e91beb34ULL},
+    {13, 2, 150, 51, 0x45c0d279c60843beULL},
+    {13, 4, 150, 52, 0xacf25157d66b0f46ULL},
+    {13, 5, 150, 53, 0x0172665c9caeb65dULL},
+    {19, 2, 220, 61, 0xf0ef156b203b0706ULL},
+    {19, 4, 220, 62, 0x2455347b2a5a5497ULL},
+    {19, 5, 220, 63, 0x8c6289ed1154a347ULL},
 };
 
 TEST(GoldenEval, ShortGames)

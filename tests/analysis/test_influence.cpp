@@ -373,6 +373,7 @@ TEST_F(Influence, WalledAndContestedPoints)
         const char* name;
         const char* diagram;
         int white_life, black_life;
+        uint8_t white_class, black_class;
         int territory; // at the point marked '*'
     };
     const value_case cases[] = {
@@ -386,7 +387,7 @@ TEST_F(Influence, WalledAndContestedPoints)
             . . . . . . . . .
             . . . . . . . . .
             . . . . . . . . .)",
-         50, 0, 50},
+         50, 0, 1, 1, 50},
         {"walled by Black, life 50", R"(
             . . . . . . . . .
             . . . . . . . . .
@@ -397,7 +398,7 @@ TEST_F(Influence, WalledAndContestedPoints)
             . . . . . . . . .
             . . . . . . . . .
             . . . . . . . . .)",
-         0, 50, -50},
+         0, 50, 1, 1, -50},
         {"walled by White, life -30", R"(
             . . . . . . . . .
             . . . . . . . . .
@@ -408,7 +409,7 @@ TEST_F(Influence, WalledAndContestedPoints)
             . . . . . . . . .
             . . . . . . . . .
             . . . . . . . . .)",
-         -30, 0, -30},
+         -30, 0, 1, 1, -30},
         // No Black stone near: the full life, by the point's own influence over 200,
         // 50 x 113 / 200.
         {"beside a lone White stone", R"(
@@ -421,7 +422,7 @@ TEST_F(Influence, WalledAndContestedPoints)
             . . . . . . . . .
             . . . . . . . . .
             . . . . . . . . .)",
-         50, 0, 28},
+         50, 0, 1, 1, 28},
         {"contested between equals", R"(
             . . . . . . . . .
             . . . . . . . . .
@@ -432,15 +433,39 @@ TEST_F(Influence, WalledAndContestedPoints)
             . . . . . . . . .
             . . . . . . . . .
             . . . . . . . . .)",
-         50, 50, 0},
+         50, 50, 1, 1, 0},
+        // A contested point goes to its weakest neighbour, here a dead string; with no
+        // flag raised by the neighbours it is the opponent's by the owner's life.
+        {"contested beside dead Black stones", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . X . . . .
+            . . . X * O . . .
+            . . . . O . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)",
+         50, -40, 1, 20, 40},
+        {"contested beside dead White stones", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . X . . . .
+            . . . X * O . . .
+            . . . . O . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)",
+         -40, 50, 20, 1, -40},
     };
     for (const value_case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(ab::setup_game(c.diagram), 0);
         use_level(5);
         run_eval_passes(DIRTY_FULL);
-        set_status(WHITE, 1, c.white_life);
-        set_status(BLACK, 1, c.black_life);
+        set_status(WHITE, c.white_class, c.white_life);
+        set_status(BLACK, c.black_class, c.black_life);
         update_point_owners();
         update_influence(EOL);
         int p = ab::marked(c.diagram, '*');

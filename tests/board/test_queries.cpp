@@ -77,36 +77,71 @@ TEST(Queries, Counters)
     EXPECT_EQ(white, 5);
 }
 
-// Until the reader proposes moves, both lists are empty.
 // The point lists are the reader's candidates without their chances, each point once
-// in the reader's order, the ko point left out; they leave the pool as they found it.
+// in the reader's order, the ko point left out wherever it stands; they leave the pool
+// as they found it.
 TEST(Queries, ArmyPointListsAreTheReadersPoints)
 {
-    ASSERT_EQ(ab::setup_game(three_stones), 0);
-    run_eval_passes(1);
-    int s = army_first_string(0);
-    ASSERT_NE(s, NOSTRING);
-    auto points_of = [](cell_list l) {
-        std::vector<uint16_t> out;
-        for (uint16_t v : ab::list_values(l)) {
-            uint16_t p = v & 0x1FF;
-            if (p != ko_point && std::find(out.begin(), out.end(), p) == out.end())
-                out.push_back(p);
-        }
-        list_free(l);
-        return out;
+    struct list_case {
+        const char* name;
+        const char* board;
+        const char* army;    // a stone of the army
+        const char* ko;      // the ko point, nullptr none
+        const char* twice;   // a point the make-life candidates hold twice, nullptr none
     };
-    std::vector<uint16_t> live = points_of(live_moves(s));
-    std::vector<uint16_t> kill = points_of(kill_moves_above(s, 0));
-    EXPECT_FALSE(kill.empty());
-    int cells = list_cells_in_use();
-    cell_list l = army_live_points(0);
-    EXPECT_EQ(ab::list_values(l), live);
-    list_free(l);
-    cell_list k = army_kill_points(0);
-    EXPECT_EQ(ab::list_values(k), kill);
-    list_free(k);
-    EXPECT_EQ(list_cells_in_use(), cells);
+    const list_case cases[] = {
+        {"no ko point", three_stones, "B8", nullptr, nullptr},
+        // The Black stone in atari at A1 lists B2 twice among its make-life moves: as
+        // the ko point it goes, not only its first entry.
+        {"the ko point among repeated candidates", R"(
+            . X X . . O . . .
+            . . . . . . . . .
+            . . X . O . . . .
+            . . . . X . . . .
+            . . . O . . . . .
+            . O . . . O . . X
+            X . . . . O . . .
+            O . . . . . . . .
+            X . . . . . . X .)", "A1", "B2", "B2"},
+    };
+    for (const list_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ab::setup_game(c.board), 0);
+        run_eval_passes(1);
+        int s = army_first_string(string_army[point_string[ab::vertex_point(c.army)]]);
+        ASSERT_NE(s, NOSTRING);
+        ko_point = static_cast<int16_t>(c.ko ? ab::vertex_point(c.ko) : NOSQUARE);
+        auto points_of = [](cell_list l) {
+            std::vector<uint16_t> out;
+            for (uint16_t v : ab::list_values(l)) {
+                uint16_t p = v & 0x1FF;
+                if (p != ko_point && std::find(out.begin(), out.end(), p) == out.end())
+                    out.push_back(p);
+            }
+            list_free(l);
+            return out;
+        };
+        if (c.twice) {
+            cell_list moves = live_moves(s);
+            std::vector<uint16_t> entries = ab::list_values(moves);
+            list_free(moves);
+            EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                    [&](uint16_t v) { return (v & 0x1FF) == ab::vertex_point(c.twice); }),
+                      2);
+        }
+        std::vector<uint16_t> live = points_of(live_moves(s));
+        std::vector<uint16_t> kill = points_of(kill_moves_above(s, 0));
+        EXPECT_FALSE(kill.empty());
+        int cells = list_cells_in_use();
+        cell_list l = army_live_points(string_army[s]);
+        EXPECT_EQ(ab::list_values(l), live);
+        list_free(l);
+        cell_list k = army_kill_points(string_army[s]);
+        EXPECT_EQ(ab::list_values(k), kill);
+        list_free(k);
+        EXPECT_EQ(list_cells_in_use(), cells);
+        ko_point = NOSQUARE;
+    }
 }
 
 } // namespace

@@ -345,7 +345,7 @@ TEST(Level6Game, TwoRanksPlayAShortGameOnTheClock)
 
     std::optional<std::string> board = engine.ask("showboard", SETUP_LIMIT_MS);
     ASSERT_TRUE(board.has_value());
-    EXPECT_TRUE(board->ends_with("\n=")) << *board;
+    EXPECT_TRUE(board->starts_with("=\n")) << *board;
     EXPECT_EQ(drawn_rows(*board), game.rows()) << *board << "\nafter" << moves;
     EXPECT_EQ(engine.ask("quit", SETUP_LIMIT_MS), "=");
     program_run run = engine.finish(SETUP_LIMIT_MS);

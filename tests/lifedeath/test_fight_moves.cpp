@@ -219,6 +219,38 @@ TEST_F(FightMovesTest, WeakNeighbourTiers)
     }
 }
 
+// Points with their v, in list order; the list is given back.
+std::vector<std::pair<std::string, int>> entries_of(cell_list l)
+{
+    std::vector<std::pair<std::string, int>> out;
+    for (uint16_t m : ab::list_values(l))
+        out.emplace_back(vertex(pct_point(m)), pct_v(m));
+    list_free(l);
+    return out;
+}
+
+// The outer black army with two weak neighbours, set up as in the tier test where the
+// fight class merges the tiers. The race list against each is folded on its own, and the
+// union keeps a point that both lists hold at its least likely v: A7 at 46 (the column's
+// list), not the product of the two chances.
+TEST_F(FightMovesTest, KillsemFoldsTheRaceListOfEachTarget)
+{
+    board(RACE_NO_EYE);
+    int outer = army_on("A6");
+    uint16_t wall = static_cast<uint16_t>(army_first_string(army_on("E9")));
+    uint16_t column = static_cast<uint16_t>(army_first_string(army_on("B9")));
+    string_aliveness[wall] = 4;
+    string_aliveness[column] = 13;
+    string_threat[column] = 2;
+    army_eye_total[outer] = 16;
+    uint16_t s = static_cast<uint16_t>(army_first_string(outer));
+    using E = std::vector<std::pair<std::string, int>>;
+    ASSERT_EQ(strings_of(weak_neighbour_armies(outer)).size(), 2u);
+    ASSERT_EQ(entries_of(fight_moves(column, s)), (E{{"D7", 40}, {"A8", 43}, {"A7", 46}}));
+    ASSERT_EQ(entries_of(fight_moves(wall, s)), (E{{"A7", 40}, {"A2", 43}}));
+    EXPECT_EQ(entries_of(killsem_moves(s)), (E{{"D7", 40}, {"A8", 43}, {"A2", 43}, {"A7", 46}}));
+}
+
 // Both tables are read with the whole aliveness byte, REEVAL_BIT included: 64 entries,
 // the classes of the race targets and fights below 26 and nothing from 26 up.
 TEST(FightTables, WholeByteReading)
