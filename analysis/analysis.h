@@ -248,7 +248,7 @@ void release_captured_string(int s);
 
 void update_connections(int mode);
 void update_edges();
-void update_eyes();
+void update_eyes(int mode = 0);
 
 // ---- The army pass ----------------------------------------------------------------------
 
@@ -653,7 +653,10 @@ inline constexpr std::array<uint8_t, NUM_LEVELS> eye_capture_libs_by_level = {1,
 // eye_dirty_points and changed_points, starts new records at the candidates in
 // re-examine order, links them into the board and remakes the corner records; then
 // eye_dirty_points is EOL. With no free id it stops, keeping the queue for the next run.
-void update_eyes();
+// In mode DIRTY_FULL every record is thrown away first, the free ids are put back in
+// ascending order and every point is re-examined in ascending order, so that a full
+// evaluation depends on the position alone, not on the ids and records of the last run.
+void update_eyes(int mode);
 // Turns eye_dirty_points into the re-examine list: the points of the affected records
 // (highest id first, each record's points descending), then the candidates ascending.
 void mark_changed_eye_points();

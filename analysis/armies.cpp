@@ -4,8 +4,12 @@
 // A split regroups every string of the old army from scratch: each string not yet
 // taken seeds a new army and floods breadth-first, layer by layer, over the strong
 // connections that still hold and, when the seed is unthreatened, over captured enemy
-// strings to the unthreatened strings around them. The old number is released last,
-// so no new army of the split reuses it and it is the next number handed out.
+// strings to the unthreatened strings around them. An army that comes out whole takes
+// its old number back, so that regrouping an unchanged position keeps every number
+// (the passes visit armies in number order); otherwise the old number is released
+// last, so no new army of the split reuses it and it is the next number handed out.
+#include <utility>
+
 #include "analysis/analysis.h"
 #include "board/game_path.h"
 
@@ -65,6 +69,25 @@ void flood_army(int s, int a, int b, cell_list& strings, cell_list& captured)
     }
 }
 
+// The split of a made the one army b: b goes back to the number a, and b is released.
+void keep_number(int a, int b)
+{
+    for (uint16_t k = army_captured_strings[a]; k != EOL; k = list_next[k])
+        if (captured_by_army[list_value[k]] == a)
+            captured_by_army[list_value[k]] = NOARMY;
+    for (uint16_t k = army_strings[b]; k != EOL; k = list_next[k])
+        string_army[list_value[k]] = static_cast<uint16_t>(a);
+    for (uint16_t k = army_captured_strings[b]; k != EOL; k = list_next[k])
+        captured_by_army[list_value[k]] = static_cast<uint16_t>(a);
+    std::swap(army_run_lists[a], army_run_lists[b]);
+    for (auto* field : {&army_strings, &army_captured_strings, &army_libs, &army_nbrs, &army_vital_points, &army_eyes,
+                        &army_life_sources})
+        std::swap((*field)[a], (*field)[b]);
+    std::swap(army_libcount[a], army_libcount[b]);
+    army_size[a] = army_size[b];
+    free_army(b);
+}
+
 } // namespace
 
 void merge_armies(int a, int b)
@@ -79,6 +102,8 @@ void split_army(int a)
     if (a == NOARMY)
         return;
     bool short_of_numbers = false;
+    int parts = 0;
+    int made = NOARMY;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_army[s] != a)
@@ -99,10 +124,15 @@ void split_army(int a)
         list_free(army_captured_strings[b]);
         army_strings[b] = strings;
         army_captured_strings[b] = captured;
+        parts++;
+        made = b;
     }
 
     if (!short_of_numbers) {
-        free_army(a);
+        if (parts == 1)
+            keep_number(a, made);
+        else
+            free_army(a);
         return;
     }
     // The strings that found no new army stay in a, which is kept.

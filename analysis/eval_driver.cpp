@@ -57,7 +57,7 @@ void run_passes(int mode)
     update_edges();
     before = node_counter;
     trace_pass("update_eyes");
-    update_eyes();
+    update_eyes(mode);
     eval_node_counts[2] += node_counter - before;
     before = node_counter;
     trace_pass("pass_armies");

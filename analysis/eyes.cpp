@@ -349,13 +349,23 @@ void make_corner_eyes()
     }
 }
 
-void update_eyes()
+void update_eyes(int mode)
 {
-    mark_changed_eye_points();
-    for (uint16_t k = eye_dirty_points; k != EOL; k = list_next[k]) {
-        int p = list_value[k];
-        if (on_board(p) && point_eye[p] != 0)
-            delete_eye_record(point_eye[p]);
+    if (mode == DIRTY_FULL) {
+        for (int p = 0; p < num_points; p++)
+            if (point_eye[p] != 0)
+                delete_eye_record(point_eye[p]);
+        list_free(eye_free);
+        list_build_numbers(eye_free, 1, MAX_EYES - 1);
+        list_free(eye_dirty_points);
+        list_build_numbers(eye_dirty_points, 0, static_cast<uint16_t>(num_points - 1));
+    } else {
+        mark_changed_eye_points();
+        for (uint16_t k = eye_dirty_points; k != EOL; k = list_next[k]) {
+            int p = list_value[k];
+            if (on_board(p) && point_eye[p] != 0)
+                delete_eye_record(point_eye[p]);
+        }
     }
     const int corners[4] = {0, board_size - 1, num_points - board_size, num_points - 1};
     for (int c : corners)

@@ -81,7 +81,7 @@ TEST_F(ArmyTest, MergeMovesStringsCapturedStringsAndSize)
     EXPECT_EQ(list_value[free_armies], a);
 }
 
-TEST_F(ArmyTest, AnUnchangedArmyComesOutUnderANewNumber)
+TEST_F(ArmyTest, AnUnchangedArmyKeepsItsNumber)
 {
     const char* diagram = R"(
         . . . . . . .
@@ -95,14 +95,14 @@ TEST_F(ArmyTest, AnUnchangedArmyComesOutUnderANewNumber)
     int left = point_string[16];
     int right = point_string[18];
     conn_strength[conn_find(left, right)] = 6;
+    uint16_t next_free = list_value[free_armies];
     split_army(a);
     int b = string_army[left];
-    EXPECT_NE(b, a);
+    EXPECT_EQ(b, a);
     EXPECT_EQ(string_army[right], b);
     EXPECT_EQ(list_of(army_strings[b]), (values{static_cast<uint16_t>(left), static_cast<uint16_t>(right)}));
     EXPECT_EQ(army_size[b], 3);
-    EXPECT_EQ(army_strings[a], EOL);
-    EXPECT_EQ(list_value[free_armies], a);
+    EXPECT_EQ(list_value[free_armies], next_free);
 
     // Weakened, the connection leaves two armies.
     conn_strength[conn_find(left, right)] = 5;
@@ -162,7 +162,12 @@ TEST_F(ArmyTest, StringsAroundACapturedStringSplitByTheirThreats)
         EXPECT_EQ(army_size[string_army[right]], stones_of(string_army[right]));
         EXPECT_EQ(captured_by_army[w], sc.attached ? b : NOARMY);
         EXPECT_EQ(list_of(army_captured_strings[b]), sc.attached ? values{static_cast<uint16_t>(w)} : values());
-        EXPECT_EQ(list_value[free_armies], a);
+        // An army that comes out whole keeps its number; a split one releases it.
+        if (sc.joined) {
+            EXPECT_EQ(b, a);
+        } else {
+            EXPECT_EQ(list_value[free_armies], a);
+        }
     }
 }
 
@@ -183,7 +188,7 @@ TEST_F(ArmyTest, ACapturedStringOnTheListIsAnArmyOfItsOwn)
     int a = string_army[x];
     split_army(a);
     int b = string_army[x];
-    EXPECT_NE(b, a);
+    EXPECT_EQ(b, a);
     EXPECT_EQ(list_of(army_strings[b]), values{static_cast<uint16_t>(x)});
     EXPECT_EQ(army_size[b], 2);
     EXPECT_EQ(army_captured_strings[b], EOL);

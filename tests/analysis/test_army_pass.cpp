@@ -456,8 +456,9 @@ TEST(ArmyPass, ReusedArmyNumberCarriesNothingOver)
     army_spare_ways[a] = 3;
     army_best_make[a] = 20;
     army_best_make_point[a] = 5;
-    // The split hands the number back; the next new army, a lone white stone, takes it.
-    split_army(a);
+    // Merged into a fresh army, it hands the number back; the next new army, a lone
+    // white stone, takes it.
+    merge_armies(a, army_take_number());
     ASSERT_NE(army_at(9), a);
     ASSERT_EQ(place_stone(8 * 9 + 8, WHITE, 1), PLACE_LEGAL);
     ASSERT_EQ(army_at(8 * 9 + 8), a);

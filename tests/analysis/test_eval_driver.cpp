@@ -1,8 +1,11 @@
 // The evaluation driver: the passes in their order and mode, runs only when something
 // changed, the score of an empty board by rules kind and handicap, the assessments
-// drawn from a score, and the phase margin by move number.
+// drawn from a score, the phase margin by move number, and a full evaluation that
+// gives the same figures however often it runs.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "movegen/joseki.h"
 #include "engine/engine.h"
 #include "movegen/movegen.h"
+#include "support/ascii_board.h"
 
 namespace {
 
@@ -176,3 +180,77 @@ TEST_F(EvalDriver, PhaseMarginByMoveAndLevel)
 }
 
 } // namespace
+
+namespace {
+
+// The figures of a full evaluation by point: for a stone its string's class, life values
+// and threat and its army's fields, the army named by its lowest point and number; for
+// an empty point its eye record's values and vital entries, shape and edge marks; for
+// every point the influence of both colours and the territory.
+std::vector<std::vector<int>> figures()
+{
+    std::array<int, MAX_ARMIES + 1> lowest;
+    lowest.fill(-1);
+    for (int p = 0; p < num_points; p++) {
+        int s = point_string[p];
+        if (s != NOSTRING && lowest[string_army[s]] == -1)
+            lowest[string_army[s]] = p;
+    }
+    std::vector<std::vector<int>> out;
+    for (int p = 0; p < num_points; p++) {
+        int s = point_string[p];
+        std::vector<int> r;
+        if (s != NOSTRING) {
+            int a = string_army[s];
+            r = {string_aliveness[s], string_life_values[s][0], string_life_values[s][1], string_mean_life[s],
+                 string_threat[s], lowest[a], a};
+            if (a < MAX_ARMIES)
+                r.insert(r.end(), {army_run_value[a], army_link_run[a], army_eye_total[a], army_eye_pot[a],
+                                   army_best_make[a], army_best_make_point[a], army_second_make[a],
+                                   army_make_after_break[a], army_extra_eyes[a], army_libcount[a], army_score[a]});
+        } else {
+            int e = point_eye[p];
+            r = {e != 0 ? eye_type[e] : -1, eye_min[e], eye_val[e], eye_max[e], eye_pot[e],
+                 static_cast<int>(ascii_board::list_values(point_eye_vital[p]).size()), point_shape[p], edge_flags[p],
+                 edge_count[p]};
+        }
+        r.insert(r.end(), {influence[2 * p], influence[2 * p + 1], point_territory[p]});
+        out.push_back(r);
+    }
+    out.push_back({life_total, territory_total});
+    return out;
+}
+
+} // namespace
+
+// Seeded middle games whose second full evaluation once changed an eye (the records'
+// re-examine order followed the ids the first run handed out) or an army's make-life
+// figures (every regrouping gave each army a new number, and the army pass follows the
+// numbers).
+TEST_F(EvalDriver, FullEvaluationIsAFunctionOfThePosition)
+{
+    struct game_case {
+        unsigned seed;
+        int moves;
+    };
+    for (game_case c : {game_case{2, 200}, game_case{6, 180}, game_case{27, 285}}) {
+        SCOPED_TRACE(c.seed);
+        new_game(19, 325, 1, 1000);
+        set_level(5);
+        std::mt19937 rng(c.seed);
+        int color = BLACK;
+        for (int move = 0; move < c.moves; move++)
+            if (ascii_board::random_stone(rng, color))
+                color = 1 - color;
+        run_eval_passes(DIRTY_FULL);
+        std::vector<std::vector<int>> first = figures();
+        auto conns = ascii_board::snapshot::conn_records();
+        for (int run = 0; run < 2; run++) {
+            run_eval_passes(DIRTY_FULL);
+            std::vector<std::vector<int>> again = figures();
+            for (int p = 0; p < static_cast<int>(first.size()); p++)
+                EXPECT_EQ(again[p], first[p]) << "point " << p << ", run " << run;
+            EXPECT_EQ(ascii_board::snapshot::conn_records(), conns);
+        }
+    }
+}

@@ -267,27 +267,27 @@ void check_games(const golden_game* games, size_t n)
 }
 
 const golden_game short_games[] = {
-    {9, 2, 40, 11, 0xaba912400f93ad72ULL},
-    {9, 4, 40, 12, 0x20b5ec20c493360fULL},
-    {9, 5, 40, 13, 0x74be9652e7e5c94bULL},
-    {13, 2, 30, 21, 0xc1c666db1f28405eULL},
-    {13, 4, 30, 22, 0xc756af345007ed56ULL},
+    {9, 2, 40, 11, 0xcf91a89e08aca267ULL},
+    {9, 4, 40, 12, 0x761c853ae90fd386ULL},
+    {9, 5, 40, 13, 0xd4da547f39d46b76ULL},
+    {13, 2, 30, 21, 0x9c322dce31a832e1ULL},
+    {13, 4, 30, 22, 0x4108c94a25b212fbULL},
     {13, 5, 30, 23, 0xbf30206cf0dc544bULL},
-    {19, 2, 24, 31, 0xb3c728dace8c2af1ULL},
-    {19, 4, 24, 32, 0x044e498f73d1f652ULL},
+    {19, 2, 24, 31, 0x0310c4abcc3949a6ULL},
+    {19, 4, 24, 32, 0xc3f9d32489b3519cULL},
     {19, 5, 24, 33, 0x11b396b0e780bb1cULL},
 };
 
 const golden_game long_games[] = {
-    {9, 2, 90, 41, 0x6f43fb7744a0d490ULL},
-    {9, 4, 90, 42, 0xcf02eb3984743065ULL},
-    {9, 5, 90, 43, 0x27643183e91beb34ULL},
-    {13, 2, 150, 51, 0x45c0d279c60843beULL},
-    {13, 4, 150, 52, 0xacf25157d66b0f46ULL},
-    {13, 5, 150, 53, 0x0172665c9caeb65dULL},
-    {19, 2, 220, 61, 0xf0ef156b203b0706ULL},
-    {19, 4, 220, 62, 0x2455347b2a5a5497ULL},
-    {19, 5, 220, 63, 0x8c6289ed1154a347ULL},
+    {9, 2, 90, 41, 0x021fbd953f803da2ULL},
+    {9, 4, 90, 42, 0xf2d1191845a4d315ULL},
+    {9, 5, 90, 43, 0x0808e61fa0117733ULL},
+    {13, 2, 150, 51, 0x83ce29daafce4b5cULL},
+    {13, 4, 150, 52, 0xd112e12921c7236cULL},
+    {13, 5, 150, 53, 0x1cbe823594d67addULL},
+    {19, 2, 220, 61, 0x7500c85df07594f3ULL},
+    {19, 4, 220, 62, 0x6d4a49f371640207ULL},
+    {19, 5, 220, 63, 0x54f900c94034d025ULL},
 };
 
 TEST(GoldenEval, ShortGames)

@@ -1,8 +1,10 @@
 // The best-first kill and save search and the timed reading: the views a root takes in
 // and out of the cache, readings that run out of room, the back-up's visit bonus, moves
 // refused on a played line, a resumed tree whose deeper point was played on, and the
-// order, budget and deadline of the timed reading, and the known answers of whole
-// readings of classic shapes on the edge and in the corner.
+// order, budget and deadline of the timed reading; hand-built trees for the leaf
+// selection and the back-up; the class-18 leaf kind, the estimates, priorities and
+// budget scaling of the timed reading; and the known answers of whole readings of
+// classic shapes on the edge and in the corner, turned, mirrored and colour-swapped.
 #include <array>
 #include <string>
 #include <vector>
@@ -255,6 +257,111 @@ TEST_F(SearchTest, BackupBumpsVisitsBelowTheRootOnly)
     EXPECT_EQ(ld_nodes_unaccounted(), 0);
 }
 
+// ---- Selection and back-up on hand-built trees ----
+
+// A root's children and which of them (by move) the selection descends into. Every
+// child that can be chosen has an open child of its own (move + 100), so the leaf
+// found names the child chosen at the root.
+struct select_case {
+    const char* name;
+    std::vector<spec_node> children;
+    int history_point, history;
+    int chosen;
+};
+
+spec_node open_below(int move, int kind, int conf, bool evaluated)
+{
+    return {move, kind, conf, evaluated, {{move + 100, LD_UNKNOWN, 50, false, {}}}};
+}
+
+const select_case select_cases[] = {
+    // 45 + 20 beats 60: breaking the depth-1 bonus chooses 10.
+    {"an open child of the root gets 20 more",
+     {open_below(10, LD_UNKNOWN, 60, true), {20, LD_UNKNOWN, 45, false, {}}}, 0, 0, 20},
+    // 40 + 80 / 8 beats 45: without the history term 20 wins.
+    {"the history of a point adds an eighth",
+     {{10, LD_UNKNOWN, 40, false, {}}, {20, LD_UNKNOWN, 45, false, {}}}, 10, 80, 10},
+    // -1 shifted right is -1, so 50 ties with 49 and the first stays.
+    {"a negative history takes away an eighth, rounded down",
+     {{20, LD_UNKNOWN, 49, false, {}}, {10, LD_UNKNOWN, 50, false, {}}}, 10, -1, 20},
+    // A winner of 80: the open 70 + 20 is halved to 45; without the halving it wins.
+    {"beside a winner an open child is halved",
+     {open_below(10, LD_LIKELY_SUCCESS, 80, true), {20, LD_UNKNOWN, 70, false, {}}}, 0, 0, 10},
+    {"beside a winner a ko is halved",
+     {open_below(10, LD_LIKELY_SUCCESS, 80, true), open_below(20, LD_KO, 100, true)}, 0, 0, 10},
+    {"without a winner nothing is halved",
+     {open_below(10, LD_UNKNOWN, 50, true), open_below(20, LD_KO, 70, true)}, 0, 0, 20},
+};
+
+TEST_F(LifeDeathTest, LeafSelection)
+{
+    for (const select_case& c : select_cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t root = tree(LD_UNKNOWN, 50, c.children);
+        ld_history_clear();
+        ld_history[c.history_point] = c.history;
+        ASSERT_EQ(ld_select_leaf(root, ld_path), 1);
+        uint16_t leaf = list_value[ld_path];
+        int move = ld_nodes[leaf].move;
+        EXPECT_EQ(move >= 100 ? move - 100 : move, c.chosen);
+        list_free(ld_path);
+        ld_free_nodes(root);
+    }
+    ld_history_clear();
+}
+
+// The root's children, all evaluated, and the root's kind and confidence after one
+// back-up. The root is reached by the mover whose replies these are not.
+struct backup_case {
+    const char* name;
+    std::vector<spec_node> children;
+    int ko_child; // index of the child that took the line's first ko; -1 none
+    int kind, conf;
+};
+
+const backup_case backup_cases[] = {
+    // Only the two best replies count: (100 - 60)(100 - 50) / 100, not 40 or 12.
+    {"the two highest confidences",
+     {{10, LD_LIKELY_FAILURE, 60, true, {}}, {20, LD_LIKELY_FAILURE, 50, true, {}},
+      {30, LD_LIKELY_FAILURE, 40, true, {}}},
+     -1, LD_LIKELY_SUCCESS, 20},
+    // A refutation of 70 caps the 90 beside it: (100 - 70)(100 - 70) / 100.
+    {"a refutation caps both at its own confidence",
+     {{10, LD_LIKELY_SUCCESS, 70, true, {}}, {20, LD_LIKELY_FAILURE, 90, true, {}}}, -1, LD_LIKELY_FAILURE, 9},
+    // The ko refutation counts 90 / 3 = 30, and the root is a ko:
+    // (100 - 30)(100 - 30) / 100.
+    {"a refutation through the first ko is a third, and a ko",
+     {{10, LD_LIKELY_SUCCESS, 90, true, {}}, {20, LD_LIKELY_FAILURE, 30, true, {}}}, 0, LD_KO, 49},
+    // A ko child beside a plain refutation still makes the root a ko.
+    {"any ko child turns a refutation into a ko",
+     {{10, LD_LIKELY_FAILURE, 60, true, {}}, {20, LD_SUCCESS, 80, true, {}}}, 0, LD_KO,
+     (100 - 80) * (100 - 60 / 3) / 100},
+    {"a ko child without a refutation leaves the kind",
+     {{10, LD_LIKELY_FAILURE, 60, true, {}}, {20, LD_LIKELY_FAILURE, 50, true, {}}}, 0, LD_LIKELY_SUCCESS,
+     (100 - 50) * (100 - 20) / 100},
+};
+
+TEST_F(LifeDeathTest, BackupKinds)
+{
+    for (const backup_case& c : backup_cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t root = tree(LD_UNKNOWN, 50, c.children);
+        if (c.ko_child >= 0) {
+            uint16_t x = ld_nodes[root].child;
+            for (int i = 0; i < c.ko_child; i++)
+                x = ld_nodes[x].next;
+            ld_nodes[x].ko_color = BLACK;
+        }
+        ASSERT_TRUE(list_push_front(root, ld_played));
+        ld_history_clear();
+        ld_backup(ld_played);
+        EXPECT_EQ(ld_result_kind(root), c.kind);
+        EXPECT_EQ(ld_result_conf(root), c.conf);
+        list_free(ld_played);
+        ld_free_nodes(root);
+    }
+}
+
 TEST_F(SearchTest, VisitsSaturate)
 {
     uint16_t root = tree(LD_UNKNOWN, 50, {{30, LD_UNKNOWN, 40, false, {}}});
@@ -386,6 +493,110 @@ TEST_F(TimedTest, ListingAndEstimates)
     ld_army_priorities[0] = -500;
     EXPECT_EQ(ld_split_budget(100, 1), 0);
     EXPECT_EQ(ld_split_budget(4, 1), 0);
+}
+
+// Class 18 reads as Failure for the owner when the eyes after a break and the eyes on
+// the board stay below one eye, or when the eyes on the board stay below one eye, the
+// best make-life move gives less than 5 eighths and the mean life is below -44; else
+// Likely Failure.
+TEST_F(SearchTest, LeafKindOfClassEighteen)
+{
+    struct class18_case {
+        int eyes, after_break, best_make, second_life;
+        int category;
+    };
+    const class18_case cases[] = {
+        {4, 4, 9, -10, 2},   // 4 + 4 below 9
+        {4, 5, 9, -10, 7},   // 4 + 5 is one eye
+        {4, 5, 4, -110, 2},  // mean (20 - 110) / 2 = -45
+        {4, 5, 4, -108, 7},  // mean -44
+        {4, 5, 5, -110, 7},  // the best move makes 5
+        {9, 0, 0, -110, 7},  // one eye on the board
+    };
+    for (const class18_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eyes << " " << c.after_break << " " << c.best_make << " " << c.second_life);
+        set_army(18, 0, 20, c.second_life);
+        int a = black_army();
+        army_eye_total[a] = static_cast<int16_t>(c.eyes);
+        army_make_after_break[a] = static_cast<int16_t>(c.after_break);
+        army_best_make[a] = static_cast<int16_t>(c.best_make);
+        EXPECT_EQ(ld_leaf_kind(black), c.category);
+    }
+}
+
+// The save estimate of a listed army by the cached reading's kind: base = 4 x priority
+// / 50 = 80 scaled by the reading's value v, and nothing more once the same clear value
+// came twice.
+TEST_F(TimedTest, EstimateByCachedKind)
+{
+    struct estimate_case {
+        int kind, conf;
+        int estimate; // first and second call
+        int again;
+    };
+    const estimate_case cases[] = {
+        {LD_SUCCESS, 80, (60 - 35) * 80 / 100, (60 - 35) * 80 / 100},         // v = 75 x 80 / 100 - 25
+        {LD_LIKELY_SUCCESS, 80, (70 - 26) * 80 / 100, (70 - 26) * 80 / 100},  // v = 95 x 80 / 100 - 50
+        {LD_FAILURE, 60, (-20 + 55) * 80 / 100, (-20 + 55) * 80 / 100},       // v = 60 / 2 - 50
+        {LD_LIKELY_FAILURE, 60, (-20 + 70) * 80 / 100, (-20 + 70) * 80 / 100},
+        {LD_KO, 50, 80, 80},                                                   // v = 0
+        {LD_UNKNOWN, 50, (100 - 5) * 80 / 100, (100 - 5) * 80 / 100},         // mean life 5
+        {LD_SUCCESS, 100, (60 - 50) * 80 / 100, 0},                            // v = 50: settled
+        {LD_FAILURE, 0, 5, 0},                                                 // v = -50: 4 is raised to 5, then settled
+    };
+    for (const estimate_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " conf " << c.conf);
+        life_cache_clear();
+        set_army(12, 0, 20, -10);
+        ASSERT_EQ(ld_list_weak_armies(BLACK), 1);
+        ld_army_priorities[0] = 1000;
+        life_cache_store(black, LD_SAVE, BLACK, tree(c.kind, c.conf, {}));
+        EXPECT_EQ(ld_budget_estimate(0, 0), c.estimate);
+        EXPECT_EQ(ld_budget_estimate(0, 0), c.again);
+    }
+}
+
+// Two estimates of 76 (sum 152) scaled toward the total handed out per iteration: down
+// to it above it, up to a quarter of it below a quarter, each at least 4.
+TEST_F(TimedTest, BudgetScaling)
+{
+    struct scale_case {
+        int total, each;
+    };
+    for (scale_case c : {scale_case{100, 76 * 100 / 152}, scale_case{400, 76}, scale_case{1000, 76 * 250 / 152},
+                         scale_case{152, 76}, scale_case{5, 4}}) {
+        SCOPED_TRACE(c.total);
+        set_army(12, 0, 20, -10);
+        ASSERT_EQ(ld_list_weak_armies(BLACK), 1);
+        ld_army_priorities[0] = 1000;
+        ASSERT_EQ(ld_split_budget(c.total, 1), 1);
+        EXPECT_EQ(ld_army_budget[0][0], c.each);
+        EXPECT_EQ(ld_army_budget[0][1], c.each);
+    }
+}
+
+// The priority from the army's value v (50 x extent + neighbour value) by the phase
+// margin, m = 3 x margin: 0 below m / 4; between m / 4 and m / 2 scaled by
+// (v - m / 4) / (m / 4); above, the swing of the life values, 20 - (-10) + 50 = 80
+// percent of v.
+TEST_F(TimedTest, PriorityByPhaseMargin)
+{
+    set_army(12, 0, 20, -10);
+    int a = black_army();
+    int v = 50 * ld_army_extent(a) + army_neighbour_value(a);
+    ASSERT_GT(v, 8);
+    int saved = phase_margin;
+    int r = 80 * v / 100;
+    int t = 3 * v / 4;
+    struct margin_case {
+        int margin, priority;
+    };
+    for (margin_case c : {margin_case{v / 3, r}, margin_case{v, (v - t) * r / t}, margin_case{2 * v, 0}}) {
+        SCOPED_TRACE(c.margin);
+        phase_margin = c.margin;
+        EXPECT_EQ(ld_army_priority(a, black, BLACK), c.priority);
+    }
+    phase_margin = saved;
 }
 
 struct order_case {
@@ -708,7 +919,88 @@ TEST_F(LifeDeathTest, KnownReadings)
         expect_known(c);
 }
 
+// The diagram turned by symmetry t (0..7: identity, mirrors, transpositions) and, when
+// swap is set, with the colours exchanged.
+std::string transformed(const char* diagram, int t, bool swap)
+{
+    std::vector<std::string> rows = ab::rows(diagram);
+    int n = static_cast<int>(rows.size());
+    std::string out;
+    for (int y = 0; y < n; y++) {
+        out += '\n';
+        for (int x = 0; x < n; x++) {
+            int sx = t & 1 ? n - 1 - x : x;
+            int sy = t & 2 ? n - 1 - y : y;
+            if (t & 4)
+                std::swap(sx, sy);
+            char ch = rows[sy][sx];
+            if (swap && (ch == 'X' || ch == 'O'))
+                ch = ch == 'X' ? 'O' : 'X';
+            out += ch;
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+// Kill and save readings of known shapes come out the same turned, mirrored and with the
+// colours exchanged: the army read is the one on the point where the first black stone
+// of the diagram lands.
+TEST_F(LifeDeathTest, KnownReadingsUnderSymmetry)
+{
+    struct shape {
+        const char* name;
+        const char* diagram;
+    };
+    const shape shapes[] = {{"straight three", straight_three}, {"bent three", bent_three},
+                            {"straight four", straight_four}, {"square four", square_four},
+                            {"bulky five", bulky_five}};
+    for (const shape& sh : shapes) {
+        for (bool save : {false, true}) {
+            int expected = -1;
+            for (int t = 0; t < 16; t++) {
+                std::string d = transformed(sh.diagram, t % 8, t >= 8);
+                SCOPED_TRACE(testing::Message() << sh.name << (save ? " save" : " kill") << " transform " << t << d);
+                int p = NOSQUARE;
+                std::vector<std::string> orig = ab::rows(sh.diagram);
+                int n = static_cast<int>(orig.size());
+                int first = ab::marked(sh.diagram, 'X');
+                int fx = first % n, fy = first / n;
+                for (int y = 0; y < n && p == NOSQUARE; y++)
+                    for (int x = 0; x < n; x++) {
+                        int sx = t & 1 ? n - 1 - x : x;
+                        int sy = t & 2 ? n - 1 - y : y;
+                        if (t & 4)
+                            std::swap(sx, sy);
+                        if (sx == fx && sy == fy) {
+                            p = y * n + x;
+                            break;
+                        }
+                    }
+                ASSERT_EQ(ab::setup_game(d), 0);
+                play_level = 5;
+                build_level_tables();
+                run_eval_passes(2);
+                int s = point_string[p];
+                ASSERT_NE(s, NOSTRING);
+                uint16_t root = save ? save_army_search(s, 400, ld_depth_by_level[5])
+                                     : kill_army_search(s, 400, ld_depth_by_level[5]);
+                ASSERT_NE(root, NONODE);
+                int outcome = outcome_of(ld_result_kind(root));
+                if (t == 0)
+                    expected = outcome;
+                EXPECT_EQ(outcome, expected);
+            }
+        }
+    }
+}
+
 // Known gap: the save reading answers Likely Failure (the owner moving first lives).
+// The first-line corridor B1..H1 is valued one eye, two with the owner first, but names
+// no vital point: both ends lie on the first line between two empty points and the
+// stop points A1 and J1 have no empty neighbour on the second line. So the army has no
+// eye-point life source, no make-life move and no running room, and the save reading
+// starts without a candidate.
 TEST_F(LifeDeathTest, DISABLED_KnownReadingSevenOnTheSecondLineOwnerFirst)
 {
     expect_known({"seven on the second line: the owner first lives", second_line_seven, true, WON});
