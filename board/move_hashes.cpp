@@ -101,3 +101,13 @@ void move_hashes_copy_previous()
 {
     move_hashes[move_count] = move_hashes[move_count - 1];
 }
+
+void move_hashes_save(int n, std::array<uint64_t, MOVE_HASH_WORDS>& out)
+{
+    out = move_hashes[n];
+}
+
+void move_hashes_restore(int n, const std::array<uint64_t, MOVE_HASH_WORDS>& in)
+{
+    move_hashes[n] = in;
+}

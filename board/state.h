@@ -326,6 +326,9 @@ void update_move_hashes(int p, int color, int size, int n);
 void init_move_hashes(int n);
 // Block move_count := block move_count - 1.
 void move_hashes_copy_previous();
+// Copies block n (0..MAX_MOVES) into out, and in into block n.
+void move_hashes_save(int n, std::array<uint64_t, MOVE_HASH_WORDS>& out);
+void move_hashes_restore(int n, const std::array<uint64_t, MOVE_HASH_WORDS>& in);
 
 // The board core's steps of a new game (engine/new_game.cpp runs them in their
 // order): armies, the move stack, points, connection counts and strings emptied.

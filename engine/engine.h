@@ -21,6 +21,14 @@ inline constexpr int INIT_NO_LEARNING = 2; // the learning files could not be lo
 // in fiftieths; thread and playout limits go to the Monte-Carlo search.
 void new_game(int size, int komi, int threads, int playouts);
 
+// Learns a stored game when learning is on: starts a new game of its size (the komi
+// kept) and replays its moves with place_stone, each point or pass that it does not
+// accept refused with "Empty move %d in game %s" (NOSQUARE) or "illegal move %d in game
+// %s" to learnlog.txt and the log; otherwise learn_add_game (movegen/learn.h). The
+// replayed game stays on the board.
+struct stored_game;
+void learn_check_game(const stored_game& game, int whole);
+
 // Points every member of the board core's hooks (board/hooks.h) at the subsystem that
 // serves it. new_game runs it first, so every board that has seen a new game is wired.
 void engine_set_hooks();

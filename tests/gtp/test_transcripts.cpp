@@ -2,6 +2,8 @@
 // directory of its own, and its output and exit code must match byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,42 @@ TEST(Transcripts, LogFileInterleavesEngineLinesAndTraffic)
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, read_bytes(transcript_dir() / "log.out"));
     EXPECT_EQ(read_bytes(dir.path() / "gtpvelm-log0.txt"), read_bytes(transcript_dir() / "log.log"));
+}
+
+// Damaged learning files stop start-up before any command is read: what is wrong on
+// standard error, "Engine failed to init" on standard output, exit code 1, and the file
+// left as it was.
+TEST(Transcripts, DamagedLearningFilesStopStartUp)
+{
+    struct row {
+        const char* name;
+        const char* file;
+        std::function<void(std::string&)> damage;
+        const char* message;
+    };
+    const row rows[] = {
+        {"learn.dat cut short", "learn.dat", [](std::string& b) { b.pop_back(); }, "Can't read learn.dat: "},
+        {"learn.dat grown", "learn.dat", [](std::string& b) { b.append(8, '\0'); }, "Can't read learn.dat: "},
+        {"index entry out of range", "learn.dat", [](std::string& b) { std::memset(b.data() + 20, 0xFF, 4); },
+         "Can't read learn.dat: index entry 0 names position 4294967295 of 1\n"},
+        {"gamedb.dat cut short", "gamedb.dat", [](std::string& b) { b.resize(1000); },
+         "Can't read gamedb.dat: shorter than its signature table\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        work_dir dir;
+        std::string bytes = read_bytes(dir.path() / r.file);
+        ASSERT_FALSE(bytes.empty());
+        r.damage(bytes);
+        write_bytes(dir.path() / r.file, bytes);
+        program_run run = run_program({velm_program(), "-l2"}, dir.path(),
+                                      read_bytes(transcript_dir() / "damaged_learning.in"));
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.output, read_bytes(transcript_dir() / "damaged_learning.out"));
+        EXPECT_EQ(run.errors.rfind(r.message, 0), 0u) << run.errors;
+        EXPECT_TRUE(read_bytes(dir.path() / r.file) == bytes);
+    }
 }
 
 TEST(Transcripts, OldLogFileIsRemovedWithoutLogging)

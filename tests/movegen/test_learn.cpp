@@ -1,5 +1,5 @@
 // Learning files: loading "gamedb.dat" and "learn.dat" (the empty files, a small file of
-// a few positions, missing, truncated and damaged files), the continuations of the
+// a few positions, missing files, and damaged files refused with what is wrong), the continuations of the
 // current position under its symmetries, writing the tables back, and game records.
 //
 // The position hashes are mostly set by hand in block move_count, which is all the
@@ -405,82 +405,100 @@ TEST_F(LearnTest, MissingFilesLeaveLearningOffWithTheirMessage)
     expect_learning_off();
 }
 
-TEST_F(LearnTest, TruncatedFilesLeaveLearningOffSilently)
+// A file cut short, grown, or holding a count, index entry or link out of range is
+// refused with what is wrong, on the log and standard error: learning off, never a read
+// past the tables, the file left as it was.
+TEST_F(LearnTest, DamagedFilesAreRefusedWithWhatIsWrong)
 {
-    const std::string learned = fixture_image().bytes();
-    const std::string games = fixture_gamedb();
+    using image_damage = std::function<void(learn_image&)>;
+    using byte_damage = std::function<void(std::string& learned, std::string& games)>;
     struct row {
         const char* name;
-        size_t learn_size;
-        size_t gamedb_size;
-    };
-    const size_t records = static_cast<size_t>(LEARN_RECORDS_OFFSET);
-    const row rows[] = {
-        {"empty learn.dat", 0, games.size()},
-        {"half a header", 10, games.size()},
-        {"header less a byte", 19, games.size()},
-        {"header only", 20, games.size()},
-        {"index cut", records - 1, games.size()},
-        {"positions cut", records + 32 * 3, games.size()},
-        {"last move cut", learned.size() - 1, games.size()},
-        {"empty gamedb.dat", learned.size(), 0},
-        {"signature table cut", learned.size(), static_cast<size_t>(GAMEDB_INDEX_BYTES) - 4},
-        {"fewer games than counted", learned.size(), static_cast<size_t>(GAMEDB_INDEX_BYTES) + 636 + 100},
-    };
-    capture_log();
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.name);
-        write_bytes(dir_ / "learn.dat", learned.substr(0, r.learn_size));
-        write_bytes(dir_ / "gamedb.dat", games.substr(0, r.gamedb_size));
-        EXPECT_EQ(load(), 0);
-        expect_learning_off();
-    }
-    EXPECT_FALSE(fs::exists(dir_ / "log.txt"));
-}
-
-// A damaged count, index entry or link: learning off, never a read past the tables.
-TEST_F(LearnTest, DamagedCountsAndLinksLeaveLearningOff)
-{
-    struct row {
-        const char* name;
-        std::function<void(learn_image&)> damage;
+        image_damage in_image;
+        byte_damage in_bytes;
+        std::string message; // how the refusal starts
     };
     auto header = [](int word, int32_t value) { return [=](learn_image& i) { i.header[word] = value; }; };
     auto next = [](int record, uint32_t value) {
         return [=](learn_image& i) { i.positions[record].link_key = (i.positions[record].link_key & ~LEARN_LINK_MASK) | value; };
     };
-    const row rows[] = {
-        {"index size one more", header(LEARN_WORD_INDEX_SIZE, LEARN_INDEX_SIZE + 1)},
-        {"index size 0", header(LEARN_WORD_INDEX_SIZE, 0)},
-        {"no position records", header(LEARN_WORD_POSITIONS, 0)},
-        {"negative positions", header(LEARN_WORD_POSITIONS, -1)},
-        {"positions past the file", header(LEARN_WORD_POSITIONS, 6)},
-        {"positions past the links", header(LEARN_WORD_POSITIONS, LEARN_MAX_POSITIONS + 1)},
-        {"positions at the top", header(LEARN_WORD_POSITIONS, INT32_MAX)},
-        {"positions below a linked record", header(LEARN_WORD_POSITIONS, 3)},
-        {"no move records", header(LEARN_WORD_MOVES, 0)},
-        {"negative moves", header(LEARN_WORD_MOVES, -8)},
-        {"moves past the file", header(LEARN_WORD_MOVES, 9)},
-        {"moves at the top", header(LEARN_WORD_MOVES, INT32_MAX)},
-        {"moves below a linked record", header(LEARN_WORD_MOVES, 6)},
-        {"negative games", header(LEARN_WORD_GAMES, -1)},
-        {"more games than gamedb.dat holds", header(LEARN_WORD_GAMES, 3)},
-        {"index entry one past", [](learn_image& i) { i.index[bucket(KEY)] = 5; }},
-        {"index entry at the top", [](learn_image& i) { i.index[12345] = 0xFFFFFFFF; }},
-        {"bucket link one past", next(2, 5)},
-        {"bucket link at the top", next(4, 0xFFFFFF)},
-        {"first move one past", [](learn_image& i) { i.positions[3].first_move = 8; }},
-        {"first move at the top", [](learn_image& i) { i.positions[1].first_move = 0xFFFFFFFF; }},
-        {"move link one past", [](learn_image& i) { i.moves[4].next = 8; }},
-        {"move link at the top", [](learn_image& i) { i.moves[7].next = 0xFFFFFFFF; }},
+    auto cut = [](size_t size) { return [=](std::string& l, std::string&) { l.resize(size); }; };
+    auto cut_games = [](size_t size) { return [=](std::string&, std::string& g) { g.resize(size); }; };
+    auto grow = [](size_t bytes) { return [=](std::string& l, std::string&) { l.append(bytes, '\0'); }; };
+    const size_t whole = fixture_image().bytes().size(); // 5 positions, 8 moves
+    auto size_is = [&](size_t size, size_t expected = 0) {
+        return "Can't read learn.dat: " + std::to_string(size) + " bytes, not " +
+               std::to_string(expected ? expected : whole);
     };
+    const size_t records = static_cast<size_t>(LEARN_RECORDS_OFFSET);
+    const size_t table = static_cast<size_t>(GAMEDB_INDEX_BYTES);
+    const std::string learn_dat = "Can't read learn.dat: ";
+    const row rows[] = {
+        {"empty learn.dat", {}, cut(0), learn_dat + "header cut short"},
+        {"header less a byte", {}, cut(19), learn_dat + "header cut short"},
+        {"header only", {}, cut(20), size_is(20) + " for 5 positions and 8 moves"},
+        {"index cut", {}, cut(records - 1), size_is(records - 1)},
+        {"last move cut", {}, cut(whole - 1), size_is(whole - 1)},
+        {"a byte more", {}, grow(1), size_is(whole + 1)},
+        {"a move record more", {}, grow(8), size_is(whole + 8)},
+        {"positions counted past the file", header(LEARN_WORD_POSITIONS, 6), {}, size_is(whole, whole + 32)},
+        {"positions counted short", header(LEARN_WORD_POSITIONS, 3), {}, size_is(whole, whole - 64)},
+        {"moves counted past the file", header(LEARN_WORD_MOVES, 9), {}, size_is(whole, whole + 8)},
+        {"index size one more", header(LEARN_WORD_INDEX_SIZE, LEARN_INDEX_SIZE + 1), {},
+         learn_dat + "index size 262145, not 262144"},
+        {"index size 0", header(LEARN_WORD_INDEX_SIZE, 0), {}, learn_dat + "index size 0, not 262144"},
+        {"no position records", header(LEARN_WORD_POSITIONS, 0), {}, learn_dat + "position count 0 out of range"},
+        {"negative positions", header(LEARN_WORD_POSITIONS, -1), {}, learn_dat + "position count -1 out of range"},
+        {"positions past the links", header(LEARN_WORD_POSITIONS, LEARN_MAX_POSITIONS + 1), {},
+         learn_dat + "position count 16777217 out of range"},
+        {"positions at the top", header(LEARN_WORD_POSITIONS, INT32_MAX), {},
+         learn_dat + "position count 2147483647 out of range"},
+        {"no move records", header(LEARN_WORD_MOVES, 0), {}, learn_dat + "move count 0 out of range"},
+        {"negative moves", header(LEARN_WORD_MOVES, -8), {}, learn_dat + "move count -8 out of range"},
+        {"moves at the top", header(LEARN_WORD_MOVES, INT32_MAX), {}, learn_dat + "move count 2147483647 out of range"},
+        {"negative games", header(LEARN_WORD_GAMES, -1), {}, learn_dat + "game count -1 out of range"},
+        {"more games than gamedb.dat holds", header(LEARN_WORD_GAMES, 3), {},
+         "Can't read gamedb.dat: 2 games stored, learn.dat counts 3"},
+        {"index entry one past", [](learn_image& i) { i.index[bucket(KEY)] = 5; }, {},
+         learn_dat + "index entry " + std::to_string(bucket(KEY)) + " names position 5 of 5"},
+        {"index entry at the top", [](learn_image& i) { i.index[12345] = 0xFFFFFFFF; }, {},
+         learn_dat + "index entry 12345 names position 4294967295 of 5"},
+        {"bucket link one past", next(2, 5), {}, learn_dat + "position 2 links past the records"},
+        {"bucket link at the top", next(4, 0xFFFFFF), {}, learn_dat + "position 4 links past the records"},
+        {"first move one past", [](learn_image& i) { i.positions[3].first_move = 8; }, {},
+         learn_dat + "position 3 links past the records"},
+        {"first move at the top", [](learn_image& i) { i.positions[1].first_move = 0xFFFFFFFF; }, {},
+         learn_dat + "position 1 links past the records"},
+        {"move link one past", [](learn_image& i) { i.moves[4].next = 8; }, {}, learn_dat + "move 4 links past the records"},
+        {"move link at the top", [](learn_image& i) { i.moves[7].next = 0xFFFFFFFF; }, {},
+         learn_dat + "move 7 links past the records"},
+        {"empty gamedb.dat", {}, cut_games(0), "Can't read gamedb.dat: shorter than its signature table"},
+        {"signature table cut", {}, cut_games(table - 4), "Can't read gamedb.dat: shorter than its signature table"},
+        {"fewer games than counted", {}, cut_games(table + 636 + 100),
+         "Can't read gamedb.dat: 1 games stored, learn.dat counts 2"},
+    };
+    capture_log();
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         learn_image image = fixture_image();
-        r.damage(image);
-        write_fixture(image);
+        if (r.in_image)
+            r.in_image(image);
+        std::string learned = image.bytes();
+        std::string games = fixture_gamedb();
+        if (r.in_bytes)
+            r.in_bytes(learned, games);
+        write_bytes(dir_ / "learn.dat", learned);
+        write_bytes(dir_ / "gamedb.dat", games);
+        fs::remove(dir_ / "log.txt");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(load(), 0);
+        std::string errors = testing::internal::GetCapturedStderr();
         expect_learning_off();
+        EXPECT_EQ(errors.rfind(r.message, 0), 0u) << errors;
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        EXPECT_EQ(log_text(), "#" + errors);
+        EXPECT_TRUE(read_bytes(dir_ / "learn.dat") == learned);
+        EXPECT_TRUE(read_bytes(dir_ / "gamedb.dat") == games);
     }
 }
 
@@ -544,8 +562,11 @@ TEST_F(LearnTest, RandomDamageNeverBreaksTheLoad)
             damaged.push_back(offset);
         }
         file.flush();
+        testing::internal::CaptureStderr();
         int result = load();
+        std::string refusal = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(result == 0 || result == 1);
+        EXPECT_EQ(result == 0, refusal.starts_with("Can't read ")) << refusal;
         loaded += result;
         for (int color : {BLACK, WHITE}) {
             move_list moves = continuations(color);
@@ -585,10 +606,10 @@ TEST_F(LearnTest, SaveWritesTheTablesBack)
     EXPECT_EQ(learn_save(), 0);
     EXPECT_EQ(log_text(), "#Can't open gamedb.dat\n");
     fs::remove(dir_ / "log.txt");
-    fs::remove(dir_ / "learn.dat");
-    fs::create_directory(dir_ / "learn.dat");
+    fs::create_directory(dir_ / "learn.dat.tmp");
     EXPECT_EQ(learn_save(), 0);
     EXPECT_EQ(log_text(), "#Can't open learn.dat\n");
+    EXPECT_TRUE(read_bytes(dir_ / "learn.dat") == learned);
 }
 
 TEST_F(LearnTest, GameRecordsReadBackUnmasked)
