@@ -509,17 +509,58 @@ int ld_split_budget(int total, int n);
 // Runs the readings of the n listed armies with their budgets.
 void ld_run_searches(int n);
 
-// Army values (lifedeath/army_value_hooks.cpp stands in until they are built).
+// Army values (lifedeath/army_values.cpp), in fiftieths of a point. Every operation
+// reads the current evaluation and, for the save and kill values, the cache of
+// readings; each gives 0 for a number that is not an army (is_army) or an army without
+// strings. Class tests compare the whole aliveness byte of the army's first string; the
+// tables are indexed by its class (aliveness_class).
 
-// What the owner loses when the opponent moves first at army a of opponent-first life
-// value life2, and what the opponent gains by killing it at own-first life value life1
-// with the position score score; in fiftieths.
+// Weights by aliveness class 0..25.
+inline constexpr int ARMY_VALUE_CLASSES = CAPTURED + 1;
+inline constexpr std::array<int32_t, ARMY_VALUE_CLASSES> neighbour_weight_by_class = {
+    0, 0, 0, 0, 0, 0, 5, 15, 20, 20, 30, 40, 40, 30, 30, 20, 25, 30, 20, 10, 5, 5, 5, 0, 0, 0};
+inline constexpr std::array<int32_t, ARMY_VALUE_CLASSES> split_weight_by_class = {
+    0, 0, 5, 5, 0, 5, 10, 30, 30, 20, 30, 40, 40, 40, 40, 40, 40, 30, 20, 10, 5, 5, 5, 0, 2, 0};
+inline constexpr std::array<int32_t, ARMY_VALUE_CLASSES> cut_weight_by_class = {
+    0, 0, 5, 10, 5, 10, 30, 30, 40, 40, 50, 50, 75, 75, 75, 75, 85, 85, 75, 75, 100, 100, 100, 50, 100, 25};
+inline constexpr std::array<int32_t, ARMY_VALUE_CLASSES> connect_weight_by_class = {
+    0, 0, 4, 15, 4, 10, 15, 25, 30, 30, 20, 20, 20, 20, 20, 20, 50, 50, 75, 50, 100, 100, 100, 100, 50, 0};
+// By winning_state 0..4 (a state outside reads the nearest end).
+inline constexpr int WINNING_STATES = 5;
+inline constexpr std::array<int32_t, WINNING_STATES> connect_alive_percent = {0, 0, 25, 50, 100};
+inline constexpr std::array<int32_t, WINNING_STATES> connect_safe_bonus = {0, 0, 0, 50, 100};
+// The caps of the values.
+inline constexpr int SAVE_VALUE_MAX = 3000;
+inline constexpr int KILL_VALUE_MAX = 2500;
+inline constexpr int SAVE_NEIGHBOURS_MAX = 400;
+inline constexpr int RUNNING_KILL_MAX = 200;
+
+// What the owner loses when the opponent moves first at army a, of opponent-first life
+// value life2 (string_life_values[first string][1]).
 int army_save_value(int a, int life2);
+// What the opponent gains by killing army a, of own-first life value life1, with score
+// the position score from the side to move's view (0 without one).
 int army_kill_value(int a, int life1, int score);
-// What army a's life or death means for the enemy armies around it, in fiftieths.
+// What pressing army a is worth to the side ahead (0 unless winning_state is 3 or 4).
+int army_urgency(int a, int score);
+// 1 when a, an army of the opponent of color, is a target worth pressing now.
+int army_is_target(int a, int color, int handicap);
+// What army a's life or death means for the enemy armies around it; at least 0.
 int army_neighbour_value(int a);
-// The stand-in answers this for every army; tests set it.
-inline constinit int32_t army_neighbour_value_standin = 0;
+// The value of joining the armies a and b of one colour; at least 0.
+int connect_armies_value(int a, int b);
+// The value of keeping the armies a and b apart.
+int cut_armies_value(int a, int b);
+// 1 when b and c hang together but for a: a threatened neighbour of b other than a
+// touches c, they share a liberty, or b has a strength-2 connection to c.
+int armies_linked(int b, int c, int a);
+// 1 when army a is of a stronger (lower) class than b, or both are class 11 and a runs
+// better.
+int army_stronger(int a, int b);
+// string_save_value and string_kill_value of every string: half of its army's save and
+// kill values (a tenth of that below level 3), the kill value with score. The position
+// assessment and the reason set-up both refresh them through this one routine.
+void refresh_army_values(int score);
 
 // New game: every cached reading tree given back and the cache emptied; then the node
 // pool rebuilt as one free chain.

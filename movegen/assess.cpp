@@ -9,8 +9,6 @@
 
 namespace {
 
-// Below this level the army values are a tenth.
-constexpr int ARMY_VALUE_FULL_LEVEL = 3;
 constexpr int HANDICAP_MAX = RUN_THRESHOLD_HANDICAPS - 1;
 
 int winning_state_for(int score)
@@ -54,20 +52,6 @@ int phase_for()
     return PHASE_END;
 }
 
-int army_value_share(int v)
-{
-    v /= 2;
-    if (play_level < ARMY_VALUE_FULL_LEVEL)
-        v /= 10;
-    return v;
-}
-
-void set_army_strings(int a, std::array<int32_t, MAX_STRINGS>& field, int v)
-{
-    for (uint16_t c = army_strings[a]; c != EOL; c = list_next[c])
-        field[list_value[c]] = v;
-}
-
 } // namespace
 
 int assess_position(int color, int handicap, int rules_kind)
@@ -81,16 +65,6 @@ int assess_position(int color, int handicap, int rules_kind)
     game_phase = phase_for();
     winning_state = winning_state_for(score);
 
-    for (int a = 0; a < NOARMY; a++) {
-        int fs = army_first_string(a);
-        if (fs != NOSTRING)
-            set_army_strings(a, string_save_value, army_value_share(army_save_value(a, string_life_values[fs][1])));
-    }
-    for (int a = 0; a < NOARMY; a++) {
-        int fs = army_first_string(a);
-        if (fs != NOSTRING)
-            set_army_strings(a, string_kill_value,
-                             army_value_share(army_kill_value(a, string_life_values[fs][0], score)));
-    }
+    refresh_army_values(score);
     return score;
 }

@@ -23,18 +23,6 @@ struct tree_values {
     int target; // the army's anchor point, the target of every reason
 };
 
-// The point of the first stone of army a's first string; NOSQUARE when there is none.
-int army_anchor(int a)
-{
-    int f = army_first_string_checked(a);
-    if (f == NOSTRING)
-        return NOSQUARE;
-    int stone = string_first_stone[f];
-    if (stone < 0 || stone >= MAX_MOVES)
-        return NOSQUARE;
-    return move_point[stone];
-}
-
 bool is_string(int s)
 {
     return s >= 0 && s < NOSTRING;

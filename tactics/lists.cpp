@@ -62,6 +62,15 @@ cell_list tac_attack_list(uint16_t s)
 int read_after_move(int p, int color, int target, int side, int ko_owner, int maxdepth, int budget, int liblimit,
                     uint16_t depid)
 {
+    int16_t out = NOSQUARE;
+    return read_after_move(p, color, target, side, ko_owner, maxdepth, budget, liblimit, tac_breadth_by_level[play_level],
+                           depid, out);
+}
+
+int read_after_move(int p, int color, int target, int side, int ko_owner, int maxdepth, int budget, int liblimit,
+                    int breadth, uint16_t depid, int16_t& out)
+{
+    out = NOSQUARE;
     // Only an empty point or a pass can be played, and only with room on the stack.
     if (p < 0 || p > PASS || (p != PASS && (p >= num_points || point_string[p] != NOSTRING)) ||
         move_count >= READ_MOVE_LIMIT)
@@ -75,13 +84,10 @@ int read_after_move(int p, int color, int target, int side, int ko_owner, int ma
     if (make_move_update(m)) {
         move_count = m + 1;
         uint16_t s = point_string[target];
-        if (s == NOSTRING) {
+        if (s == NOSTRING)
             result = 1;
-        } else {
-            int16_t scratch = NOSQUARE;
-            result = tac_read(s, maxdepth, budget, liblimit, tac_breadth_by_level[play_level], side, depid, scratch,
-                              ko_owner);
-        }
+        else
+            result = tac_read(s, maxdepth, budget, liblimit, breadth, side, depid, out, ko_owner);
         move_count = m;
     }
     undo_move_update(m);

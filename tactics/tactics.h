@@ -375,3 +375,7 @@ cell_list tac_attack_list(uint16_t s);
 // back and the board left as it was.
 int read_after_move(int p, int color, int target, int side, int ko_owner, int maxdepth, int budget, int liblimit,
                     uint16_t depid);
+// The same reading with breadth moves per depth, the read's deciding first move written
+// to out (NOSQUARE when the move was refused or captured the target).
+int read_after_move(int p, int color, int target, int side, int ko_owner, int maxdepth, int budget, int liblimit,
+                    int breadth, uint16_t depid, int16_t& out);

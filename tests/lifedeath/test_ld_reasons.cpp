@@ -1,7 +1,8 @@
 // Reading and race results as move reasons: hand-built save and kill trees turned into
-// reasons pass by pass, read back from the recording stand-in of add_move_reason; the
-// save reasons of an army found through the cache; and the race reasons of a weak army,
-// its capture reasons, its base value and the pairing of race moves with their scores.
+// reasons pass by pass, read back from the reason records in the order they were added;
+// the save reasons of an army found through the cache; and the race reasons of a weak
+// army, its capture reasons, its base value and the pairing of race moves with their
+// scores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,33 +42,55 @@ std::string text(const std::vector<call>& calls)
     return out;
 }
 
-// The recorded reasons; every one of them must aim at target.
+// Empties the reason records (a layer-0 set-up, which also refreshes the string save and
+// kill values: tests set those afterwards).
+void start_records()
+{
+    init_move_reasons(0, 0);
+}
+
+// The reasons recorded since start_records, in the order they were added, each with the
+// point whose list holds it and its bonus (the total less base, extra and value); every
+// one of them must aim at target.
 std::vector<call> recorded(int target)
 {
+    std::vector<int> point_of(reason_count, -1);
+    for (int p = 0; p < num_points; p++)
+        for (cell_list c = point_reasons[p]; c != EOL; c = list_next[c])
+            point_of[list_value[c]] = p;
     std::vector<call> out;
-    EXPECT_LE(reason_call_count, REASON_CALLS_MAX);
-    for (int i = 0; i < reason_call_count && i < REASON_CALLS_MAX; i++) {
-        const reason_call& r = reason_calls[i];
+    for (int i = 0; i < reason_count; i++) {
+        const move_reason& r = reason_records[i];
+        const reason_kind& k = reason_table[r.code];
         EXPECT_EQ(r.target, target) << "reason " << i;
-        out.push_back({r.point, r.code, r.value, r.bonus});
+        EXPECT_NE(point_of[i], -1) << "reason " << i << " on no point's list";
+        out.push_back({point_of[i], r.code, r.value, r.total - k.base - k.extra - r.value});
     }
     return out;
 }
 
 // Black army 0 of two strings: the first string (on 10) gives the anchor point, the
-// second (on 40, with more liberties) is the key string.
+// second (on 40, with more liberties) is the key string. Two white stones (armies 1 and
+// 2, alive) touch the first string; while they count, army_neighbour_value of army 0 is
+// NBR_VALUE, the cut value of the two (class 7, 3 points of size: 30 x 3, no common
+// liberty) spread over them; marked CAPTURED they count for nothing and the value is 0.
+constexpr int NBR_VALUE = 90;
+
 class ReasonTest : public LifeDeathTest {
 protected:
     int anchor = NOSQUARE;
     uint16_t first = NOSTRING;
     uint16_t key = NOSTRING;
+    int level = 0;
 
     void SetUp() override
     {
         LifeDeathTest::SetUp();
+        level = play_level;
+        play_level = 4;
         ASSERT_EQ(ab::setup(R"(
-            . . . . . . . . .
-            . X X . . . . . .
+            . . O . . . . . .
+            O X X . . . . . .
             . X . . . . . . .
             . . . . . . . . .
             . . . . X X X . .
@@ -77,21 +100,31 @@ protected:
             . . . . . . . . .)"),
                   0);
         make_army(0, {10, 40});
+        make_army(1, {2});
+        make_army(2, {9});
         first = point_string[10];
         key = point_string[40];
         ASSERT_LT(first, key);
         ASSERT_EQ(ld_key_of(first), key);
         anchor = move_point[string_first_stone[first]];
         ASSERT_NE(anchor, move_point[string_first_stone[key]]);
-        army_neighbour_value_standin = 0;
         winning_state = 2;
-        reason_record_start(true);
+        neighbours(true);
+        ASSERT_EQ(army_neighbour_value(0), NBR_VALUE);
+        neighbours(false);
+        ASSERT_EQ(army_neighbour_value(0), 0);
+        start_records();
     }
     void TearDown() override
     {
-        reason_record_start(false);
-        army_neighbour_value_standin = 0;
         winning_state = 2;
+        play_level = level;
+    }
+    // Whether the two white armies count as army 0's neighbours.
+    static void neighbours(bool on)
+    {
+        for (int p : {2, 9})
+            string_aliveness[point_string[p]] = on ? 7 : CAPTURED;
     }
 };
 
@@ -109,7 +142,7 @@ struct tree_row {
     const char* name;
     int own;    // string_save_value of a save tree, string_kill_value of a kill tree
     int other;  // the other of the two
-    int nbr;    // army_neighbour_value
+    int nbr;    // army_neighbour_value: NBR_VALUE with the white neighbours, else 0
     int winning;
     std::vector<spec_node> children;
     int result;
@@ -120,7 +153,7 @@ TEST_F(ReasonTest, SaveTreePassByPass)
 {
     const tree_row rows[] = {
         {"a sure save weighs down every later pass and turns failures into warnings",
-         600, 400, 90, 2,
+         600, 400, NBR_VALUE, 2,
          {read(30, LD_SUCCESS, 80), read(31, LD_LIKELY_SUCCESS, 70), unread(32, 30), read(33, LD_KO, 60),
           read(34, LD_UNKNOWN, 50), read(35, LD_LIKELY_FAILURE, 70), read(36, LD_LIKELY_FAILURE, 25),
           read(37, LD_FAILURE, 90), read(PASS, LD_SUCCESS, 100)},
@@ -139,7 +172,7 @@ TEST_F(ReasonTest, SaveTreePassByPass)
          1,
          {{30, 198, 300, 700}, {31, 210, 360 * 2 / 3, 200}, {31, 200, -150, 0}, {32, 200, -600, 0}}},
         {"a ko: two thirds of its share, and likely failures become unsure saves",
-         600, 400, 90, 0,
+         600, 400, NBR_VALUE, 0,
          {read(30, LD_KO, 90), read(31, LD_LIKELY_FAILURE, 50), read(32, LD_FAILURE, 80), unread(33, 40)},
          1,
          {{33, 210, 240, 200}, {30, 199, 360, 633}, {30, 209, 30, 0}, {31, 210, 60, 0}, {32, 200, -600, 0}}},
@@ -163,15 +196,15 @@ TEST_F(ReasonTest, SaveTreePassByPass)
          {read(30, LD_LIKELY_FAILURE, 60)},
          0,
          {{30, 132, 140 / 20 * 60 / 10, 0}}},
-        {"only a pass: nothing", 600, 400, 90, 2, {read(PASS, LD_SUCCESS, 100), unread(PASS, 50)}, 0, {}},
+        {"only a pass: nothing", 600, 400, NBR_VALUE, 2, {read(PASS, LD_SUCCESS, 100), unread(PASS, 50)}, 0, {}},
     };
     for (const tree_row& r : rows) {
         SCOPED_TRACE(r.name);
+        start_records();
         string_save_value[key] = r.own;
         string_kill_value[key] = r.other;
-        army_neighbour_value_standin = r.nbr;
+        neighbours(r.nbr != 0);
         winning_state = r.winning;
-        reason_record_start(true);
         uint16_t root = tree(LD_LIKELY_SUCCESS, 70, r.children);
         EXPECT_EQ(save_result_reasons(key, root), r.result);
         EXPECT_EQ(text(recorded(anchor)), text(r.expected));
@@ -183,15 +216,15 @@ TEST_F(ReasonTest, KillTreePassByPass)
 {
     const tree_row rows[] = {
         {"a sure kill of 100 gives the full value; failures lose half the best kill",
-         500, 300, 200, 2,
+         500, 300, NBR_VALUE, 2,
          {read(30, LD_SUCCESS, 100), read(31, LD_SUCCESS, 40), read(32, LD_LIKELY_SUCCESS, 90), read(33, LD_KO, 70),
           read(34, LD_UNKNOWN, 60), unread(35, 30), read(36, LD_FAILURE, 80), read(37, LD_LIKELY_FAILURE, 30),
           read(PASS, LD_SUCCESS, 100)},
          1,
-         {{30, 201, 500, 800}, {30, 206, 200, 0},
-          {31, 201, 320, 800}, {31, 206, 128, 0},
-          {32, 201, 495 * 3 / 4, 800}, {32, 206, 198 * 3 / 4, 0},
-          {33, 202, 455 / 2, 533}, {33, 207, 133, 0},
+         {{30, 201, 500, 800}, {30, 206, NBR_VALUE / 10 * 100 / 10, 0},
+          {31, 201, 320, 800}, {31, 206, NBR_VALUE / 10 * 64 / 10, 0},
+          {32, 201, 495 * 3 / 4, 800}, {32, 206, NBR_VALUE / 10 * 99 / 10 * 3 / 4, 0},
+          {33, 202, 455 / 2, 533}, {33, 207, 2 * NBR_VALUE / 3, 0},
           {34, 193, 300 / 2, 400}, {35, 41, 150 / 2, 400},
           {36, 203, -(371 / 2), 0}, {37, 203, -(371 / 2), 0}}},
         {"a likely kill alone: failures lose a quarter of it",
@@ -214,19 +247,19 @@ TEST_F(ReasonTest, KillTreePassByPass)
          {read(30, LD_FAILURE, 80), read(31, LD_LIKELY_FAILURE, 20), unread(32, 50)},
          0,
          {{32, 41, 50 * 60 / 10, 400}, {30, 41, 80 * 30 / 10 + 50, 0}, {31, 41, 600 / 8 + 50, 0}}},
-        {"a ko alone: its whole share, and no neighbour reason for a negative value",
-         500, 300, -40, 2,
+        {"a ko alone: its whole share, and no neighbour reason without a neighbour value",
+         500, 300, 0, 2,
          {read(30, LD_KO, 100), read(31, LD_FAILURE, 90)},
          1,
          {{30, 202, 500, 533}}},
     };
     for (const tree_row& r : rows) {
         SCOPED_TRACE(r.name);
+        start_records();
         string_kill_value[key] = r.own;
         string_save_value[key] = r.other;
-        army_neighbour_value_standin = r.nbr;
+        neighbours(r.nbr != 0);
         winning_state = r.winning;
-        reason_record_start(true);
         uint16_t root = tree(LD_LIKELY_SUCCESS, 70, r.children);
         EXPECT_EQ(kill_result_reasons(key, root), r.result);
         EXPECT_EQ(text(recorded(anchor)), text(r.expected));
@@ -242,27 +275,29 @@ TEST_F(ReasonTest, SaveReasonsFromTheCache)
     string_kill_value[key] = 400;
     EXPECT_EQ(save_reasons_for_army(first), 0);
     EXPECT_EQ(save_reasons_for_army(NOSTRING), 0);
-    EXPECT_EQ(reason_call_count, 0);
+    EXPECT_EQ(reason_count, 0);
 
     life_cache_store(key, LD_KILL, WHITE, tree(LD_SUCCESS, 90, {read(30, LD_SUCCESS, 90)}));
     EXPECT_EQ(save_reasons_for_army(first), 0);
-    EXPECT_EQ(reason_call_count, 0);
+    EXPECT_EQ(reason_count, 0);
 
     life_cache_store(key, LD_SAVE, BLACK, tree(LD_SUCCESS, 80, {read(30, LD_SUCCESS, 80), read(31, LD_FAILURE, 90)}));
     EXPECT_EQ(save_reasons_for_army(first), 1);
     EXPECT_EQ(text(recorded(anchor)), text({{30, 198, 480, 1000}, {31, 200, -600, 0}}));
 
     // White on a first move: the reading no longer holds.
-    reason_record_start(true);
+    start_records();
+    string_save_value[key] = 600;
+    string_kill_value[key] = 400;
     ASSERT_EQ(ab::play(31, WHITE), 1);
     EXPECT_EQ(save_reasons_for_army(key), 0);
-    EXPECT_EQ(reason_call_count, 0);
+    EXPECT_EQ(reason_count, 0);
     ab::undo();
     EXPECT_EQ(ld_nodes_unaccounted(), 0);
 }
 
-// The stand-in drops what the real reasons ignore: points off the board and the ko point.
-TEST_F(ReasonTest, RecorderKeepsOnlyBoardPointsOffTheKo)
+// Points off the board (negative ones too) and the ko point get no reason.
+TEST_F(ReasonTest, OnlyBoardPointsOffTheKoGetReasons)
 {
     add_move_reason(NOSQUARE, 198, 1, 0, 0);
     add_move_reason(PASS, 198, 1, 0, 0);
@@ -270,11 +305,9 @@ TEST_F(ReasonTest, RecorderKeepsOnlyBoardPointsOffTheKo)
     ko_point = 30;
     add_move_reason(30, 198, 1, 0, 0);
     ko_point = NOSQUARE;
+    EXPECT_EQ(reason_count, 0);
     add_move_reason(30, 198, 2, 7, 3);
     EXPECT_EQ(text(recorded(7)), text({{30, 198, 2, 3}}));
-    reason_record_start(false);
-    add_move_reason(31, 198, 2, 7, 3);
-    EXPECT_EQ(reason_call_count, 0);
 }
 
 // ---- Race reasons ----------------------------------------------------------------------
@@ -320,11 +353,10 @@ protected:
         list_insert_sorted(ARMY_O, army_nbrs[ARMY_X]);
         list_insert_sorted(ARMY_X, army_nbrs[ARMY_O]);
         list_insert_sorted(static_cast<uint16_t>(pt("H5")), army_run_lists[ARMY_X][4]);
-        reason_record_start(true);
+        start_records();
     }
     void TearDown() override
     {
-        reason_record_start(false);
         semeai_emit_count = 0;
         semeai_emit_point.fill(NOSQUARE);
         set_level(2);
@@ -364,12 +396,12 @@ TEST_F(FightTest, CapturePointOfAThreatenedTarget)
     EXPECT_EQ(list_length(done), 1);
 
     // No capture point on the board: nothing, and nothing listed.
-    reason_record_start(true);
+    start_records();
     for (int c : {int{NOSQUARE}, int{PASS}}) {
         string_capture_point[t] = static_cast<int16_t>(c);
         fight_target_reasons(ARMY_X, t, done, 100);
     }
-    EXPECT_EQ(reason_call_count, 0);
+    EXPECT_EQ(reason_count, 0);
     EXPECT_EQ(list_length(done), 1);
     list_free(done);
     army_size[t] = kept;
@@ -419,16 +451,16 @@ TEST_F(FightTest, RaceMovesPairWithTheScoreOfTheirPoint)
     EXPECT_EQ(list_length(done), 3);
 
     // Asked again with the same done list: every point has had its reason.
-    reason_record_start(true);
+    start_records();
     fight_move_reasons(ARMY_X, ARMY_O, moves, base, done, value, 123, 9);
-    EXPECT_EQ(reason_call_count, 0);
+    EXPECT_EQ(reason_count, 0);
     list_free(moves);
     list_free(done);
 }
 
 // Black's race against the safe White column gives reasons 195 at White's liberties,
 // aimed at Black's anchor with the size of White's army, each point once and listed as
-// done; the race lists go back to the pool.
+// done; the race lists go back to the pool (the reasons keep a cell each).
 TEST_F(FightTest, RaceMovesAgainstASafeTarget)
 {
     uint16_t t = point_string[pt("E9")];
@@ -449,7 +481,8 @@ TEST_F(FightTest, RaceMovesAgainstASafeTarget)
     std::sort(points.begin(), points.end());
     EXPECT_EQ(std::adjacent_find(points.begin(), points.end()), points.end());
     list_free(done);
-    EXPECT_EQ(ab::snapshot::cells_in_use(), cells);
+    // Each stored reason holds one cell of its point's list.
+    EXPECT_EQ(ab::snapshot::cells_in_use(), cells + reason_count);
 }
 
 } // namespace

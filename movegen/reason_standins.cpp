@@ -1,0 +1,49 @@
+// Stand-ins for the reason generators not yet built: each adds no reason and answers 0
+// or EOL, so that the pipeline runs its steps in order around them.
+#include "movegen/movegen.h"
+
+void scan_side(int, int, int, int) {}
+
+void attack_group_reasons(int, int) {}
+
+void own_weak_group_reasons(int, int, int) {}
+
+int dame_liberty_reasons(int)
+{
+    return 0;
+}
+
+void link_reasons(int, int, int) {}
+
+void ko_threat_reasons(int) {}
+
+void boundary_reasons(int) {}
+
+void dead_group_reasons(int, int) {}
+
+void urgent_reply_reasons(int) {}
+
+void weak_army_strategy(int, int, int) {}
+
+int opening_corner_moves(int, int, int)
+{
+    return 0;
+}
+
+void corner_approach_moves(int) {}
+
+void corner_invasion_reasons(int) {}
+
+void joseki_move_reasons(int) {}
+
+int point_near_active_joseki(int)
+{
+    return 0;
+}
+
+void pattern_reasons(int, int) {}
+
+cell_list urgent_replies(float, int)
+{
+    return EOL;
+}
