@@ -1,5 +1,5 @@
 // The reason table: one constant row per reason code 0..215 (base, extra, limit,
-// flags), as Part 6.102 lists it.
+// flags), in code order.
 #include "movegen/reasons.h"
 
 const std::array<reason_kind, REASON_CODES> reason_table = {{

@@ -1,8 +1,8 @@
-// Move reasons and the reason table (Part 6.102): every generator states its opinions of
+// Move reasons and the reason table: every generator states its opinions of
 // a point as reasons (code, value, target) through add_move_reason; the sum per point
 // and layer is move_value, and at the root every reason is also kept as a record on the
 // point's list, to be validated again after the lookahead plays the point. Then the
-// reasons made from readings and races (Part 5.105).
+// reasons made from readings and races.
 #pragma once
 
 #include <array>
@@ -105,13 +105,13 @@ inline constinit std::array<uint16_t, MAX_POINTS> reason_snap_army = [] {
 }();
 inline constinit std::array<int16_t, MAX_POINTS> reason_snap_run{}; // army_run_value of its army
 // The score of each root candidate in the last counted iteration of the move choice:
-// LOOKAHEAD_NOT_SEARCHED, -32767 excluded or without value (Part 6.107).
+// LOOKAHEAD_NOT_SEARCHED, -32767 excluded or without value.
 inline constinit std::array<int32_t, MAX_POINTS> lookahead_score = [] {
     std::array<int32_t, MAX_POINTS> a{};
     a.fill(LOOKAHEAD_NOT_SEARCHED);
     return a;
 }();
-// Per corner (Part 6.143): a regular, or a soft, joseki continuation was proposed in
+// Per corner: a regular, or a soft, joseki continuation was proposed in
 // this generation while the corner was in the book.
 inline constinit std::array<int32_t, NUM_CORNERS> joseki_pending{};
 inline constinit std::array<int32_t, NUM_CORNERS> joseki_pending_soft{};
