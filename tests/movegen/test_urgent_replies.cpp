@@ -136,13 +136,13 @@ constexpr const char* KO = R"(
     . . . . . . . . .
     . . . . . . . . .)";
 
-// As DOUBLE_ATARI with a black pair on the right, short of room below: E7 leaves it
-// lost.
-constexpr const char* LOST_PAIR = R"(
+// As DOUBLE_ATARI, with a black pair on the right whose saving moves are the capture
+// of H7 and F6; the evaluation finds it lost all the same.
+constexpr const char* PAIR_WITH_CAPTURE = R"(
     . . . . . . . . .
-    . . . O . O O . .
+    . . . O . O O X .
     . . O X . X X O .
-    . . . . . . O . .
+    . . . . . . O X .
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .
@@ -185,6 +185,10 @@ TEST_F(UrgentTest, RepliesInRuleOrder)
     const row rows[] = {
         {"the last stone capturable, also a reply shape twice", SELF_ATARI, {"W E6"}, nullptr, {"F6"}},
         {"own strings in atari, the lower string first on a tie", DOUBLE_ATARI, {"W E7"}, nullptr, {"D6", "F6", "E8", "E6"}},
+        // D7's D6 goes after the pair's first saving move; the lost pair ends the list
+        // there, before the reply shapes E8 and E6 of the row above.
+        {"a lost pair: saving moves interleaved, the larger string first, then the end", PAIR_WITH_CAPTURE, {"W E7"},
+         nullptr, {"J7", "D6", "F6"}},
         {"ko recapture after a threat", KO, {"B D7", "W H2", "B B2", "W C7", "B H8", "W G2"}, nullptr, {"D7"}},
         {"ko filled after a threat", KO, {"B D7", "W H2"}, nullptr, {"C7", "D5"}},
         {"ko recapture refused after four ko moves", KO, {"B D7", "W H2", "B B2", "W C7", "B H8", "W G2"},
@@ -196,14 +200,6 @@ TEST_F(UrgentTest, RepliesInRuleOrder)
                  move_saved_ko[move_count - i] = static_cast<int16_t>(a1);
          },
          {}},
-        {"a lost pair ends the list after the ko rule", LOST_PAIR, {"W E7"},
-         [] {
-             // The pair lost even moving first, not yet given up.
-             int s = point_string[ab::vertex_point("F7")];
-             string_aliveness[s] = 16;
-             string_threat[s] = 2;
-         },
-         {"F6", "D6"}},
         {"a pass: the follow-ups of the move before only", NO_ESCAPE, {"W E6", "B pass"}, nullptr, {"D5"}},
         {"a captured last stone", SUICIDE, {"W! E4"}, nullptr, {}},
         {"class-12 neighbour: the attacker's break point", SELF_ATARI, {"W F7"},
