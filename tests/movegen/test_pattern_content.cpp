@@ -45,7 +45,7 @@ const pattern_compiler::database& sources()
         std::filesystem::path dir =
             std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "movegen" / "patterns";
         std::vector<pattern_compiler::source_file> files;
-        for (const char* name : {"shapes.txt", "replies.txt", "connections.txt"})
+        for (const char* name : pattern_compiler::SOURCE_FILES)
             files.push_back({name, read_text(dir / name)});
         pattern_compiler::database out;
         EXPECT_EQ(pattern_compiler::compile(files, out), "");
