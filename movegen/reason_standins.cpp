@@ -25,22 +25,6 @@ void urgent_reply_reasons(int) {}
 
 void weak_army_strategy(int, int, int) {}
 
-int opening_corner_moves(int, int, int)
-{
-    return 0;
-}
-
-void corner_approach_moves(int) {}
-
-void corner_invasion_reasons(int) {}
-
-void joseki_move_reasons(int) {}
-
-int point_near_active_joseki(int)
-{
-    return 0;
-}
-
 void pattern_reasons(int, int) {}
 
 cell_list urgent_replies(float, int)
