@@ -24,10 +24,3 @@ void dead_group_reasons(int, int) {}
 void urgent_reply_reasons(int) {}
 
 void weak_army_strategy(int, int, int) {}
-
-void pattern_reasons(int, int) {}
-
-cell_list urgent_replies(float, int)
-{
-    return EOL;
-}
