@@ -13,6 +13,7 @@
 #include "movegen/joseki.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
+#include "platform/platform.h"
 #include "support/ascii_board.h"
 
 namespace {
@@ -181,6 +182,47 @@ TEST_F(OpeningCorners, QuadrantsAndCornerPoints)
     EXPECT_EQ(corner_point(3, 3, 4, 0), ab::vertex_point("R4"));
     EXPECT_EQ(corner_point(3, 3, 4, 1), ab::vertex_point("Q3"));
     EXPECT_EQ(corner_owner_at(-1), EMPTY);
+}
+
+// Black's lone 4-3 stone Q17 faces corner 3: reason 1 beside it in corner 0, and in
+// corner 3, which it faces, from the other side. With one corner left, the 3-4 point
+// next to a White corner is worth less.
+TEST_F(OpeningCorners, NeighbourStonesRaiseAndLowerThe34Points)
+{
+    auto has = [](const std::vector<std::string>& list, const char* r) {
+        return std::find(list.begin(), list.end(), r) != list.end();
+    };
+    position(19, {{"Q17", BLACK}});
+    ASSERT_EQ(opening_corner_moves(BLACK, 0, 0), 1);
+    std::vector<std::string> r = reasons();
+    EXPECT_TRUE(has(r, "1@C16=140"));
+    EXPECT_TRUE(has(r, "1@R4=140"));
+    EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& s) { return s.rfind("1@", 0) == 0; }), 2);
+
+    position(19, {{"Q17", BLACK}, {"D4", WHITE}, {"Q4", WHITE}});
+    ASSERT_EQ(opening_corner_moves(BLACK, 0, 0), 1);
+    r = reasons();
+    EXPECT_TRUE(has(r, "5@D17=-100"));
+    EXPECT_FALSE(has(r, "5@C16=-100"));
+    EXPECT_FALSE(has(r, "1@C16=140"));
+}
+
+// Randomized, the favoured corner is the runtime generator's draw.
+TEST_F(OpeningCorners, RandomizedFavouredCorner)
+{
+    position(19, {});
+    rt_srand(7);
+    int expected = rt_rand() % NUM_CORNERS;
+    rt_srand(7);
+    ASSERT_EQ(opening_corner_moves(BLACK, 1, 0), 1);
+    int marked = 0;
+    for (int p = 0; p < num_points; p++) {
+        if (point_reasons[p] != EOL) {
+            marked++;
+            EXPECT_TRUE(in_corner_quarter(p, expected)) << ab::vertex(p);
+        }
+    }
+    EXPECT_EQ(marked, 8);
 }
 
 } // namespace
