@@ -115,11 +115,27 @@ int dame_liberty_reasons(int color);
 // and more than two strings of two liberties.
 int crowded_two_liberty_point(int m, int color);
 
+// ---- Reasons for attacking weak groups (movegen/attack_reasons.cpp) ------------------
+
+// Reasons 61 and 51 at the liberties of the opponent's two-liberty strings, then for
+// each opponent army worth attacking the reasons of its good cached kill reading, or
+// else its kill moves (with reason 75 at its vital points while a ko point is set), or
+// its capturing moves when it is threatened. color is the attacker.
+void attack_group_reasons(int score_if_pass, int color);
+// Reasons 38 at the kill moves of the opponent army a and 74 where its lone stone runs
+// out; score_if_pass is not read.
+void kill_move_reasons(int a, int score_if_pass);
+// Reasons 62, 63, 68 or 100 at the moves that capture the threatened opponent army a;
+// a dead army beside no weak one only right after its owner played in it.
+// score_if_pass is not read.
+void capture_army_reasons(int a, int score_if_pass);
+// Reason 75 at each vital point of army a's eyes.
+void vital_point_reasons(int a);
+
 // ---- Generators not yet built (movegen/reason_standins.cpp) --------------------------
 // Each adds nothing and answers 0 or EOL until its own code replaces it.
 
 void scan_side(int start, int along, int inward, int color);
-void attack_group_reasons(int score_if_pass, int color);
 void link_reasons(int conn, int string1, int string2);
 void ko_threat_reasons(int color);
 void boundary_reasons(int color);

@@ -4,8 +4,6 @@
 
 void scan_side(int, int, int, int) {}
 
-void attack_group_reasons(int, int) {}
-
 void link_reasons(int, int, int) {}
 
 void ko_threat_reasons(int) {}
