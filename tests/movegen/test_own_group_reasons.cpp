@@ -363,6 +363,33 @@ TEST_F(OwnGroupTest, UnsettledEyeMoves)
     }
 }
 
+// The blocking point A5 of the black stone A4 faces B5; the point beyond A5 from B5
+// lies off the board, not at J6 on the row above, so White's J6 makes no block.
+TEST_F(OwnGroupTest, BlockingPointAtTheEdge)
+{
+    position(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        O . . . . . . . O
+        . . . . . . . . .
+        X . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)");
+    const int a = army_on("A4");
+    set_color(WHITE, 3);
+    set_army(a, 9, 0, 400);
+    set_sources(a, {});
+    no_eye_moves(a);
+    army_run_value[a] = 16;
+    found f;
+    unsettled_army_reasons(a, BLACK, 0);
+    f.expect_same();
+    for (const std::string& r : reasons({125}))
+        EXPECT_EQ(r.find("@A5"), std::string::npos) << r;
+}
+
 // The running gates: nothing for a running value of 16 or an army of exactly 2
 // liberties; no value of its own for a threatened army or a lone stone of fewer than 4
 // liberties; the category bonus on top.
