@@ -4,15 +4,6 @@
 
 void scan_side(int, int, int, int) {}
 
-void attack_group_reasons(int, int) {}
-
-void own_weak_group_reasons(int, int, int) {}
-
-int dame_liberty_reasons(int)
-{
-    return 0;
-}
-
 void link_reasons(int, int, int) {}
 
 void ko_threat_reasons(int) {}
