@@ -43,6 +43,17 @@ int free_cells()
     return n;
 }
 
+// The cells left on the capture and merge lists of the move slots from move_count on:
+// a move taken back keeps them until the next move of that number frees them, so reads
+// trade them with the free chain.
+int stale_slot_cells()
+{
+    int n = 0;
+    for (int m = move_count; m < MAX_MOVES; m++)
+        n += static_cast<int>(ab::list_values(move_captured[m]).size() + ab::list_values(move_merged[m]).size());
+    return n;
+}
+
 // The cells the reason records hold on the points' lists.
 int reason_cells()
 {
@@ -308,8 +319,9 @@ struct seeded_game {
 };
 
 // Random game moves on the game path, both sequences for both colours every few moves:
-// the board, move_count, the ko point and the list pool (free cells and the records'
-// cells together) are as found, reason_layer is 0, and no value lands off the board.
+// the board, move_count, the ko point and the list pool (free cells, the records'
+// cells and the stale move slots' cells together) are as found, reason_layer is 0, and
+// no value lands off the board.
 TEST_F(PipelineTest, SeededGamesLeaveEverythingAsFound)
 {
     const seeded_game games[] = {{7, 0, 30, 1}, {9, 1, 45, 2}, {9, 2, 45, 3},
@@ -340,7 +352,7 @@ TEST_F(PipelineTest, SeededGamesLeaveEverythingAsFound)
                     const std::string board = ab::render();
                     const int moves = move_count;
                     const int16_t ko = ko_point;
-                    const int cells = free_cells() + reason_cells();
+                    const int cells = free_cells() + reason_cells() + stale_slot_cells();
                     const int strings = string_count;
                     move_value[layer][NOSQUARE] = 0;
                     move_value[layer][PASS] = 0;
@@ -352,7 +364,7 @@ TEST_F(PipelineTest, SeededGamesLeaveEverythingAsFound)
                     EXPECT_EQ(move_count, moves);
                     EXPECT_EQ(ko_point, ko);
                     EXPECT_EQ(string_count, strings);
-                    EXPECT_EQ(free_cells() + reason_cells(), cells);
+                    EXPECT_EQ(free_cells() + reason_cells() + stale_slot_cells(), cells);
                     EXPECT_EQ(reason_layer, 0);
                     EXPECT_EQ(move_value[layer][NOSQUARE], 0);
                     EXPECT_EQ(move_value[layer][PASS], 0);
