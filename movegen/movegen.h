@@ -135,16 +135,54 @@ void weak_link_reasons(int color);
 // Where to stop army a's run through its running point p.
 int block_run_point(int a, int p);
 
+// ---- Reasons for own weak groups (movegen/own_group_reasons.cpp) ---------------------
+
+// What a running point adds to the running value, by its running category 0..13.
+inline constexpr std::array<int32_t, ARMY_RUN_LISTS> run_bonus_by_category = {150, 100, 100, 100, 50, 50, 50,
+                                                                               50,  50,  50,  50,  0,  0,  0};
+// By colour: the running value from which an army gets no value of its own for running.
+inline constexpr std::array<int32_t, 2> run_limit_by_color = {16, 16};
+
+// Reasons for every army of color that needs help (aliveness byte at most 19, not 1, in
+// no corner with a joseki under way): a cached save reading's reasons, else those of
+// its class. layer is handed on to strengthen_army_reasons. The board, move_count, ko
+// point and list pool are left as found.
+void own_weak_group_reasons(int score_if_pass, int color, int layer);
+// Reasons 58, 59 and 67 at the moves that save the threatened army a of color; a
+// candidate whose trial move is refused is no save.
+void army_save_move_reasons(int a, int color);
+// Reason 153 at the moves that make a's life sources good, then its eye-space and
+// running reasons; nothing below a score of -20. layer is not read.
+void strengthen_army_reasons(int a, int color, int score_if_pass, int layer);
+// Reasons 174 and 125 for the unsettled army a, with its race, eye-space and running
+// reasons.
+void unsettled_army_reasons(int a, int color, int score_if_pass);
+// A cached save reading's reasons for the weak army a (while the evaluation runs of
+// this move stay within a quarter of the level's reading budget), else its saving,
+// running and make-life (17) reasons.
+void weak_army_reasons(int a, int score_if_pass, int color);
+// Reason 119 at the points that widen a's eye space, worth value more where used takes
+// the point newly; 1 when it gave any.
+int eye_space_extension_reasons(int a, int value, int ignored, cell_list& used, int color);
+// Running reasons over a's fourteen run lists, worth value and the category bonus;
+// used is given back and left empty.
+void army_run_reasons(int a, cell_list& used, int ignored, int value);
+// Reasons 99 and 133 for the running point p of category.
+void run_point_reasons(int a, int value, int p, cell_list& used, int category);
+// Reason 118 at the liberties of the opponent's strings of aliveness byte above 12 and
+// the points that fill them; returns the number of reasons given (a refused point
+// counted too).
+int dame_liberty_reasons(int color);
+// 1 when m has three empty neighbours and the first string of the opponent of color
+// with m as a liberty has two liberties, is not threatened, touches no string in atari
+// and more than two strings of two liberties.
+int crowded_two_liberty_point(int m, int color);
+
 // ---- Generators not yet built (movegen/reason_standins.cpp) --------------------------
 // Each adds nothing and answers 0 or EOL until its own code replaces it.
 
 void scan_side(int start, int along, int inward, int color);
 void attack_group_reasons(int score_if_pass, int color);
-void own_weak_group_reasons(int score_if_pass, int color, int layer);
-// Save, running and cached save reasons for the own weak army a.
-void weak_army_reasons(int army, int score_if_pass, int color);
-// Returns the number of reasons added.
-int dame_liberty_reasons(int color);
 // 1 when it proposed the opening moves (the pipeline then stops), 0 otherwise.
 int opening_corner_moves(int color, int randomize, int handicap);
 void corner_approach_moves(int color);

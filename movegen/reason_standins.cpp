@@ -6,15 +6,6 @@ void scan_side(int, int, int, int) {}
 
 void attack_group_reasons(int, int) {}
 
-void own_weak_group_reasons(int, int, int) {}
-
-void weak_army_reasons(int, int, int) {}
-
-int dame_liberty_reasons(int)
-{
-    return 0;
-}
-
 int opening_corner_moves(int, int, int)
 {
     return 0;

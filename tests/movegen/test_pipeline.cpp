@@ -34,23 +34,15 @@ constexpr const char* DIAGRAM = R"(
     . . . . . . . . .
     . . . . . . . . .)";
 
-// The free cells of the list pool.
+// The free cells of the list pool, with the cells a taken-back reading move keeps in
+// its slot above move_count until the next move made there gives them back.
 int free_cells()
 {
     int n = 0;
     for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
         n++;
-    return n;
-}
-
-// The cells left on the capture and merge lists of the move slots from move_count on:
-// a move taken back keeps them until the next move of that number frees them, so reads
-// trade them with the free chain.
-int stale_slot_cells()
-{
-    int n = 0;
     for (int m = move_count; m < MAX_MOVES; m++)
-        n += static_cast<int>(ab::list_values(move_captured[m]).size() + ab::list_values(move_merged[m]).size());
+        n += static_cast<int>(ab::list_values(move_merged[m]).size() + ab::list_values(move_captured[m]).size());
     return n;
 }
 
@@ -319,9 +311,8 @@ struct seeded_game {
 };
 
 // Random game moves on the game path, both sequences for both colours every few moves:
-// the board, move_count, the ko point and the list pool (free cells, the records'
-// cells and the stale move slots' cells together) are as found, reason_layer is 0, and
-// no value lands off the board.
+// the board, move_count, the ko point and the list pool (free cells and the records'
+// cells together) are as found, reason_layer is 0, and no value lands off the board.
 TEST_F(PipelineTest, SeededGamesLeaveEverythingAsFound)
 {
     const seeded_game games[] = {{7, 0, 30, 1}, {9, 1, 45, 2}, {9, 2, 45, 3},
@@ -352,7 +343,7 @@ TEST_F(PipelineTest, SeededGamesLeaveEverythingAsFound)
                     const std::string board = ab::render();
                     const int moves = move_count;
                     const int16_t ko = ko_point;
-                    const int cells = free_cells() + reason_cells() + stale_slot_cells();
+                    const int cells = free_cells() + reason_cells();
                     const int strings = string_count;
                     move_value[layer][NOSQUARE] = 0;
                     move_value[layer][PASS] = 0;
@@ -364,7 +355,7 @@ TEST_F(PipelineTest, SeededGamesLeaveEverythingAsFound)
                     EXPECT_EQ(move_count, moves);
                     EXPECT_EQ(ko_point, ko);
                     EXPECT_EQ(string_count, strings);
-                    EXPECT_EQ(free_cells() + reason_cells() + stale_slot_cells(), cells);
+                    EXPECT_EQ(free_cells() + reason_cells(), cells);
                     EXPECT_EQ(reason_layer, 0);
                     EXPECT_EQ(move_value[layer][NOSQUARE], 0);
                     EXPECT_EQ(move_value[layer][PASS], 0);
