@@ -118,6 +118,69 @@ int army_link_source_move(int point, int army);
 // bit side is color's propose a playable move.
 cell_list pattern_moves_of_kind(int cls, int color, int side);
 
+// ---- Ko threats and link reasons (movegen/ko_link_reasons.cpp) ------------------------
+
+// While a ko point is set: reason 22 at the liberties of color's opponent's alive
+// two-liberty strings that are not part of the ko, worth the stones capturing them
+// would gain (the string and the dead strings of color around it), at most what the
+// ko is worth. Nothing without a ko point.
+void ko_threat_reasons(int color);
+// 1 when string s touches the string in atari beside the stone the ko retakes (the
+// first one-stone, one-liberty string of s's colour next to the ko point, else the
+// last neighbour looked at); 0 otherwise or without a ko point.
+int is_ko_fight_string(int s);
+// Reasons 103 at the shared liberty of the one-point link record conn between string1
+// and string2 (of one colour, two armies) and 135 at its cutting point, or reason 140
+// at the watch points of a two-point link; worth connect_armies_value, capped at 100
+// for a connected record, 0 for a one-point link of strength 5. Nothing for a solid
+// record.
+void link_reasons(int conn, int string1, int string2);
+// Reason 140 worth value at the points eval_link_a_one names for the two-point link
+// record conn (conn_type 2 only), when it finds the link holds at all.
+void link_a_reasons(int conn, int value);
+
+// ---- Further reason generators (movegen/further_reasons.cpp) ------------------------
+
+// By play_level: the value of an urgent reply.
+inline constexpr std::array<int32_t, 7> urgent_value_by_level = {300, 200, 150, 75, 50, 25, 25};
+// Reason 175 at each urgent reply to the last move (n further earlier moves looked at)
+// but the ko point, with phase_margin as its bonus; nothing before the first move.
+void urgent_reply_reasons(int n);
+// For color behind: reason 134 at the liberties of captured opponent strings next to a
+// dead string of color, weak_army_reasons for color's dead armies with an eye while
+// far behind, the corner invasions while behind, and eye_spoiling_reasons for the
+// opponent armies that live on little (classes 2 and 3).
+void dead_group_reasons(int score_if_pass, int color);
+// Reason 132 at army a's vital points and at the points next to its free liberties
+// that would widen its eye space.
+void eye_spoiling_reasons(int a);
+// Reason 134 (value 0) at each liberty of string s.
+void string_liberty_reasons(int s);
+// Reasons 156 and 157 at the open edge of a weakly enclosed area of color's or the
+// opponent's, 106 at contested open middle points, and 28 at the open middle point
+// where the opponent has no influence and color the least, while color is clearly
+// ahead.
+void boundary_reasons(int color);
+// 1 when the open point p has open neighbours on which each colour leads, each pushing
+// into p where the other colour has some influence.
+int contested_open_point(int p);
+
+// ---- Group strategy reasons (movegen/group_strategy.cpp) -----------------------------
+
+// Reasons 131 and 136 against every army army_is_target accepts for color to move, then
+// weak_link_reasons. score is color's position score.
+void weak_army_strategy(int color, int handicap, int score);
+// Reasons against the target army a by its state: the attack candidates of a captured
+// army, the liberties of one that neither runs nor has eyes in reserve, the kill moves
+// of one with eyes in reserve, the blocking points of a runner, and the capture points
+// of a threatened one.
+void target_army_reasons(int a, int score);
+// Reason 211 at the first shared liberty of each of color's type-9 connections, worth
+// 10 per stone of its two strings.
+void weak_link_reasons(int color);
+// Where to stop army a's run through its running point p.
+int block_run_point(int a, int p);
+
 // ---- Reasons for own weak groups (movegen/own_group_reasons.cpp) ---------------------
 
 // What a running point adds to the running value, by its running category 0..13.
@@ -182,12 +245,6 @@ void vital_point_reasons(int a);
 // Each adds nothing and answers 0 or EOL until its own code replaces it.
 
 void scan_side(int start, int along, int inward, int color);
-void link_reasons(int conn, int string1, int string2);
-void ko_threat_reasons(int color);
-void boundary_reasons(int color);
-void dead_group_reasons(int score_if_pass, int color);
-void urgent_reply_reasons(int n);
-void weak_army_strategy(int color, int handicap, int score);
 // 1 when it proposed the opening moves (the pipeline then stops), 0 otherwise.
 int opening_corner_moves(int color, int randomize, int handicap);
 void corner_approach_moves(int color);
