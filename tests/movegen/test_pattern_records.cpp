@@ -224,6 +224,7 @@ class PatternRecords : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        joseki_init();
         pattern_init();
         saved_level = play_level;
         set_level(5);
@@ -273,14 +274,12 @@ TEST_F(PatternRecords, EveryRecordIsFoundOnItsOwnDiagram)
                     bool found = false;
                     if (kind <= PATTERN_LAST_BOARD_KIND)
                         found = board_wide_found(pl);
-                    else if (masks_only || (reply_entry < 0 && kind == PATTERN_KIND_REPLY))
-                        found = centre_masks_fit(pl);
+                    else if (masks_only || version >= 0 || (reply_entry < 0 && kind == PATTERN_KIND_REPLY))
+                        found = centre_masks_fit(pl); // a symmetric shape changed may fit turned
                     else if (kind == PATTERN_KIND_REPLY)
                         found = reply_found(pl, reply_entry);
-                    else if (version < 0)
+                    else
                         found = best_connection(pl) <= r;
-                    else // a symmetric shape may still fit in another orientation
-                        found = centre_masks_fit(pl);
                     EXPECT_EQ(found, version < 0) << "changed " << version;
                 }
             }
