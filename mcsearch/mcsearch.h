@@ -549,9 +549,12 @@ int node_best_child(const uct_node& node);
 // The most visited child with at most best_visits, leaving out those with equal visits
 // at or before best_slot; 30 when none.
 int node_second_child(const uct_node& node, uint32_t best_visits, int best_slot);
-// Knowledge priors for a node often visited; the caller holds velm_lock. Until the
-// knowledge engine is joined to the search this makes no record and gives -1, as for
-// a line the engine cannot replay, so the node is left as it was.
+// Knowledge priors for a node often visited (mcsearch/knowledge.h); the caller holds
+// velm_lock and b is positioned at the node. Replays the node's line on the engine
+// board, finds or computes the position's record, reshapes the node from it and takes
+// the line back. Returns 0 when the node was reduced to a proven pass (nothing left to
+// search), -1 (node untouched, engine as found) when the engine cannot replay the
+// line, else the record's urgent count, at least 1.
 int node_call_velm(mc_board& b, uct_node& node, int handicap, int rules, int t);
 
 // The search driver.

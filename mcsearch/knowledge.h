@@ -1,0 +1,47 @@
+// Knowledge priors: the knowledge engine's verdict on a tree node's position, kept in a
+// record shared by every worker and turned into pruning, RAVE priors or a proven pass.
+// Everything here runs under velm_lock.
+#pragma once
+
+#include <cstdint>
+
+#include "mcsearch/mcsearch.h"
+
+// Whether the knowledge call runs at all. Off in play for now: with the move
+// generators built so far the priors make the search weaker than it is without them
+// (9x9 against the same opponent, fewer wins and a loss to the search without priors),
+// so the program leaves them out until they help; tests and the search benchmark turn
+// the call on.
+inline constinit bool velm_priors_enabled = false;
+
+// Stand-in until the move generators are all built: whether a position none of whose
+// candidates has a positive value is taken for one with nothing left to play (a single
+// proven pass). Most generators still add nothing, so today such positions include
+// open ones in every opening, and taking them for finished would make the search pass
+// at once; until the last generator lands they get the priors like any other. A test
+// sets it to check the proven pass.
+inline constinit bool velm_no_urgent_move_passes = false;
+
+// Virtual RAVE visits the priors add to each candidate.
+inline constexpr int VELM_PRIOR_VISITS = 2000;
+
+// 1 when the engine point holds a reason that marks the position unsettled: code 0,
+// code 113, or code 94 with a value above 249.
+int board_has_unsettled(int point);
+// Prunes candidate i of the node (its prior found worthless in an unsettled position):
+// an untried candidate leaves the list, the last one taking its place (result 1); an
+// expanded child is weakened on 9x9 (wins and rates halved) and elsewhere proven lost
+// with value 0 (result 0).
+int node_prune_candidate(uct_node& node, int i);
+// node_prune_candidate for every candidate other than the pass whose prior in the
+// node's record is below 1; nothing when the node has no record or it is settled.
+void node_prune_unsettled(uct_node& node);
+// Pulls the RAVE counts of the node's candidates towards the record's priors with
+// VELM_PRIOR_VISITS virtual visits each; b is the board positioned at the node.
+void node_apply_velm_priors(const mc_board& b, uct_node& node);
+// A candidate's prior from its move value, held in 16 bits: a sum beyond them keeps
+// its sign and stays the largest (or smallest) prior.
+int16_t velm_prior_value(int32_t value);
+// The proven value of a pass child from the record's score in fiftieths and the base
+// (0.1 or 0.9), held in [0.001, 1] so that a lost pass never reads as pruned.
+double velm_pass_value(int score, double base);
