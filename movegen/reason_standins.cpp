@@ -2,8 +2,6 @@
 // or EOL, so that the pipeline runs its steps in order around them.
 #include "movegen/movegen.h"
 
-void scan_side(int, int, int, int) {}
-
 void attack_group_reasons(int, int) {}
 
 void own_weak_group_reasons(int, int, int) {}
