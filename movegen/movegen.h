@@ -113,13 +113,17 @@ void side_extension_reasons(int b0, int b1, int d, int inward, int p, int q, int
 // stone q at base b1 from the own stone p at base b0; line_p and line_q are their
 // lines, anchored the stretch's count of anchored ends.
 void side_approach_reasons(int b0, int b1, int d, int inward, int p, int q, int line_p, int line_q, int anchored);
-// Reason 29 at p when q's corner already has q's colour around the point (7, 2) or (2, 7)
-// of its other side; n the stretch length.
+// Reason 29 at p (150, or 200 for n of 9 or more) when q's colour holds or dominates the
+// point of q's corner on the third line and the eighth, along the side p is not on;
+// nothing when q lies far from its corner (point_edge_max 6 or more), n is at most 4 or
+// p has reason 113.
 void corner_extension_reason(int p, int q, int n);
 // 1.0 where color's territory at p is below 15 fiftieths, falling evenly to 0.0 at 40.
 double open_area_weight(int p, int color);
-// 1 when string s is a weak, small, eyeless stone in contact with the enemy and the
-// corner quarter of point is off the book (PASS or NOSQUARE: taken as off the book).
+// 1 when string s is of a class above 7, its army of at most two stones gains less than
+// an eye from its best eye move, s has more than 3 liberties and touches enemy strings,
+// and the first corner whose quarter holds point is not in the book (a point off the
+// board, or in no quarter, counts as not in the book).
 int weak_stone_off_joseki(int s, int point);
 
 // ---- Generators not yet built (movegen/reason_standins.cpp) --------------------------

@@ -203,6 +203,37 @@ TEST_F(SideTest, InvasionOfANarrowStretchOnlyWhileBehind)
     }
 }
 
+// Black's two-stone D17-D16 touching White's C17 extends for 300 more when it is of a
+// class above 7, its best eye move gains less than an eye and the corner of the far end
+// (top right) is off the book; the test also on its own, for a point in the top-left
+// quarter and off the board.
+TEST_F(SideTest, WeakStoneOffTheBookGainsOnTheExtension)
+{
+    const struct {
+        int black_class;
+        int offbook;
+        int best_make;
+        int gain;
+        const char* expected;
+    } rows[] = {{10, JOSEKI_IN_BOOK, 0, 0, "82@G17=250"},
+                {10, JOSEKI_IN_BOOK + 1, 0, 1, "82@G17=550"},
+                {10, JOSEKI_IN_BOOK + 1, 8, 0, "82@G17=250"},
+                {7, JOSEKI_IN_BOOK + 1, 0, 0, "18@G17=250"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.black_class) + " offbook " + std::to_string(r.offbook));
+        position(diagram(19, {"OC17", "XD17", "XD16", "OQ16"}), r.black_class, 10);
+        const int s = point_string[ab::vertex_point("D17")];
+        joseki_offbook = {JOSEKI_IN_BOOK, r.offbook, JOSEKI_IN_BOOK, JOSEKI_IN_BOOK};
+        army_best_make[string_army[s]] = static_cast<int16_t>(r.best_make);
+        EXPECT_EQ(weak_stone_off_joseki(s, ab::vertex_point("Q19")), r.gain);
+        EXPECT_EQ(weak_stone_off_joseki(s, ab::vertex_point("C19")), 0);
+        EXPECT_EQ(weak_stone_off_joseki(s, NOSQUARE), r.black_class > 7 && r.best_make < 8 ? 1 : 0);
+        scan_all_sides(BLACK);
+        std::vector<std::string> got = reasons();
+        EXPECT_EQ(std::count(got.begin(), got.end(), r.expected), 1);
+    }
+}
+
 // A fixture of the top side turned onto each side of the board gives the same reasons at
 // the turned points. Every turn keeps the direction the side is walked in.
 TEST_F(SideTest, EverySideRatesItsStretchesAlike)
