@@ -155,6 +155,14 @@ TEST_F(SideTest, KnownShapesAndEdgeCases)
          {"114@K16=0", "18@G16=125", "18@G17=125", "18@N16=125", "18@N17=125", "27@K16=225+225"}},
         // Three columns a side: the top and the bottom side each see the one-column
         // stretch between C5 and E5 (the bottom one on its fifth line).
+        // Black's corner stone C16 facing White: the knight's enclosure at E17 and no
+        // approach.
+        {"corner stone facing an opponent", 19, {"XC16", "OQ16"}, 5, 10, {"10@E17=250", "18@F17=200", "9@E17=300"}},
+        // White's R12 already extends from Q16's corner along the right side: 29 at each
+        // approach point; 194 between them on the right side.
+        {"approach to a corner with its extension", 19, {"XD17", "OQ16", "OR12"}, 1, 5,
+         {"194@Q14=130", "23@K17=310+250", "23@L17=310+250", "23@O16=260+250", "24@O17=410+250", "29@K17=200",
+          "29@L17=200", "29@O16=200", "29@O17=200"}},
         {"7x7", 7, {"OC5", "OE5"}, 5, 5, {"194@D4=100", "194@D4=100"}},
         {"7x7 empty", 7, {}, 5, 5, {}},
         {"one stone: stretches to the far corners", 19, {"XD16"}, 5, 5, {}},
@@ -255,7 +263,7 @@ TEST_F(SideTest, EverySideRatesItsStretchesAlike)
         int black_class;
         int white_class;
     } fixtures[] = {{"extension", EXTEND, 5, 10}, {"approach", EXTEND, 1, 5}, {"invasion", INVADE, 5, 5},
-                    {"enclosure", ENCLOSE, 5, 5}};
+                    {"enclosure", ENCLOSE, 5, 5}, {"corner extension", {"XD17", "OQ16", "OR12"}, 1, 5}};
     for (const auto& f : fixtures) {
         SCOPED_TRACE(f.name);
         std::vector<std::string> top;
