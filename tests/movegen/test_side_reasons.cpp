@@ -243,7 +243,7 @@ TEST_F(SideTest, WeakStoneOffTheBookGainsOnTheExtension)
 }
 
 // A fixture of the top side turned onto each side of the board gives the same reasons at
-// the turned points. Every turn keeps the direction the side is walked in.
+// the turned points. Every turn keeps the direction the top side is walked in.
 TEST_F(SideTest, EverySideRatesItsStretchesAlike)
 {
     const int w = 19;
