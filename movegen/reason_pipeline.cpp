@@ -42,6 +42,7 @@ int opening_decides(int color, int randomize, int handicap)
     return opening_corner_moves(color, randomize, handicap);
 }
 
+// The four sides, walked by scan_all_sides.
 void scan_sides(int color)
 {
     trace_step("scan_all_sides");

@@ -2,27 +2,6 @@
 // or EOL, so that the pipeline runs its steps in order around them.
 #include "movegen/movegen.h"
 
-void attack_group_reasons(int, int) {}
-
-void own_weak_group_reasons(int, int, int) {}
-
-int dame_liberty_reasons(int)
-{
-    return 0;
-}
-
-void link_reasons(int, int, int) {}
-
-void ko_threat_reasons(int) {}
-
-void boundary_reasons(int) {}
-
-void dead_group_reasons(int, int) {}
-
-void urgent_reply_reasons(int) {}
-
-void weak_army_strategy(int, int, int) {}
-
 int opening_corner_moves(int, int, int)
 {
     return 0;
@@ -37,11 +16,4 @@ void joseki_move_reasons(int) {}
 int point_near_active_joseki(int)
 {
     return 0;
-}
-
-void pattern_reasons(int, int) {}
-
-cell_list urgent_replies(float, int)
-{
-    return EOL;
 }
