@@ -329,7 +329,56 @@ void capture_army_reasons(int a, int score_if_pass);
 // Reason 75 at each vital point of army a's eyes.
 void vital_point_reasons(int a);
 
-// ---- Generators not yet built (movegen/reason_standins.cpp) --------------------------
-// Each adds nothing and answers 0 or EOL until its own code replaces it.
+// ---- Side and edge reasons (movegen/side_reasons.cpp) --------------------------------
+//
+// A side is walked along its third line from a start point by the step along, the step
+// inward pointing away from the edge. The column at a third-line point is its five
+// points from the first line (its base) to the fifth; a stretch is a run of empty
+// columns between two occupied ones, its length n their number. Every point is formed
+// with the checked steps, so a point off the board is NOSQUARE and gets no reason.
 
+// By stretch length n; a length past the end reads the last entry.
+inline constexpr std::array<int32_t, 24> side_extend_value = {0,   0,   0,   75,  100, 175, 200, 175,
+                                                               200, 200, 225, 225, 200, 200, 175, 175,
+                                                               175, 175, 150, 150, 150, 150, 150, 0};
+inline constexpr std::array<int32_t, 24> side_invade_value = {0,   0,   0,   25,  75,  100, 125, 150,
+                                                               200, 300, 325, 350, 350, 350, 350, 350,
+                                                               350, 350, 350, 350, 350, 350, 350, 0};
+// [own last stone on the fourth line or higher][n].
+inline constexpr std::array<std::array<int32_t, 19>, 2> side_approach_value = {{
+    {0, 0, 0, 75, 125, 175, 225, 250, 250, 275, 250, 250, 225, 200, 200, 200, 200, 200, 200},
+    {0, 0, 0, 75, 150, 200, 250, 225, 225, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300},
+}};
+
+// Walks one side from the third-line point start for board_size - 4 columns and rates
+// every stretch closed by an occupied column at both ends (side_stretch_reasons); a
+// stretch still open at the last column is not rated. The evaluation must be current.
 void scan_side(int start, int along, int inward, int color);
+// The four sides, as the reason pipeline walks them: top, right, left, bottom.
+void scan_all_sides(int color);
+// 1 when the end column at the third-line point p, d pointing into the stretch, holds
+// a corner anchor, else 0.
+int side_end_anchor(int p, int d, int inward);
+// Rates the stretch between the columns of the bases s0 and e0 (e0 beyond s0 by steps
+// of along), anchored its count of anchored ends (0..2), for color to move.
+void side_stretch_reasons(int s0, int e0, int along, int inward, int anchored, int color);
+// Reasons 18, 82 and 83 for extending from the own stone p at base b0 toward the far
+// base b1 (d the step from b0 toward b1), q the far end's last stone, several its
+// several-stones flag, n the stretch length.
+void side_extension_reasons(int b0, int b1, int d, int inward, int p, int q, int several, int n);
+// Reasons 9, 10, 23, 24, 29, 73, 84, 128, 129 and 130 for approaching the opponent's
+// stone q at base b1 from the own stone p at base b0; line_p and line_q are their
+// lines, anchored the stretch's count of anchored ends.
+void side_approach_reasons(int b0, int b1, int d, int inward, int p, int q, int line_p, int line_q, int anchored);
+// Reason 29 at p (150, or 200 for n of 9 or more) when q's colour holds or dominates the
+// point of q's corner on the third line and the eighth, along the side p is not on;
+// nothing when q lies far from its corner (point_edge_max 6 or more), n is at most 4 or
+// p has reason 113.
+void corner_extension_reason(int p, int q, int n);
+// 1.0 where color's territory at p is below 15 fiftieths, falling evenly to 0.0 at 40.
+double open_area_weight(int p, int color);
+// 1 when string s is of a class above 7, its army of at most two stones gains less than
+// an eye from its best eye move, s has more than 3 liberties and touches enemy strings,
+// and the first corner whose quarter holds point is not in the book (a point off the
+// board, or in no quarter, counts as not in the book).
+int weak_stone_off_joseki(int s, int point);

@@ -42,16 +42,11 @@ int opening_decides(int color, int randomize, int handicap)
     return opening_corner_moves(color, randomize, handicap);
 }
 
-// The four sides, each walked from its start point (2, 2), (s - 3, 2), (2, 2) or
-// (2, s - 3) along the side and with the step toward the centre.
+// The four sides, walked by scan_all_sides.
 void scan_sides(int color)
 {
-    const int s = board_size;
-    trace_step("scan_side");
-    scan_side(2 * s + 2, 1, s, color);
-    scan_side(3 * s - 3, s, -1, color);
-    scan_side(2 * s + 2, s, 1, color);
-    scan_side((s - 3) * s + 2, 1, -s, color);
+    trace_step("scan_all_sides");
+    scan_all_sides(color);
 }
 
 void ko_threats(int color)

@@ -112,7 +112,7 @@ TEST_F(PipelineTest, StepsRunInTheirOrder)
     const std::vector<std::string> full = {
         "run_eval_passes",    "init_move_reasons",       "opening_corner_moves",  "attack_group_reasons",
         "own_weak_group_reasons", "all_link_reasons",    "pattern_reasons",       "add_learned_move_reasons",
-        "corner_approach_moves", "joseki_move_reasons",  "scan_side",             "boundary_reasons",
+        "corner_approach_moves", "joseki_move_reasons",  "scan_all_sides",        "boundary_reasons",
         "weak_army_strategy", "contact_shape_reasons",   "ko_threat_reasons",     "liberty_shortage_reasons",
         "dame_liberty_reasons", "urgent_reply_reasons"};
     EXPECT_EQ(steps(), full);
@@ -123,7 +123,7 @@ TEST_F(PipelineTest, StepsRunInTheirOrder)
     const std::vector<std::string> light = {
         "init_move_reasons",  "opening_corner_moves", "attack_group_reasons", "own_weak_group_reasons",
         "all_link_reasons",   "pattern_reasons",      "add_learned_move_reasons", "corner_approach_moves",
-        "joseki_move_reasons", "scan_side",           "boundary_reasons",     "urgent_reply_reasons",
+        "joseki_move_reasons", "scan_all_sides",      "boundary_reasons",     "urgent_reply_reasons",
         "ko_threat_reasons",  "liberty_shortage_reasons"};
     EXPECT_EQ(steps(), light);
     EXPECT_EQ(trace.calls[0].args[0], 3);
