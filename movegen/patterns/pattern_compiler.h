@@ -28,6 +28,12 @@ inline constexpr int KIND_CONNECTION = 10;
 inline constexpr int CENTRE = 3;                 // centre kinds: the given point is (3, 3)
 inline constexpr int MAX_ENTRIES = 0xFFFF;       // 0xFFFF is "no moves" and "end of chain"
 
+// The pattern sources in the order the build compiles them (patterns.cmake lists the
+// same files); records of one kind are numbered in this order.
+inline constexpr const char* SOURCE_FILES[] = {"shapes.txt", "links.txt",   "attack.txt",  "groups.txt",
+                                                "edge.txt",   "tesuji.txt",  "shape.txt",   "replies.txt",
+                                                "connections.txt"};
+
 enum placement_kind { PLACE_ANYWHERE = 0, PLACE_EDGE = 1, PLACE_CORNER = 2 };
 
 struct source_file {
@@ -487,6 +493,15 @@ inline char cell_at(const record& r, int x, int y)
 
 namespace detail {
 
+// The board-wide kinds are grouped by reason family: kinds 1..5 hold classes 1..5 and
+// kind 7 the shape moves (class 0). -1 where the kind fixes no class.
+inline int kind_class(int kind)
+{
+    if (kind >= 1 && kind <= 5)
+        return kind;
+    return kind == 7 ? 0 : -1;
+}
+
 // Checks one record as placed in the window; returns "" or a message.
 inline std::string check_record(record& r)
 {
@@ -513,6 +528,11 @@ inline std::string check_record(record& r)
             return "the centre point 3,3 lies off the board";
         if (r.kind == KIND_CONNECTION && (r.cls < 1 || r.cls > 8))
             return "a connection shape has class 1..8";
+    }
+    if (r.kind <= LAST_BOARD_KIND) {
+        int wanted = kind_class(r.kind);
+        if (wanted >= 0 && r.cls != wanted)
+            return "a record of kind " + std::to_string(r.kind) + " has class " + std::to_string(wanted);
     }
     if (r.conditions.size() > MAX_CONDITIONS)
         return "more than 8 conditions";
@@ -569,6 +589,86 @@ inline std::string check_record(record& r)
         if (!walk(walk, root, -1))
             return message;
     return "";
+}
+
+// A record's shape as the matchers see it, the same for every orientation and binding
+// under which they try it: the constrained cells (labels read as empty) and the
+// conditions, turned, mirrored and with X and O exchanged, the least text of all kept.
+// Board-wide shapes tried anywhere are also moved to their cells' top-left corner. The
+// class is part of it: connection shapes alike but for their class read a sequence
+// both ways.
+inline std::string shape_key(const record& r)
+{
+    struct cell {
+        int x, y;
+        char c;
+    };
+    std::vector<cell> cells;
+    for (int y = 0; y < r.height; y++)
+        for (int x = 0; x < r.width; x++) {
+            char c = cell_at(r, x, y);
+            if (constrained(c))
+                cells.push_back({x, y, is_label(c) ? '.' : c});
+        }
+    bool centre = r.kind >= KIND_REPLY;
+    // (swap, flip x, flip y) as allowed by the placement; flips are about the centre
+    // point for the centre kinds and about the origin (then moved back) otherwise.
+    std::vector<std::array<int, 3>> turns;
+    for (int swap = 0; swap < 2; swap++)
+        for (int fx = 0; fx < 2; fx++)
+            for (int fy = 0; fy < 2; fy++) {
+                bool keeps_edge = !swap && !fx;
+                if (r.placement == PLACE_EDGE && !keeps_edge)
+                    continue;
+                if (r.placement == PLACE_CORNER && (fx || fy))
+                    continue;
+                turns.push_back({swap, fx, fy});
+            }
+    std::string best;
+    for (const auto& t : turns)
+        for (int binding = 0; binding < 2; binding++) {
+            auto map = [&](int x, int y) {
+                if (t[0])
+                    std::swap(x, y);
+                int c = centre ? CENTRE : 0;
+                if (t[1])
+                    x = 2 * c - x;
+                if (t[2])
+                    y = 2 * c - y;
+                return std::pair<int, int>(x, y);
+            };
+            int min_x = 1 << 20, min_y = 1 << 20;
+            for (const cell& c : cells) {
+                auto [x, y] = map(c.x, c.y);
+                min_x = std::min(min_x, x);
+                min_y = std::min(min_y, y);
+            }
+            if (centre || r.placement == PLACE_CORNER)
+                min_x = min_y = 0;
+            if (r.placement == PLACE_EDGE)
+                min_x = 0;
+            std::vector<std::string> items;
+            for (const cell& c : cells) {
+                auto [x, y] = map(c.x, c.y);
+                char ch = c.c;
+                if (binding)
+                    ch = ch == 'X' ? 'O' : ch == 'O' ? 'X' : ch == 'x' ? 'o' : ch == 'o' ? 'x' : ch;
+                items.push_back("c" + std::to_string(x - min_x) + "," + std::to_string(y - min_y) + ch);
+            }
+            for (const auto& cond : r.conditions) {
+                auto [x, y] = map(cond.first >> 4, cond.first & 15);
+                items.push_back("k" + std::to_string(x - min_x) + "," + std::to_string(y - min_y) + ":" +
+                                std::to_string(cond.second));
+            }
+            std::sort(items.begin(), items.end());
+            std::string text = std::to_string(r.kind) + "/" + std::to_string(r.cls) + "/" +
+                               std::to_string(r.placement) + "/" + std::to_string(r.walls);
+            for (const std::string& item : items)
+                text += " " + item;
+            if (best.empty() || text < best)
+                best = text;
+        }
+    return best;
 }
 
 inline void put16(std::vector<uint8_t>& v, size_t at, int value)
@@ -640,6 +740,14 @@ inline std::string compile(const std::vector<source_file>& sources, database& db
         std::string message = detail::check_record(r);
         if (!message.empty())
             return where + message;
+    }
+    std::map<std::string, const record*> shapes;
+    for (const record& r : recs) {
+        auto [it, fresh] = shapes.insert({detail::shape_key(r), &r});
+        if (!fresh)
+            return r.file + ":" + std::to_string(r.line) + ": pattern " + r.name +
+                   ": the same shape and conditions as pattern " + it->second->name +
+                   " in some orientation and binding";
     }
     std::stable_sort(recs.begin(), recs.end(), [](const record& a, const record& b) { return a.kind < b.kind; });
     if (recs.size() >= MAX_ENTRIES)

@@ -5,6 +5,12 @@ target_include_directories(pattern_compiler PRIVATE ${CMAKE_SOURCE_DIR})
 
 set(PATTERN_SOURCES
   ${CMAKE_SOURCE_DIR}/movegen/patterns/shapes.txt
+  ${CMAKE_SOURCE_DIR}/movegen/patterns/links.txt
+  ${CMAKE_SOURCE_DIR}/movegen/patterns/attack.txt
+  ${CMAKE_SOURCE_DIR}/movegen/patterns/groups.txt
+  ${CMAKE_SOURCE_DIR}/movegen/patterns/edge.txt
+  ${CMAKE_SOURCE_DIR}/movegen/patterns/tesuji.txt
+  ${CMAKE_SOURCE_DIR}/movegen/patterns/shape.txt
   ${CMAKE_SOURCE_DIR}/movegen/patterns/replies.txt
   ${CMAKE_SOURCE_DIR}/movegen/patterns/connections.txt)
 set(PATTERN_DATA ${CMAKE_BINARY_DIR}/generated/movegen/pattern_data.cpp)

@@ -20,11 +20,10 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "board/levels.h"
-#include "analysis/analysis.h"
 #include "engine/engine.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/movegen.h"
-#include "movegen/movegen.h"
+#include "movegen/reasons.h"
 #include "support/ascii_board.h"
 
 namespace {
@@ -45,7 +44,7 @@ const pattern_compiler::database& sources()
         std::filesystem::path dir =
             std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "movegen" / "patterns";
         std::vector<pattern_compiler::source_file> files;
-        for (const char* name : {"shapes.txt", "replies.txt", "connections.txt"})
+        for (const char* name : pattern_compiler::SOURCE_FILES)
             files.push_back({name, read_text(dir / name)});
         pattern_compiler::database out;
         EXPECT_EQ(pattern_compiler::compile(files, out), "");
@@ -723,6 +722,89 @@ TEST_F(PatternContent, ReplyShapesAnswerTheStoneJustPlayed)
         } else {
             EXPECT_EQ(collected(r, p), 0);
         }
+    }
+}
+
+// ---- Board-wide shapes ---------------------------------------------------------------
+//
+// Black moves; the row names the record whose reason must stand at the point marked
+// '*', with its code (X's or O's reason of the record's family).
+
+struct board_case {
+    const char* name;
+    const char* board;
+    const char* record;
+    int code;
+};
+
+const board_case board_cases[] = {
+    {"kind 1: the cut of a diagonal pair", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . O * . . . .
+        . . . X O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "diagonal-cut", 178},
+    {"kind 1: the wedge into a jump peeped from both sides", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . O * O . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-peeped-twice", 178},
+    {"kind 4: the hane on the first line under a second-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . X O . . . . . .
+        * O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-hane", 185},
+    {"kind 7: the empty triangle is bad shape", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X X . . . .
+        . . . * . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "empty-triangle", 177},
+    {"kind 7: taking the stone makes a ponnuki", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . X O * . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "ponnuki", 177},
+};
+
+TEST_F(PatternContent, BoardWideShapesGiveTheirReasons)
+{
+    for (const board_case& c : board_cases) {
+        SCOPED_TRACE(c.name);
+        setup(c.board);
+        run_eval_passes(DIRTY_FULL);
+        init_move_reasons(0, 0);
+        pattern_reasons(BLACK, 0);
+        int p = star(c.board);
+        bool found = false;
+        for (uint16_t cell = point_reasons[p]; cell != EOL; cell = list_next[cell]) {
+            const move_reason& r = reason_records[list_value[cell]];
+            found |= r.code == c.code && name_of(r.pattern) == c.record;
+        }
+        EXPECT_TRUE(found);
     }
 }
 

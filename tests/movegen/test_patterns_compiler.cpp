@@ -82,40 +82,40 @@ TEST(PatternCompiler, RejectsMalformedSources)
         const char* message;
     };
     const bad_case cases[] = {
-        {"unknown keyword", "pattern p1\nkind 1\nclass 0\nsize 3x3\n", "pattern p1: unknown keyword 'size'"},
+        {"unknown keyword", "pattern p1\nkind 7\nclass 0\nsize 3x3\n", "pattern p1: unknown keyword 'size'"},
         {"no kind", "pattern p1\nclass 0\ndiagram\n  . .\n", "pattern p1: no kind given"},
         {"kind out of range", "pattern p1\nkind 11\n", "pattern p1: kind must be a number 1..10"},
         {"class out of range", "pattern p1\nkind 1\nclass 64\n", "pattern p1: class must be a number 0..63"},
-        {"ragged diagram", "pattern p1\nkind 1\nclass 0\ndiagram\n  . . .\n  . .\n", "pattern p1: diagram rows differ"},
-        {"nine rows", "pattern p1\nkind 1\nclass 0\ndiagram\n  .\n  .\n  .\n  .\n  .\n  .\n  .\n  .\n  .\n",
+        {"ragged diagram", "pattern p1\nkind 7\nclass 0\ndiagram\n  . . .\n  . .\n", "pattern p1: diagram rows differ"},
+        {"nine rows", "pattern p1\nkind 7\nclass 0\ndiagram\n  .\n  .\n  .\n  .\n  .\n  .\n  .\n  .\n  .\n",
          "pattern p1: diagram has more than 8 rows"},
-        {"unknown condition", "pattern p1\nkind 1\nclass 0\ndiagram\n  X .\ncond 0,0 strong\n",
+        {"unknown condition", "pattern p1\nkind 7\nclass 0\ndiagram\n  X .\ncond 0,0 strong\n",
          "pattern p1: unknown condition 'strong'"},
-        {"condition on a free point", "pattern p1\nkind 1\nclass 0\ndiagram\n  ? .\ncond 0,0 safe\n",
+        {"condition on a free point", "pattern p1\nkind 7\nclass 0\ndiagram\n  ? .\ncond 0,0 safe\n",
          "pattern p1: condition point 0,0 must be a constrained point on the board side"},
-        {"condition off the diagram", "pattern p1\nkind 1\nclass 0\ndiagram\n  X .\ncond 4,0 safe\n",
+        {"condition off the diagram", "pattern p1\nkind 7\nclass 0\ndiagram\n  X .\ncond 4,0 safe\n",
          "pattern p1: condition point 4,0 lies outside the diagram"},
-        {"nine conditions", "pattern p1\nkind 1\nclass 0\ndiagram\n  X .\ncond 0,0 safe safe safe safe safe safe safe safe safe\n",
+        {"nine conditions", "pattern p1\nkind 7\nclass 0\ndiagram\n  X .\ncond 0,0 safe safe safe safe safe safe safe safe safe\n",
          "pattern p1: more than 8 conditions"},
-        {"move on a stone", "pattern p1\nkind 1\nclass 0\ndiagram\n  X .\nmoves\n  X 0,0 p3\n",
+        {"move on a stone", "pattern p1\nkind 7\nclass 0\ndiagram\n  X .\nmoves\n  X 0,0 p3\n",
          "pattern p1: move at line 7: point 0,0 must be a point that may be empty"},
-        {"move on a free point", "pattern p1\nkind 1\nclass 0\ndiagram\n  ? .\nmoves\n  X 0,0 p3\n",
+        {"move on a free point", "pattern p1\nkind 7\nclass 0\ndiagram\n  ? .\nmoves\n  X 0,0 p3\n",
          "pattern p1: move at line 7: point 0,0 must be a point that may be empty"},
-        {"priority 16", "pattern p1\nkind 1\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p16\n",
+        {"priority 16", "pattern p1\nkind 7\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p16\n",
          "pattern p1: priority 'p16' must be p0..p15"},
-        {"sides repeat", "pattern p1\nkind 1\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p3\n    X 1,0 p3\n",
+        {"sides repeat", "pattern p1\nkind 7\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p3\n    X 1,0 p3\n",
          "pattern p1: move at line 8: sides must alternate"},
-        {"forbidden move continued", "pattern p1\nkind 1\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p0\n    O 1,0 p3\n",
+        {"forbidden move continued", "pattern p1\nkind 7\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p0\n    O 1,0 p3\n",
          "pattern p1: move at line 7: a forbidden move (p0) has no continuation"},
-        {"point replayed", "pattern p1\nkind 1\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p3\n    O 0,0 p3\n",
+        {"point replayed", "pattern p1\nkind 7\nclass 0\ndiagram\n  . .\nmoves\n  X 0,0 p3\n    O 0,0 p3\n",
          "pattern p1: move at line 8: point already played on this line"},
-        {"ragged indentation", "pattern p1\nkind 1\nclass 0\ndiagram\n  . .\nmoves\n    X 0,0 p3\n  X 1,0 p3\n",
+        {"ragged indentation", "pattern p1\nkind 7\nclass 0\ndiagram\n  . .\nmoves\n    X 0,0 p3\n  X 1,0 p3\n",
          "pattern p1: move line indented to no earlier level"},
-        {"unknown label", "pattern p1\nkind 1\nclass 0\ndiagram\n  a .\nmoves\n  X b p3\n",
+        {"unknown label", "pattern p1\nkind 7\nclass 0\ndiagram\n  a .\nmoves\n  X b p3\n",
          "pattern p1: label 'b' is not in the diagram"},
-        {"label twice", "pattern p1\nkind 1\nclass 0\ndiagram\n  a a\n", "pattern p1: label 'a' used twice"},
-        {"tab", "pattern p1\nkind 1\nclass 0\ndiagram\n\t. .\n", "pattern p1: tab character"},
-        {"walls in a board-wide kind", "pattern p1\nkind 1\nclass 0\nplace edge\ndiagram\n  | .\n  | .\n",
+        {"label twice", "pattern p1\nkind 7\nclass 0\ndiagram\n  a a\n", "pattern p1: label 'a' used twice"},
+        {"tab", "pattern p1\nkind 7\nclass 0\ndiagram\n\t. .\n", "pattern p1: tab character"},
+        {"walls in a board-wide kind", "pattern p1\nkind 7\nclass 0\nplace edge\ndiagram\n  | .\n  | .\n",
          "pattern p1: off-board points '|' are drawn only in edge records of kinds 9 and 10"},
         {"broken wall", "pattern p1\nkind 9\nclass 0\nplace edge\ndiagram\n  | . . . .\n  | . . . .\n  . . . . .\n  | . . . .\n",
          "pattern p1: off-board points '|' must fill whole leading columns"},
@@ -127,9 +127,21 @@ TEST(PatternCompiler, RejectsMalformedSources)
          "pattern p1: a connection shape has class 1..8"},
         {"sequence without points", "pattern p1\nkind 10\nclass 8\ndiagram\n  . . . .\n  . . . .\n  . . . O\n  . . . q\nmoves\n  X q p3\n",
          "pattern p1: a connection shape of class 6..8 needs point1, point2 and a move tree"},
-        {"name twice", "pattern p1\nkind 1\nclass 0\ndiagram\n  .\npattern p1\nkind 1\nclass 0\ndiagram\n  .\n",
+        {"name twice", "pattern p1\nkind 7\nclass 0\ndiagram\n  .\npattern p1\nkind 7\nclass 0\ndiagram\n  .\n",
          "pattern p1: name used twice"},
         {"text before a pattern", "kind 1\n", "test.txt:1: text outside a pattern"},
+        {"class not the kind's", "pattern p1\nkind 2\nclass 1\ndiagram\n  X .\n",
+         "pattern p1: a record of kind 2 has class 2"},
+        {"shape move with a class", "pattern p1\nkind 7\nclass 4\ndiagram\n  X .\n",
+         "pattern p1: a record of kind 7 has class 0"},
+        // p2 is p1 turned a quarter, its colours exchanged and moved one column right.
+        {"twin shapes", "pattern p1\nkind 7\nclass 0\ndiagram\n  X . O\n  ? . ?\ncond 0,0 safe\n"
+                        "pattern p2\nkind 7\nclass 0\ndiagram\n  ? O ?\n  ? . .\n  ? X ?\ncond 1,0 safe\n",
+         "pattern p2: the same shape and conditions as pattern p1"},
+        {"twin edge shapes mirrored along the edge",
+         "pattern p1\nkind 4\nclass 4\nplace edge\ndiagram\n  . X\n  . .\n  . O\n"
+         "pattern p2\nkind 4\nclass 4\nplace edge\ndiagram\n  . X\n  . .\n  . O\n  ? ?\n",
+         "pattern p2: the same shape and conditions as pattern p1"},
     };
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,10 +152,58 @@ TEST(PatternCompiler, RejectsMalformedSources)
     }
 }
 
+TEST(PatternCompiler, ShapesAlikeOnlyInPartAreKept)
+{
+    // The twin of p1 with another condition on the same stone, the edge shape mirrored
+    // across the edge (never tried that way), and the same shape in another kind.
+    const char* text = R"(
+pattern p1
+kind 7
+class 0
+diagram
+  X . O
+  ? . ?
+cond 0,0 safe
+pattern p2
+kind 7
+class 0
+diagram
+  ? O ?
+  ? . .
+  ? X ?
+cond 1,2 libs>2
+pattern p3
+kind 4
+class 4
+place edge
+diagram
+  . X
+  . .
+  . O
+pattern p4
+kind 4
+class 4
+place edge
+diagram
+  X .
+  . .
+  O .
+pattern p5
+kind 5
+class 5
+diagram
+  X . O
+  ? . ?
+cond 0,0 safe
+)";
+    pattern_compiler::database db;
+    EXPECT_EQ(compile_text(text, db), "");
+}
+
 TEST(PatternCompiler, ConnectionShapesMustEndWithTheFallback)
 {
     pattern_compiler::database db;
-    std::string none = pattern_compiler::compile({{"a.txt", "pattern p1\nkind 1\nclass 0\ndiagram\n  .\n"}}, db);
+    std::string none = pattern_compiler::compile({{"a.txt", "pattern p1\nkind 7\nclass 0\ndiagram\n  .\n"}}, db);
     EXPECT_NE(none.find("no connection shapes"), std::string::npos) << none;
     std::string last = pattern_compiler::compile(
         {{"a.txt", std::string(FALLBACK) + "pattern late\nkind 10\nclass 4\ndiagram\n  . . . .\n  . . . .\n"
@@ -160,12 +220,12 @@ TEST(PatternCompiler, WritesRecordsByKindWithPreorderMoveTrees)
     const char* text = R"(
 pattern later-kind
 kind 2
-class 3
+class 2
 diagram
   . X
 pattern tree
 kind 1
-class 5
+class 1
 place edge
 diagram
   a b c
@@ -193,7 +253,7 @@ moves
     EXPECT_EQ(pattern_kind_first(10), 2);
     EXPECT_EQ(pattern_kind_end(10), 3);
 
-    EXPECT_EQ(pattern_class(0), 5);
+    EXPECT_EQ(pattern_class(0), 1);
     EXPECT_EQ(pattern_placement(0), PLACE_EDGE);
     EXPECT_EQ(pattern_width(0), 3);
     EXPECT_EQ(pattern_height(0), 2);
@@ -242,30 +302,30 @@ TEST(PatternCompiler, ChainsShareTailsAndFollowTheKeyRule)
     const char* text = R"(
 pattern open
 kind 1
-class 0
+class 1
 diagram
   ? ? ?
   . . ?
 pattern closed
 kind 3
-class 0
+class 3
 diagram
   ? ? ?
   X O ?
 pattern free
 kind 3
-class 0
+class 3
 diagram
   X
 pattern edge-free
 kind 4
-class 0
+class 4
 place edge
 diagram
   X
 pattern corner-empty
 kind 4
-class 0
+class 4
 place corner
 diagram
   . . .

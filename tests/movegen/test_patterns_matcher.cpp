@@ -238,7 +238,7 @@ TEST_F(PatternMatcher, OffBoardBoxes)
 const char* const SEQUENCE_DB = R"(
 pattern line-of-three
 kind 1
-class 0
+class 1
 diagram
   X a b c
 moves
@@ -247,18 +247,18 @@ moves
       X c p5
 pattern single-empty
 kind 2
-class 0
+class 2
 diagram
   .
 pattern two-by-two-empty
 kind 3
-class 0
+class 3
 diagram
   . .
   . .
 pattern x-next-to-o
 kind 4
-class 0
+class 4
 diagram
   X O
 )";
@@ -340,7 +340,7 @@ TEST_F(PatternMatcher, CaptureWidensTheRescanToTheCapturedStones)
     test_database tdb(R"(
 pattern two-by-two-empty
 kind 3
-class 0
+class 3
 diagram
   . .
   . .
@@ -387,7 +387,7 @@ diagram
 const char* const RANDOM_DB = R"(
 pattern line-of-three
 kind 1
-class 0
+class 1
 diagram
   X a b c
 moves
@@ -398,7 +398,7 @@ moves
   X b p4
 pattern x-next-to-o
 kind 4
-class 0
+class 4
 diagram
   X O .
   . . ?
@@ -408,7 +408,7 @@ moves
       O 2,0 p2
 pattern hane
 kind 2
-class 0
+class 2
 diagram
   . X .
   X O a
@@ -421,7 +421,7 @@ moves
       X 2,2 p3
 pattern edge-crawl
 kind 3
-class 0
+class 3
 place edge
 diagram
   . .
@@ -432,7 +432,7 @@ moves
     O 0,2 p4
 pattern corner-stone
 kind 5
-class 0
+class 5
 place corner
 diagram
   . . .
@@ -559,7 +559,7 @@ TEST_F(PatternMatcher, FailedConditionsDropTheMatchBeforeItsMove)
     test_database tdb(R"(
 pattern needs-liberties
 kind 1
-class 0
+class 1
 diagram
   X a b
 cond 0,0 libs>2
@@ -1141,15 +1141,6 @@ cond 3,2 point1
 cond 3,4 point2
 moves
   X q p5
-pattern any-gap
-kind 10
-class 1
-diagram
-  ? ? ? ? ? ? ?
-  ? ? ? ? ? ? ?
-  ? ? ? O ? ? ?
-  ? ? ? q ? ? ?
-  ? ? ? O ? ? ?
 )");
     setup(R"(
         . . . . . . . . .
