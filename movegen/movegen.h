@@ -97,3 +97,6 @@ void pattern_reasons(int color, int score);
 // A new list of the urgent reply points (EOL for none); n further earlier moves are
 // looked at. Not to be called before the first move.
 cell_list urgent_replies(float ignored, int n);
+// Checks the pattern reason in reason_records[record] again after the trial move m of
+// color; writes the record's used byte and answers it.
+int check_pattern_reason(int record, int m, int color);

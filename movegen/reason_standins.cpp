@@ -47,3 +47,8 @@ cell_list urgent_replies(float, int)
 {
     return EOL;
 }
+
+int check_pattern_reason(int, int, int)
+{
+    return 0;
+}
