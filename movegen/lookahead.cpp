@@ -137,6 +137,11 @@ void front_hash_move(uint64_t key, int begin, int end)
 
 } // namespace
 
+void lookahead_new_game()
+{
+    expected_sequence.fill(EOL);
+}
+
 int lookahead_play(int point, int color, int rules)
 {
     return try_move(point, color, rules, nullptr, 0) == TRY_MOVE_PLAYED ? 0 : 1;

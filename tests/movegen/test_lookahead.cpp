@@ -6,6 +6,7 @@
 // after each of whose trial moves everything the move touched is as found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -364,6 +365,128 @@ TEST_F(Lookahead, ClockIsKeptAtEveryDepth)
                                      move_count - 1, 0, r.deadline);
         list_free(line);
         EXPECT_EQ(v == -32767, r.stops);
+    }
+}
+
+// Everything a trial move may touch, to compare before and after it.
+struct trial_state {
+    std::string board = ab::render();
+    int moves = move_count;
+    std::vector<int32_t> search = std::vector<int32_t>(search_moves.begin(), search_moves.begin() + search_move_count);
+    std::array<uint64_t, MOVE_HASH_WORDS> hashes = move_hashes[move_count];
+    int16_t ko = ko_point;
+    int32_t pass = pass_score;
+    std::array<int32_t, 2> captured = prisoners;
+    std::array<int32_t, NUM_CORNERS> corners = corner_state;
+    std::array<int32_t, NUM_CORNERS> offbook = joseki_offbook;
+    std::array<int32_t, NUM_CORNERS> pos = joseki_pos;
+    std::array<int32_t, NUM_CORNERS> mirror = joseki_mirror;
+    std::vector<std::array<int, 6>> matches = all_matches();
+    int cells = pool_cells();
+
+    // Every match on the board by its fields (its number aside).
+    static std::vector<std::array<int, 6>> all_matches()
+    {
+        std::vector<std::array<int, 6>> out;
+        for (int p = 0; p < num_points; p++)
+            for (uint16_t c = point_matches[p]; c != EOL; c = list_next[c]) {
+                const pattern_match& m = pattern_matches[list_value[c]];
+                out.push_back({p, m.pattern, m.orientation, m.color_flag, m.move_index, m.move_number});
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Cells in use, less the readers' leftovers above the stack, the expected lines and
+    // the reason lists (which the trial may lengthen), and the dependency marks and
+    // queued results, which grow and shrink with what the readers read.
+    static int pool_cells()
+    {
+        int n = ab::snapshot::cells_in_use();
+        for (cell_list l : expected_sequence)
+            n -= list_length(l);
+        for (cell_list l : point_reasons)
+            n -= list_length(l);
+        for (cell_list l : point_deps)
+            n -= list_length(l);
+        for (cell_list l : result_points)
+            n -= list_length(l);
+        return n - list_length(dirty_list);
+    }
+    void expect_same(const trial_state& now) const
+    {
+        EXPECT_EQ(now.board, board);
+        EXPECT_EQ(now.moves, moves);
+        EXPECT_EQ(now.search, search);
+        EXPECT_EQ(now.hashes, hashes);
+        EXPECT_EQ(now.ko, ko);
+        EXPECT_EQ(now.pass, pass);
+        EXPECT_EQ(now.captured, captured);
+        EXPECT_EQ(now.corners, corners);
+        EXPECT_EQ(now.offbook, offbook);
+        EXPECT_EQ(now.pos, pos);
+        EXPECT_EQ(now.mirror, mirror);
+        EXPECT_EQ(now.matches, matches);
+        EXPECT_EQ(now.cells, cells);
+    }
+};
+
+struct seeded_game {
+    int size;
+    int level;
+    int rules;
+    int moves;
+    float depth;
+    unsigned seed;
+};
+
+// Random games; every few moves the root reasons of the side to move and a trial of its
+// best few points and the pass, first tries and later ones.
+TEST_F(Lookahead, SeededTrialsLeaveEverythingAsFound)
+{
+    lookahead_clock = &tick_count;
+    const seeded_game games[] = {{9, 2, RULES_JAPANESE, 40, 1.0F, 21}, {9, 5, RULES_CHINESE, 40, 1.0F, 22},
+                                 {13, 3, RULES_CGOS, 50, 0.0F, 23},    {13, 4, RULES_JAPANESE, 50, 1.0F, 24},
+                                 {19, 5, RULES_CHINESE, 60, 0.0F, 25}};
+    for (const seeded_game& g : games) {
+        SCOPED_TRACE(testing::Message() << g.size << "x" << g.size << " level " << g.level << " rules " << g.rules);
+        std::mt19937 rng(g.seed);
+        new_game(g.size, 325, 1, 1000);
+        set_level(g.level);
+        int color = BLACK;
+        int tried = 0;
+        for (int i = 0; i < g.moves; i++) {
+            int p = static_cast<int>(rng() % static_cast<unsigned>(num_points));
+            if (try_move(p, color, g.rules, nullptr, 0) != TRY_MOVE_PLAYED)
+                continue;
+            color = 1 - color;
+            if (i % 9 != 8)
+                continue;
+            run_eval_passes(0);
+            set_phase_margin();
+            hash_tables_clear();
+            (void)generate_move_reasons(-assess_position(color, 0, g.rules), color, 0, g.rules, 0);
+            std::vector<int> points;
+            for (int q = 0; q < num_points; q++)
+                if (point_string[q] == NOSTRING && move_value[0][q] > 0)
+                    points.push_back(q);
+            std::stable_sort(points.begin(), points.end(), [](int a, int b) { return move_value[0][a] > move_value[0][b]; });
+            points.resize(std::min<size_t>(points.size(), 3));
+            points.push_back(PASS);
+            for (int first : {1, 0}) {
+                for (int q : points) {
+                    SCOPED_TRACE(testing::Message() << "move " << move_count << " " << ab::vertex(q) << " first " << first);
+                    run_eval_passes(0);
+                    const trial_state before;
+                    int32_t v = lookahead_try_move(q, -32767, 0x7FFF, color, 0, g.rules, g.depth,
+                                                   tick_count() + 60000, first && q != PASS);
+                    before.expect_same(trial_state{});
+                    EXPECT_TRUE(v == -32767 || v == 0x7FFF || (v > -32767 && v < 32767));
+                    EXPECT_FALSE(ab::list_values(expected_sequence[q]).empty());
+                    tried++;
+                }
+            }
+        }
+        EXPECT_GT(tried, 0);
     }
 }
 
