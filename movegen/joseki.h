@@ -78,6 +78,14 @@ void joseki_advance_corner(int point, int colour, int c);
 // EMPTY at the root.
 int joseki_node_color(int c);
 
+// The 1-based corner distances x, y of a board point for corner c.
+void corner_distances(int point, int c, int& x, int& y);
+// The board point at 0-based corner distances (column, row) of corner c.
+int corner_board_point(int c, int dcol, int drow);
+// The colour whose move would follow corner c's current node without a tenuki: the
+// other colour than colour at the root and after an empty node point.
+int joseki_previous_color(int c, int colour);
+
 // 1 when point lies in corner c's zone: both distances at most
 // max((board_size + 1) / 2, 6) + margin and their sum at most that plus 5.
 int in_corner_zone(int point, int c, int margin);
@@ -107,3 +115,19 @@ int joseki_first_continuation(int c, int colour);
 // The continuation after point in the same list, open orientations giving both
 // readings; the first when point is the last or not in the list; NOSQUARE when empty.
 int joseki_next_continuation(int point, int c, int colour);
+
+// Calls visit(node) for each continuation of corner c's current node that a move of
+// colour may follow, prev being joseki_previous_color: point children when prev
+// differs from colour, the first child of each tenuki unit when it is the same. Stops
+// when visit returns true.
+template <typename Visit>
+void joseki_for_continuations(int c, int prev, int colour, Visit visit)
+{
+    for (int32_t child = joseki_first_child(joseki_pos[c]); child != 0; child = joseki_next_sibling(child)) {
+        bool tenuki = joseki_tree[child] == JOSEKI_TENUKI;
+        if (tenuki != (prev == colour))
+            continue;
+        if (visit(tenuki ? joseki_first_child(child) : child))
+            return;
+    }
+}

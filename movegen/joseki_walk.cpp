@@ -26,25 +26,6 @@ bool in_walker_area(int x, int y)
     return x <= JOSEKI_MAX_DIST && y <= JOSEKI_MAX_DIST && x + y <= JOSEKI_MAX_DIST_SUM;
 }
 
-// Corner distances (1-based) of a board point for corner c.
-void corner_distances(int point, int c, int& x, int& y)
-{
-    x = point_x[point] + 1;
-    y = point_y[point] + 1;
-    if (c & 1)
-        x = board_size + 1 - x;
-    if (c >= 2)
-        y = board_size + 1 - y;
-}
-
-// The board point at 0-based corner distances (column, row) of corner c.
-int corner_board_point(int c, int dcol, int drow)
-{
-    int col = (c & 1) ? board_size - 1 - dcol : dcol;
-    int row = c >= 2 ? board_size - 1 - drow : drow;
-    return row * board_size + col;
-}
-
 int stone_color(int point)
 {
     return string_color[point_string[point]];
@@ -71,30 +52,6 @@ int node_type(int32_t offset)
     return joseki_node_attr(offset) & JOSEKI_ATTR_TYPE;
 }
 
-// The colour whose move would follow corner c's current node without a tenuki.
-int previous_color(int c, int colour)
-{
-    if (joseki_pos[c] == 0)
-        return other_color(colour);
-    int prev = joseki_node_color(c);
-    return prev == EMPTY ? other_color(colour) : prev;
-}
-
-// Calls visit(node) for each continuation of corner c's current node that a move of
-// colour may follow: point children when prev differs from colour, the first child of
-// each tenuki unit when it is the same. Stops when visit returns true.
-template <typename Visit>
-void for_continuations(int c, int prev, int colour, Visit visit)
-{
-    for (int32_t child = joseki_first_child(joseki_pos[c]); child != 0; child = joseki_next_sibling(child)) {
-        bool tenuki = is_tenuki(child);
-        if (tenuki != (prev == colour))
-            continue;
-        if (visit(tenuki ? joseki_first_child(child) : child))
-            return;
-    }
-}
-
 // The board point of a continuation node in corner c, read with the tree's x as the
 // row distance unless direct; NOSQUARE when it lies off the board.
 int continuation_point(int c, int32_t node, bool direct)
@@ -115,6 +72,31 @@ bool proposed_type(int32_t node)
 }
 
 } // namespace
+
+void corner_distances(int point, int c, int& x, int& y)
+{
+    x = point_x[point] + 1;
+    y = point_y[point] + 1;
+    if (c & 1)
+        x = board_size + 1 - x;
+    if (c >= 2)
+        y = board_size + 1 - y;
+}
+
+int corner_board_point(int c, int dcol, int drow)
+{
+    int col = (c & 1) ? board_size - 1 - dcol : dcol;
+    int row = c >= 2 ? board_size - 1 - drow : drow;
+    return row * board_size + col;
+}
+
+int joseki_previous_color(int c, int colour)
+{
+    if (joseki_pos[c] == 0)
+        return other_color(colour);
+    int prev = joseki_node_color(c);
+    return prev == EMPTY ? other_color(colour) : prev;
+}
 
 void joseki_init()
 {
@@ -185,10 +167,10 @@ void joseki_advance_corner(int point, int colour, int c)
     int v = m == JOSEKI_MIRROR_SWAPPED ? x : y;
     if (joseki_pos[c] == 0)
         corner_owner[c] = colour;
-    int prev = previous_color(c, colour);
+    int prev = joseki_previous_color(c, colour);
 
     int32_t found = 0;
-    for_continuations(c, prev, colour, [&](int32_t node) {
+    joseki_for_continuations(c, prev, colour, [&](int32_t node) {
         int xn, yn;
         joseki_node_coord(node, xn, yn);
         if (u == xn && v == yn) {
@@ -374,7 +356,7 @@ int joseki_first_continuation(int c, int colour)
 {
     bool direct = joseki_mirror[c] == JOSEKI_MIRROR_DIRECT;
     int result = NOSQUARE;
-    for_continuations(c, previous_color(c, colour), colour, [&](int32_t node) {
+    joseki_for_continuations(c, joseki_previous_color(c, colour), colour, [&](int32_t node) {
         if (!proposed_type(node))
             return false;
         result = continuation_point(c, node, direct);
@@ -402,7 +384,7 @@ int joseki_next_continuation(int point, int c, int colour)
         after_point = p == point;
         return false;
     };
-    for_continuations(c, previous_color(c, colour), colour, [&](int32_t node) {
+    joseki_for_continuations(c, joseki_previous_color(c, colour), colour, [&](int32_t node) {
         if (!proposed_type(node))
             return false;
         if (entry(continuation_point(c, node, direct)))

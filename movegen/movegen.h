@@ -72,6 +72,94 @@ void contact_shape_reasons(int color);
 // reading path are taken back; the list pool is left as found.
 int liberty_shortage_reasons(int color);
 
+// ---- Opening corner moves (movegen/opening_corners.cpp) ------------------------------
+// A point (x, y) of a corner is the point at corner distances x (from the corner's
+// vertical edge) and y (from its horizontal edge), both from 1.
+
+// The other corner of the same horizontal edge, and of the same vertical edge.
+inline constexpr std::array<int, NUM_CORNERS> corner_nbr_h = {1, 0, 3, 2};
+inline constexpr std::array<int, NUM_CORNERS> corner_nbr_v = {2, 3, 0, 1};
+
+// On an empty board of 9 or less: reason 147 at the centre. Otherwise, while some corner
+// is empty, the opening points of the empty corners (of corner 1 alone, or of a random
+// one when randomize is set, while all four are empty). 1 when it proposed the opening
+// moves (the pipeline then stops), 0 when every corner is taken. handicap is not read.
+int opening_corner_moves(int color, int randomize, int handicap);
+// The opening reasons of empty corner j, n being the number of empty corners: at the
+// 3-3 point, at the two 3-4 points, at the 4-4 point, at the two 3-5 and two 4-5 points.
+void opening_33_reasons(int j, int n, int color);
+void opening_34_reasons(int j, int n, int color);
+void opening_44_reasons(int j, int n, int color);
+void opening_35_reasons(int j, int n);
+void opening_45_reasons(int j);
+// On boards of 13 and more: the approaches to the opponent's lone 3-4 and outer
+// stones, urgent when the opponent has exactly one enclosure.
+void corner_approach_moves(int color);
+// Reasons 143 (and 7 when urgent) at the approach points of every corner the opponent
+// of color owns with a lone 3-4 or outer stone.
+void approach_moves(int urgent, int color);
+// Reason 112 at the 3-3 point under each opponent 4-4 stone with its corner still open.
+void corner_invasion_reasons(int color);
+
+// The board point (a, b) of corner c, a and b exchanged when swap is set.
+int corner_point(int c, int a, int b, int swap);
+// 0 top left, 1 top right, 2 bottom left, 3 bottom right by the point's half of the
+// board; 4 for PASS and NOSQUARE.
+int point_quadrant(int p);
+// corner_owner of corner c; EMPTY for c = -1.
+int corner_owner_at(int c);
+// Corner tests on the board and the corners' move counts: c empty; holding one stone,
+// on its 4-4 point, on a 3-4 point, or on a 3-5 or 4-5 point; holding two stones that
+// make an enclosure.
+int corner_empty(int c);
+int corner_has_44(int c);
+int corner_has_34(int c);
+int corner_has_outer_stone(int c);
+int corner_has_enclosure(int c);
+// The corner a stone on c's 3-4 points faces: the other corner of the horizontal edge
+// when (3, 4) is occupied, of the vertical edge when it is empty.
+int facing_corner_at(int c);
+// facing_corner_at when c holds a lone 3-4 stone, else -1.
+int corner_34_facing(int c);
+// The one-space high and the small knight approach points of c's lone 3-4 stone; -1
+// when c holds none.
+int jump_approach_point(int c);
+int knight_approach_point(int c);
+// 1 when the k-th neighbour corner of c (0 horizontal, 1 vertical) holds a lone 3-4
+// stone of colour not facing c, or the other neighbour is colour's and faces c.
+int near_lone_34(int c, int k, int colour);
+
+// ---- Joseki move reasons (movegen/joseki_reasons.cpp) --------------------------------
+
+// The continuation map's size: a 19x19 board and two bytes more.
+inline constexpr int JOSEKI_MAP_SIZE = 363;
+
+// Clears the pending marks, then on boards of 17 and more, up to num_points / 2 moves
+// and after a move on the board, proposes every corner's book continuations.
+void joseki_move_reasons(int color);
+// The reasons of corner c's continuations; flag says the corner wants an answer now.
+void joseki_corner_reasons(int c, int flag, int color);
+// The reasons of one continuation node at point of corner c, off the book offbook - 1
+// moves; marks the corner's joseki pending.
+void add_joseki_reason(int32_t node, int point, int offbook, int flag, int c, int color);
+// 1 when a move at point, carrying none of the joseki-keeping reasons, would abandon a
+// joseki pending in a corner whose quarter holds the point.
+int breaks_joseki(int point);
+// 1 when a stone of string s lies in the quarter of a corner with a pending joseki.
+int point_near_active_joseki(int s);
+// Clears map (JOSEKI_MAP_SIZE bytes) and marks the empty points of corner c's book
+// continuations for color with a character by node type; returns their number, two
+// for a node read in both orientations; 0 off the book.
+int joseki_continuation_map(int c, int color, uint8_t* map);
+// 1 when point is one of corner c's continuations for color (type 9 left out).
+int is_joseki_continuation(int point, int c, int color);
+// The n-th continuation (from 1) of corner c for color; PASS when there are fewer.
+int joseki_nth_continuation(int c, int color, int n);
+// Marks map at column x, row y, when that point is empty, with type's character of text.
+void joseki_mark_point(int x, int y, int type, const char* text, uint8_t* map);
+// Both pending marks of every corner to 0.
+void joseki_clear_pending();
+
 // ---- Urgent replies (movegen/urgent_replies.cpp) ---------------------------------------
 
 // A new list of the points that answer the last move, in the order of the rules that
@@ -245,10 +333,3 @@ void vital_point_reasons(int a);
 // Each adds nothing and answers 0 or EOL until its own code replaces it.
 
 void scan_side(int start, int along, int inward, int color);
-// 1 when it proposed the opening moves (the pipeline then stops), 0 otherwise.
-int opening_corner_moves(int color, int randomize, int handicap);
-void corner_approach_moves(int color);
-void corner_invasion_reasons(int color);
-void joseki_move_reasons(int color);
-// 1 when a stone of string s lies in the quarter of a corner with a pending joseki.
-int point_near_active_joseki(int s);

@@ -3,19 +3,3 @@
 #include "movegen/movegen.h"
 
 void scan_side(int, int, int, int) {}
-
-int opening_corner_moves(int, int, int)
-{
-    return 0;
-}
-
-void corner_approach_moves(int) {}
-
-void corner_invasion_reasons(int) {}
-
-void joseki_move_reasons(int) {}
-
-int point_near_active_joseki(int)
-{
-    return 0;
-}

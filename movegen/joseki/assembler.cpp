@@ -1,6 +1,6 @@
 // Joseki book assembler: parses the move lines into a tree of nodes, merging common
-// beginnings, lays the tree out in preorder as bytes, patches the jumps and checks the
-// bytes it wrote.
+// beginnings, replays every line on a board to check that each move is legal, lays the
+// tree out in preorder as bytes, patches the jumps and checks the bytes it wrote.
 //
 // Each source line is one walk from the root (or from a labelled node) down the tree;
 // a move already present among the children of the current node is reused, so lines
@@ -10,6 +10,7 @@
 #include "movegen/joseki/assembler.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <sstream>
@@ -324,6 +325,172 @@ struct assembler {
         check_mirrors(0, true);
     }
 
+    // ---- Replaying the lines ----------------------------------------------------------
+    // Every line is played out on an empty board, in the upper left corner with x as
+    // the column: through each tenuki (the player to move plays elsewhere, which lifts
+    // a ko) and through each jump (its continuations played on the position the line
+    // has reached, by the colour the jump gives). A move on an occupied point, a suicide
+    // or the immediate retaking of a ko is an error on the line that made the move.
+
+    static constexpr int REPLAY_SIZE = 19;
+    static constexpr int REPLAY_MAX_MOVES = 400;
+    static constexpr int8_t NO_STONE = -1;
+
+    struct replay_board {
+        std::array<int8_t, REPLAY_SIZE * REPLAY_SIZE> cell;
+        int ko = -1; // the point the player to move may not take at once; -1 none
+    };
+
+    static void neighbours(int p, int out[4], int& n)
+    {
+        int col = p % REPLAY_SIZE;
+        int row = p / REPLAY_SIZE;
+        n = 0;
+        if (col > 0)
+            out[n++] = p - 1;
+        if (col < REPLAY_SIZE - 1)
+            out[n++] = p + 1;
+        if (row > 0)
+            out[n++] = p - REPLAY_SIZE;
+        if (row < REPLAY_SIZE - 1)
+            out[n++] = p + REPLAY_SIZE;
+    }
+
+    // The stones of the string on p and its number of liberties.
+    static int string_at(const replay_board& b, int p, std::vector<int>& stones)
+    {
+        std::vector<bool> seen(b.cell.size(), false);
+        std::vector<bool> lib(b.cell.size(), false);
+        int libs = 0;
+        stones.assign(1, p);
+        seen[p] = true;
+        for (size_t i = 0; i < stones.size(); i++) {
+            int nb[4];
+            int n;
+            neighbours(stones[i], nb, n);
+            for (int k = 0; k < n; k++) {
+                int q = nb[k];
+                if (b.cell[q] == NO_STONE) {
+                    if (!lib[q])
+                        libs++;
+                    lib[q] = true;
+                } else if (b.cell[q] == b.cell[p] && !seen[q]) {
+                    seen[q] = true;
+                    stones.push_back(q);
+                }
+            }
+        }
+        return libs;
+    }
+
+    // Plays colour's stone at x-y; an empty string, or why the move is not legal.
+    static std::string replay_move(replay_board& b, int x, int y, int colour)
+    {
+        int p = (y - 1) * REPLAY_SIZE + (x - 1);
+        if (b.cell[p] != NO_STONE)
+            return "is played on an occupied point";
+        if (p == b.ko)
+            return "retakes the ko at once";
+        b.cell[p] = static_cast<int8_t>(colour);
+        int nb[4];
+        int n;
+        neighbours(p, nb, n);
+        int captured = 0;
+        int captured_at = -1;
+        std::vector<int> stones;
+        for (int k = 0; k < n; k++) {
+            int q = nb[k];
+            if (b.cell[q] != 1 - colour || string_at(b, q, stones) != 0)
+                continue;
+            for (int s : stones)
+                b.cell[s] = NO_STONE;
+            captured += static_cast<int>(stones.size());
+            captured_at = q;
+        }
+        int libs = string_at(b, p, stones);
+        if (libs == 0)
+            return "is a suicide";
+        b.ko = captured == 1 && stones.size() == 1 && libs == 1 ? captured_at : -1;
+        return {};
+    }
+
+    // The node whose children a jump to label continues with; -1 when there is none
+    // (the jump checks have reported it).
+    int continuation_of(const std::string& label) const
+    {
+        std::string at = label;
+        for (int steps = 0; steps <= static_cast<int>(labels.size()); steps++) {
+            auto it = labels.find(at);
+            if (it == labels.end())
+                return -1;
+            const src_node& n = nodes[it->second.first];
+            if (!n.children.empty())
+                return it->second.first;
+            if (n.jump.empty())
+                return -1;
+            at = n.jump;
+        }
+        return -1;
+    }
+
+    void replay_error(const src_node& n, const std::string& why, int via)
+    {
+        std::string text = move_text(n) + " " + why;
+        if (via != 0)
+            text += " (reached through the jump on line " + std::to_string(via) + ")";
+        error(n.line, text);
+    }
+
+    // Plays the continuations of node id, colour to move, on board b. via is the line
+    // of the last jump taken, 0 for none.
+    void replay_children(int id, const replay_board& b, int colour, int moves, int via)
+    {
+        const src_node& n = nodes[id];
+        int from = id;
+        if (!n.jump.empty()) {
+            from = continuation_of(n.jump);
+            if (from < 0)
+                return;
+            via = n.jump_line;
+        }
+        if (moves > REPLAY_MAX_MOVES) {
+            error(via, "the lines through the jumps run past " + std::to_string(REPLAY_MAX_MOVES) +
+                           " moves: a jump leads back into its own line");
+            return;
+        }
+        for (int c : nodes[from].children) {
+            replay_board next = b;
+            int mover = colour;
+            int g = c;
+            if (nodes[c].tenuki) {
+                next.ko = -1;
+                mover = 1 - colour;
+                g = nodes[c].children[0];
+            }
+            const src_node& m = nodes[g];
+            std::string why = replay_move(next, m.x, m.y, mover);
+            if (!why.empty()) {
+                replay_error(m, why, via);
+                continue;
+            }
+            // A swapped jump gives the move back to the player of its node: the other
+            // side has played elsewhere, which lifts a ko.
+            int after = 1 - mover;
+            if (!m.jump.empty() && m.swap) {
+                after = mover;
+                next.ko = -1;
+            }
+            replay_children(g, next, after, moves + 1, via);
+        }
+    }
+
+    void replay()
+    {
+        replay_board b;
+        b.cell.fill(NO_STONE);
+        replay_children(0, b, 0, 0, 0);
+    }
+
     void emit(int id, bool sibling, int depth, joseki_book& book, std::vector<std::pair<size_t, int>>& patches)
     {
         src_node& n = nodes[id];
@@ -445,6 +612,8 @@ int joseki_assemble(std::string_view source, std::string_view name, joseki_book&
     a.parse(source);
     if (a.error_count == 0)
         a.check();
+    if (a.error_count == 0)
+        a.replay();
     if (a.error_count != 0)
         return a.error_count;
     a.layout(book);

@@ -23,8 +23,12 @@ struct joseki_book {
     joseki_book_stats stats;
 };
 
-// Assembles source text. Returns 0 with the tree in book, or the number of errors found,
-// each appended to errors as one "name:line: message" line (name is the source's name).
+// Assembles source text. Every line is replayed on an empty 19x19 board, in the upper
+// left corner with captures and the simple ko rule (a tenuki lifts the ko), through
+// each jump in the colour it gives; a move on an occupied point, a suicide or an
+// immediate ko recapture is an error of the line that made the move. Returns 0 with
+// the tree in book, or the number of errors found, each appended to errors as one
+// "name:line: message" line (name is the source's name).
 [[nodiscard]] int joseki_assemble(std::string_view source, std::string_view name, joseki_book& book,
                                   std::string& errors);
 

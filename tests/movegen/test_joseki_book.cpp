@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
+#include "board/rules.h"
+#include "engine/engine.h"
 #include "movegen/joseki.h"
 #include "movegen/joseki/assembler.h"
 
@@ -155,6 +158,48 @@ TEST_F(JosekiBook, SourceErrorsNameTheLine)
     }
 }
 
+// The lines are played out on a board: in the ko, White's 2-2 takes Black's 3-2, which
+// Black may take back only after a move in between.
+constexpr const char* KO_LINE = "2-1 3-1 1-2 4-2 3-2 3-3 2-3 2-2";
+
+TEST_F(JosekiBook, ReplayRefusesIllegalMoves)
+{
+    struct replay_case {
+        const char* name;
+        std::string source;
+        const char* message; // null: accepted
+    };
+    const replay_case cases[] = {
+        {"occupied point", "4-4 6-3 3-6 .\n4-4 6-3 6-3 .\n", "book:2: 6-3 is played on an occupied point"},
+        {"occupied through a tenuki", "4-4 tenuki 4-4 .\n", "book:1: 4-4 is played on an occupied point"},
+        {"suicide", "2-1 3-3 1-2 1-1 .\n", "book:1: 1-1 is a suicide"},
+        {"ko retaken at once", std::string(KO_LINE) + " 3-2 .\n", "book:1: 3-2 retakes the ko at once"},
+        {"capture, then a play on the captured point", std::string(KO_LINE) + " 5-5 3-2 .\n", nullptr},
+        {"ko retaken after a tenuki", std::string(KO_LINE) + " tenuki 5-5 3-2 .\n", nullptr},
+        {"a capturing move is no suicide", std::string(KO_LINE) + " .\n", nullptr},
+        {"occupied through a jump", "4-4 6-3 @a 3-3 .\n3-3 4-4 => @a\n",
+         "book:1: 3-3 is played on an occupied point (reached through the jump on line 2)"},
+        // 1-1 fills the eye of the stones on 2-1 and 1-2: Black's on the first line,
+        // White's on the second, whose player moves again through the swapped jump.
+        {"a swapped jump gives the move back", "2-1 3-3 1-2 4-4 @s 1-1 .\n5-5 2-1 3-3 1-2 => @s swap\n",
+         nullptr},
+        {"a plain jump alternates", "2-1 3-3 1-2 4-4 @s 1-1 .\n5-5 2-1 3-3 1-2 => @s\n",
+         "book:1: 1-1 is a suicide (reached through the jump on line 2)"},
+    };
+    for (const replay_case& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        joseki_book book;
+        std::string errors;
+        int result = joseki_assemble(rc.source, "book", book, errors);
+        if (rc.message == nullptr) {
+            EXPECT_EQ(result, 0) << errors;
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_NE(errors.find(rc.message), std::string::npos) << errors;
+        }
+    }
+}
+
 TEST_F(JosekiBook, MirrorsAreFineOnceTheOrientationIsFixed)
 {
     assemble_ok("4-3 3-5 5-4 .\n4-3 3-5 4-5 .\n4-4 6-3 3-6 5-3 .\n4-4 6-3 3-6 3-5 .\n");
@@ -238,6 +283,83 @@ TEST_F(JosekiBook, BuiltInTreeIsTheAssembledBook)
     }
     EXPECT_EQ(nodes, book.stats.nodes);
     EXPECT_EQ(tenuki, book.stats.tenuki);
+}
+
+// One move of a book line: the node it reaches and its corner distances, whether the
+// other side played elsewhere before it, and whether it ends in a swapped jump (its
+// player moves again).
+struct line_step {
+    int32_t node;
+    int x;
+    int y;
+    bool after_tenuki;
+    bool swapped_jump;
+};
+
+// Every line of the tree in use from the root to a node without child, jumps followed.
+void book_lines(int32_t node, std::vector<line_step>& path, std::vector<std::vector<line_step>>& lines)
+{
+    ASSERT_LT(path.size(), 100U) << "a line runs in a circle";
+    int32_t child = joseki_first_child(node);
+    if (child == 0 && node != 0) {
+        lines.push_back(path);
+        return;
+    }
+    for (; child != 0; child = joseki_next_sibling(child)) {
+        bool tenuki = joseki_tree[child] == JOSEKI_TENUKI;
+        int32_t g = tenuki ? joseki_first_child(child) : child;
+        line_step step{g, 0, 0, tenuki, false};
+        joseki_node_coord(g, step.x, step.y);
+        int attr = joseki_node_attr(g);
+        step.swapped_jump = (attr & JOSEKI_ATTR_JUMP) && (attr & JOSEKI_ATTR_SWAP);
+        path.push_back(step);
+        book_lines(g, path, lines);
+        path.pop_back();
+    }
+}
+
+// Every built-in line, played in the top left corner in both orientations on the game
+// path: each move is legal and keeps the corner on the book at the line's node to the
+// end. Moves elsewhere go to the far corner, never next to each other.
+TEST_F(JosekiBook, EveryBuiltInLinePlaysToItsEnd)
+{
+    joseki_init();
+    std::vector<line_step> path;
+    std::vector<std::vector<line_step>> lines;
+    book_lines(0, path, lines);
+    ASSERT_FALSE(lines.empty());
+    for (const std::vector<line_step>& line : lines) {
+        for (bool swapped : {false, true}) {
+            new_game(19, 325, 1, 1000);
+            joseki_init();
+            int colour = BLACK;
+            int away = 0;
+            auto elsewhere = [&] {
+                int p = (18 - 2 * (away / 4)) * 19 + 18 - 2 * (away % 4);
+                away++;
+                ASSERT_LT(away, 16);
+                ASSERT_EQ(try_move_simple(p, colour, RULES_JAPANESE), TRY_MOVE_PLAYED);
+                colour = 1 - colour;
+            };
+            std::string moves;
+            for (const line_step& step : line) {
+                if (step.after_tenuki) {
+                    moves += "tenuki ";
+                    elsewhere();
+                }
+                moves += std::to_string(step.x) + "-" + std::to_string(step.y) + " ";
+                int p = swapped ? (step.x - 1) * 19 + step.y - 1 : (step.y - 1) * 19 + step.x - 1;
+                ASSERT_EQ(try_move_simple(p, colour, RULES_JAPANESE), TRY_MOVE_PLAYED) << moves << swapped;
+                ASSERT_EQ(joseki_offbook[0], JOSEKI_IN_BOOK) << moves << swapped;
+                ASSERT_EQ(joseki_pos[0], step.node) << moves << swapped;
+                colour = 1 - colour;
+                if (step.swapped_jump) {
+                    moves += "(swap) ";
+                    elsewhere();
+                }
+            }
+        }
+    }
 }
 
 } // namespace

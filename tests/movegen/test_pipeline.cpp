@@ -55,6 +55,15 @@ int reason_cells()
     return n;
 }
 
+// setup_game places the stones without the corner walkers: count them in the corners'
+// zones as the game would, so that the opening generator sees no empty corner.
+void count_corner_stones()
+{
+    for (int m = 0; m < move_count; m++)
+        for (int c = 0; c < NUM_CORNERS; c++)
+            corner_state[c] += in_corner_zone(move_point[m], c, CORNER_ZONE_MARGIN);
+}
+
 class PipelineTest : public ::testing::Test {
 protected:
     game_call_trace trace;
@@ -65,6 +74,7 @@ protected:
         joseki_init();
         run_threshold = {run_threshold_black[0], run_threshold_white[0]};
         ASSERT_EQ(ab::setup_game(DIAGRAM), 0);
+        count_corner_stones();
         reason_trace = &trace;
     }
     void TearDown() override
@@ -157,6 +167,7 @@ TEST_F(PipelineTest, GatesFollowLevelPhaseRulesKoAndWinningState)
         SCOPED_TRACE(testing::Message() << "level " << r.level << " phase " << r.phase << " rules " << r.rules
                                         << " ko " << r.ko << " winning " << r.winning << " passed " << r.passed_out);
         ASSERT_EQ(ab::setup_game(DIAGRAM), 0);
+        count_corner_stones();
         for (int i = 0; r.passed_out && i < num_points; i++)
             ASSERT_EQ(place_stone(PASS, i % 2, 1), PLACE_LEGAL);
         at_level(r.level);
