@@ -177,17 +177,6 @@ int corner_point(int c, int dcol, int drow)
     return point_step(corner, (c & 1) ? -dcol : dcol, c >= 2 ? -drow : drow);
 }
 
-// 1-based corner distances of a board point for corner c.
-void corner_distances(int p, int c, int& x, int& y)
-{
-    x = point_x[p] + 1;
-    y = point_y[p] + 1;
-    if (c & 1)
-        x = board_size + 1 - x;
-    if (c >= 2)
-        y = board_size + 1 - y;
-}
-
 bool reason_is_used_save(const move_reason& r)
 {
     uint16_t f = reason_table[r.code].flags;
