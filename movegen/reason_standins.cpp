@@ -47,3 +47,15 @@ cell_list urgent_replies(float, int)
 {
     return EOL;
 }
+
+int breaks_joseki(int)
+{
+    return 0;
+}
+
+int32_t lookahead_try_move(int, int32_t, int32_t, int, int, int, float, uint32_t, int)
+{
+    return 0x7FFF;
+}
+
+void hash_tables_clear() {}
