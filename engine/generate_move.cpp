@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 
 #include "mcsearch/mcsearch.h"
+#include "movegen/lookahead.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
 

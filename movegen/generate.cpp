@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "movegen/lookahead.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
 

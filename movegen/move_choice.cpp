@@ -16,15 +16,15 @@
 #include "board/levels.h"
 #include "board/rules.h"
 #include "lifedeath/lifedeath.h"
+#include "movegen/lookahead.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
 
 namespace {
 
-constexpr int32_t NO_VALUE = -32767;
-constexpr int32_t OPEN_BOUND = 0x7FFF;
+constexpr int32_t NO_VALUE = LOOKAHEAD_NO_VALUE;
+constexpr int32_t OPEN_BOUND = LOOKAHEAD_NO_VALUE_NEGATED;
 constexpr int REASON_KO_FORBIDDEN = 36;
-constexpr int REASON_REFUSED = 105;
 constexpr int REASON_JOSEKI_FORBIDDEN = 148;
 constexpr int32_t FORBID_VALUE = -20000;
 // A running ko fight: more moves than this, and a ko point before each of the last
@@ -85,6 +85,8 @@ bool excluded(int p, int32_t count, const int16_t* list)
             return true;
     return false;
 }
+
+static_assert(NOISE_POINTS <= NOSQUARE && NOISE_LEVEL_SLOT < POINT_NOISE_ENTRIES);
 
 } // namespace
 

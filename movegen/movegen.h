@@ -86,13 +86,12 @@ inline constexpr std::array<int32_t, NUM_LEVELS> resign_points_by_level = {40, 4
 // Below this board size the resignation margin is two thirds.
 inline constexpr int RESIGN_FULL_SIZE = 13;
 
-// Opening noise per point 0..360 (added to move_value row 0 by collect_candidates and to
-// the lookahead's leaf values), per-move counters 362..367 zeroed by every knowledge
-// move, and the level argument of the last generate_move in NOISE_LEVEL_SLOT.
+// point_noise (movegen/lookahead.h): entries 0..360 the opening noise, 362..367 per-move
+// counters zeroed by every knowledge move, NOISE_LEVEL_SLOT the level argument of the
+// last generate_move.
 inline constexpr int NOISE_POINTS = 361;
 inline constexpr int NOISE_COUNTERS_FIRST = 362;
 inline constexpr int NOISE_LEVEL_SLOT = 368;
-inline constinit std::array<int32_t, NOISE_LEVEL_SLOT + 1> point_noise{};
 // The root candidates of the last knowledge move: the given move first, then PASS when
 // passing was allowed, then the reasoned empty points in point order (the iterations
 // sort all but the given move). Every board point and PASS at most.
@@ -209,15 +208,8 @@ void pattern_reasons(int color, int score);
 // A new list of the urgent reply points (EOL for none); n further earlier moves are
 // looked at. Not to be called before the first move.
 cell_list urgent_replies(float ignored, int n);
+// Checks the pattern reason in reason_records[record] again after the trial move m of
+// color; writes the record's used byte and answers it.
+int check_pattern_reason(int record, int m, int color);
 // 1 when the joseki book forbids a move at the empty point p.
 int breaks_joseki(int p);
-// The lookahead, until it is built: a root candidate gets no value (0x7fff), the tables
-// hold nothing and no line is expected.
-int32_t lookahead_try_move(int point, int32_t alpha, int32_t beta, int color, int handicap, int rules, float depth,
-                           uint32_t deadline, int first_try);
-void hash_tables_clear();
-inline constinit std::array<cell_list, MAX_POINTS> expected_sequence = [] {
-    std::array<cell_list, MAX_POINTS> a{};
-    a.fill(EOL);
-    return a;
-}();
