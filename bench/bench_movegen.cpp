@@ -1,0 +1,72 @@
+// Move generator benchmarks on fixed 9x9 and 19x19 middle games played through the game
+// path and evaluated at level 4 (level 5 for the lookahead): the candidates of a
+// lookahead node at depth 0 (quiescence) and 1.0 (the light reason generation).
+// Arguments are the board size and the depth in tenths.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "analysis/analysis.h"
+#include "analysis/patterns.h"
+#include "board/board.h"
+#include "engine/engine.h"
+#include "movegen/joseki.h"
+#include "movegen/lookahead.h"
+#include "movegen/movegen.h"
+#include "movegen/reasons.h"
+
+namespace {
+
+// Moves of each fixed middle game by board size.
+int middle_game_moves(int size)
+{
+    return size == 9 ? 36 : 150;
+}
+
+// A seeded game of the board size's move count on the game path at level, with the
+// root reasons of the side to move generated; returns that side.
+int middle_game(int size, unsigned seed, int level)
+{
+    pattern_init();
+    joseki_init();
+    std::mt19937 rng(seed);
+    new_game(size, 325, 1, 1000);
+    set_level(level);
+    int color = BLACK;
+    int played = 0;
+    while (played < middle_game_moves(size)) {
+        int p = static_cast<int>(rng() % static_cast<unsigned>(num_points));
+        if (try_move(p, color, RULES_JAPANESE, nullptr, 0) != TRY_MOVE_PLAYED)
+            continue;
+        color = 1 - color;
+        played++;
+    }
+    run_eval_passes(0);
+    set_phase_margin();
+    (void)assess_position(color, 0, RULES_JAPANESE);
+    (void)generate_move_reasons(0, color, 0, RULES_JAPANESE, 0);
+    return color;
+}
+
+float depth_arg(const benchmark::State& state)
+{
+    return static_cast<float>(state.range(1)) / 10.0F;
+}
+
+// One node's candidates: the side to move at ply 1 after the last move.
+void BM_generate_candidates(benchmark::State& state)
+{
+    int color = middle_game(static_cast<int>(state.range(0)), 7, 4);
+    float depth = depth_arg(state);
+    int64_t records = 0;
+    for (auto _ : state) {
+        search_cand_start[0] = search_cand_end[0] = 0;
+        benchmark::DoNotOptimize(generate_candidates(color, 1, depth, move_count - 1, 0, RULES_JAPANESE, 2));
+        records += search_cand_end[1] - search_cand_start[1];
+    }
+    state.counters["candidates"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_generate_candidates)->Args({9, 0})->Args({9, 10})->Args({19, 0})->Args({19, 10})->Unit(benchmark::kMicrosecond);
+
+} // namespace
