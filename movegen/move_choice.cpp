@@ -225,8 +225,10 @@ choice_outcome search_candidates(int color, int handicap, int rules, int level, 
     choice_outcome out = {PASS, NO_VALUE, 0};
     int16_t counted_best = NOSQUARE;
     bool stop = false;
+    choice_iterations = 0;
     for (int iteration = 1; !stop && iteration <= n; iteration++) {
         out.iterations = iteration;
+        choice_iterations = iteration;
         auto from = candidate_list.begin() + first;
         auto to = candidate_list.begin() + std::max(first, static_cast<int>(candidate_count));
         std::stable_sort(from, to, iteration == 1 ? cmp_move_value : cmp_lookahead_score);
