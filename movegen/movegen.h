@@ -14,8 +14,8 @@
 
 // Resets the move generator for a new game: empties every point's pattern matches and
 // the match counter, and drops the reason records, lists, move values, lookahead scores
-// and the other per-point reason tables (reasons_new_game); engine_mode is the board
-// core's and new_game resets it.
+// and the other per-point reason tables (reasons_new_game), the lookahead's expected
+// lines and the root candidates; engine_mode is the board core's and new_game resets it.
 void movegen_new_game();
 
 // evaluate_position, then game_phase, winning_state, aggressiveness, run_threshold and

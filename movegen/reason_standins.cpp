@@ -1,6 +1,5 @@
 // Stand-ins for the reason generators not yet built: each adds no reason and answers 0
 // or EOL, so that the pipeline runs its steps in order around them.
-#include "movegen/lookahead.h"
 #include "movegen/movegen.h"
 
 void scan_side(int, int, int, int) {}
@@ -57,10 +56,4 @@ int check_pattern_reason(int, int, int)
 int breaks_joseki(int)
 {
     return 0;
-}
-
-// The lookahead search until it is built: no value for any root candidate.
-int32_t lookahead_try_move(int, int32_t, int32_t, int, int, int, float, uint32_t, int)
-{
-    return LOOKAHEAD_NO_VALUE_NEGATED;
 }

@@ -122,21 +122,21 @@ int32_t scripted_try(int point, int32_t alpha, int32_t beta, int, int, int, floa
     return v;
 }
 
-int free_cells()
+// Cells in use, less the readers' leftovers above the stack, what a move keeps on
+// purpose (the expected lines and the reason lists), and the dependency marks and queued
+// results, which grow and shrink with what the trial moves read.
+int pool_cells()
 {
-    int n = 0;
-    for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
-        n++;
-    return n;
-}
-
-// The cells the move choice keeps on purpose: the reason records and the expected lines.
-int kept_cells()
-{
-    int n = 0;
-    for (int p = 0; p < MAX_POINTS; p++)
-        n += static_cast<int>(ab::list_values(point_reasons[p]).size() + ab::list_values(expected_sequence[p]).size());
-    return n;
+    int n = ab::snapshot::cells_in_use();
+    for (cell_list l : expected_sequence)
+        n -= list_length(l);
+    for (cell_list l : point_reasons)
+        n -= list_length(l);
+    for (cell_list l : point_deps)
+        n -= list_length(l);
+    for (cell_list l : result_points)
+        n -= list_length(l);
+    return n - list_length(dirty_list);
 }
 
 class MoveChoiceTest : public ::testing::Test {
@@ -551,7 +551,7 @@ struct found_state {
         f.moves = move_count;
         f.search_count = search_move_count;
         f.ko = ko_point;
-        f.cells = free_cells() + kept_cells();
+        f.cells = pool_cells();
         f.hash = move_hashes[move_count][0];
         f.corners = corner_state;
         f.pos = joseki_pos;
@@ -607,9 +607,9 @@ TEST_F(MoveChoiceTest, WholeGamesPlayOnlyLegalMoves)
     for (int level : {0, 2}) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         new_game(9, 325, 1, 1000);
-        for (const char* v : {"E5", "C5", "G5", "E3", "E7"})
+        for (const char* v : {"E5", "F4", "D3", "G6"})
             ASSERT_EQ(try_move(pt(v), move_count % 2, RULES_CHINESE, nullptr, 0), TRY_MOVE_PLAYED);
-        int passes = 0;
+        int passes = 0, stones = 0;
         for (int i = 0; i < 120 && passes < 2; i++) {
             const int color = move_count % 2;
             int16_t move = NOSQUARE;
@@ -621,7 +621,9 @@ TEST_F(MoveChoiceTest, WholeGamesPlayOnlyLegalMoves)
             ASSERT_EQ(try_move(move, color, RULES_CHINESE, nullptr, 0), TRY_MOVE_PLAYED)
                 << "move " << move_count << " " << ab::vertex(move);
             passes = move == PASS ? passes + 1 : 0;
+            stones += move != PASS;
         }
+        EXPECT_GT(stones, 10);
     }
 }
 
