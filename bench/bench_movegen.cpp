@@ -71,8 +71,8 @@ void BM_generate_candidates(benchmark::State& state)
 BENCHMARK(BM_generate_candidates)->Args({9, 0})->Args({9, 10})->Args({19, 0})->Args({19, 10})->Unit(benchmark::kMicrosecond);
 
 // One knowledge move of the side to move with 7000 ms for one stone (t 5600 ms, hard
-// 7000 ms): milliseconds per move, the iterations begun, the root candidates and the
-// evaluation runs of the move.
+// 7000 ms): milliseconds per move, the iterations that counted, the root candidates
+// and the evaluation runs of the move.
 void BM_generate_move(benchmark::State& state)
 {
     const int level = static_cast<int>(state.range(1));

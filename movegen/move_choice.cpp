@@ -228,7 +228,6 @@ choice_outcome search_candidates(int color, int handicap, int rules, int level, 
     choice_iterations = 0;
     for (int iteration = 1; !stop && iteration <= n; iteration++) {
         out.iterations = iteration;
-        choice_iterations = iteration;
         auto from = candidate_list.begin() + first;
         auto to = candidate_list.begin() + std::max(first, static_cast<int>(candidate_count));
         std::stable_sort(from, to, iteration == 1 ? cmp_move_value : cmp_lookahead_score);
@@ -276,6 +275,7 @@ choice_outcome search_candidates(int color, int handicap, int rules, int level, 
         }
         const int16_t previous = counted_best;
         if (iteration == 1 || !stop) {
+            choice_iterations = iteration;
             counted_best = best;
             out.score = v;
             for (int c = 0; c < candidate_count; c++)

@@ -98,7 +98,8 @@ inline constexpr int NOISE_LEVEL_SLOT = 368;
 inline constexpr int MAX_CANDIDATES = NOSQUARE + 2;
 inline constinit std::array<int16_t, MAX_CANDIDATES> candidate_list{};
 inline constinit int32_t candidate_count = 0;
-// Statistics of the last knowledge move: the iterations it began.
+// Statistics of the last knowledge move: the iterations that counted (ran to their end,
+// or iteration 1).
 inline constinit int32_t choice_iterations = 0;
 
 // What one knowledge move may spend, in milliseconds: t the aim, hard the limit.
