@@ -3,11 +3,28 @@
 // neighbours.
 #pragma once
 
+#include <bitset>
+
 #include "analysis/analysis.h"
 #include "board/levels.h"
 #include "tactics/tactics.h"
 
 namespace conn_eval {
+
+// A set of board points.
+using point_bits = std::bitset<MAX_POINTS>;
+
+// The points of a set in ascending order: for (p = set_first(s); p < num_points;
+// p = set_next(s, p)). A point added behind p while the loop runs is still reached, as
+// in a plain scan of the board's points; either answers num_points or more at the end.
+inline int set_first(const point_bits& s)
+{
+    return static_cast<int>(s._Find_first());
+}
+inline int set_next(const point_bits& s, int p)
+{
+    return static_cast<int>(s._Find_next(static_cast<size_t>(p)));
+}
 
 inline bool on_board(int p)
 {

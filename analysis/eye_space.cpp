@@ -12,7 +12,6 @@
 // and stays. eye_breach_point is asked once per point and call through its memo.
 #include <algorithm>
 #include <array>
-#include <bitset>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -25,13 +24,14 @@ using conn_eval::empty_at;
 using conn_eval::for_nbrs;
 using conn_eval::nbrs_of;
 using conn_eval::on_board;
+using point_set = conn_eval::point_bits;
 using conn_eval::register_point;
+using conn_eval::set_first;
+using conn_eval::set_next;
 using conn_eval::string_at;
 using conn_eval::threatened;
 
 namespace {
-
-using point_set = std::bitset<MAX_POINTS>;
 
 void add_vital(int e, int p)
 {
@@ -86,19 +86,15 @@ point_set set_of(cell_list list)
 
 int first_of(const point_set& s)
 {
-    for (int p = 0; p < num_points; p++)
-        if (s.test(p))
-            return p;
-    return NOSQUARE;
+    int p = set_first(s);
+    return p < num_points ? p : NOSQUARE;
 }
 
 int size_index(const point_set& s)
 {
     point_set outside;
     int total = 0;
-    for (int p = 0; p < num_points; p++) {
-        if (!s.test(p))
-            continue;
+    for (int p = set_first(s); p < num_points; p = set_next(s, p)) {
         total += point_edge[p] == 0 ? 2 : point_edge[p] == 1 ? 1 : 0;
         for_nbrs(p, [&](int n) {
             if (!s.test(n) && !outside.test(n)) {
@@ -393,9 +389,7 @@ struct core_counts {
 core_counts count_core(space_walk& w)
 {
     core_counts t;
-    for (int p = 0; p < num_points; p++) {
-        if (!w.core.test(p))
-            continue;
+    for (int p = set_first(w.core); p < num_points; p = set_next(w.core, p)) {
         bool empty = empty_at(p);
         if (empty) {
             if (point_edge[p] == 0)
@@ -727,9 +721,8 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
     int region_points = static_cast<int>(w.region.count());
 
     if (region_points < EYE_SPACE_UNPRUNED)
-        for (int p = 0; p < num_points; p++)
-            if (w.region.test(p))
-                prune_point(w, p);
+        for (int p = set_first(w.region); p < num_points; p = set_next(w.region, p))
+            prune_point(w, p);
 
     core_counts t = count_core(w);
     int I = std::min(t.size, EYE_SIZE_INDEX_MAX);
@@ -758,14 +751,14 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
     if (t.best != NOSQUARE && t.best_centrality > 7 && empty_at(t.best) && w.open_points < 4 &&
         ((eye_val[e] < eye_max[e] && eye_val[e] < 24) || (eye_max[e] > 0 && w.cuts > 0)))
         add_vital(e, t.best);
-    for (int p = 0; p < num_points; p++)
-        if (w.outside.test(p) && !w.region.test(p) && empty_at(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
+    for (int p = set_first(w.outside); p < num_points; p = set_next(w.outside, p))
+        if (!w.region.test(p) && empty_at(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
             add_vital(e, p);
     bool settled = (eye_min[e] >= 16 || eye_vital_points[e] != EOL) && (eye_val[e] >= 24 || eye_max[e] <= eye_val[e]) &&
                    (eye_max[e] >= 16 || region_points <= k + 1);
     if (!settled)
-        for (int p = 0; p < num_points; p++)
-            if (w.region.test(p) && point_empty_nbrs[p] == 1)
+        for (int p = set_first(w.region); p < num_points; p = set_next(w.region, p))
+            if (point_empty_nbrs[p] == 1)
                 add_vital(e, list_value[point_empty_list[p]]);
     if (w.cuts > 0) {
         eye_pot[e] = eye_val[e];

@@ -17,6 +17,7 @@
 #include <bitset>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -62,7 +63,9 @@ int16_t to_field(int v)
                                                 std::numeric_limits<int16_t>::max()));
 }
 
-using point_set = std::bitset<MAX_POINTS>;
+using point_set = conn_eval::point_bits;
+using conn_eval::set_first;
+using conn_eval::set_next;
 using source_set = std::bitset<LIFE_EVAL_SOURCES>;
 using eye_set = std::bitset<MAX_EYES>;
 
@@ -261,7 +264,7 @@ private:
             if (id <= 0 || id >= MAX_LIFE_SOURCES)
                 continue;
             const life_source& rec = life_sources[id];
-            eval_source& s = sources_[count_++];
+            eval_source& s = *new (&sources_[count_++].s) eval_source{};
             s.kind = rec.kind;
             s.target = rec.target;
             s.lo = rec.lo;
@@ -322,13 +325,13 @@ private:
     void value_make_moves(life_eval_result& r)
     {
         ranked second;
-        for (int m = 0; m < num_points; m++) {
-            if (!make_union_[m] || !empty_at(m))
+        for (int m = set_first(make_union_); m < num_points; m = set_next(make_union_, m)) {
+            if (!empty_at(m))
                 continue;
             seen_.reset();
             tally t;
             for (int i = 0; i < count_; i++) {
-                const eval_source& s = sources_[i];
+                const eval_source& s = sources_[i].s;
                 if (s.hi == 0 || !s.make[m])
                     continue;
                 switch (s.kind) {
@@ -419,13 +422,13 @@ private:
         ranked best;
         ranked second;
         bool best_hits = false;
-        for (int b = 0; b < num_points; b++) {
-            if (!break_union_[b] || enemy_ko(b))
+        for (int b = set_first(break_union_); b < num_points; b = set_next(break_union_, b)) {
+            if (enemy_ko(b))
                 continue;
             seen_.reset();
             tally t;
             for (int i = 0; i < count_; i++) {
-                const eval_source& s = sources_[i];
+                const eval_source& s = sources_[i].s;
                 if (s.lo == 0 || !s.brk[b])
                     continue;
                 switch (s.kind) {
@@ -525,15 +528,15 @@ private:
             return false;
         };
 
-        for (int m = 0; m < num_points; m++) {
-            if (!make_union_[m] || !empty_at(m) || m == best_.point || enemy_ko(m))
+        for (int m = set_first(make_union_); m < num_points; m = set_next(make_union_, m)) {
+            if (!empty_at(m) || m == best_.point || enemy_ko(m))
                 continue;
             seen_.reset();
             int sum = 0;
             int running = 0;
             bool eye_mark = false;
             for (int i = 0; i < count_; i++) {
-                const eval_source& s = sources_[i];
+                const eval_source& s = sources_[i].s;
                 if (s.lo == 0 || break_used_[i] || !s.make[m])
                     continue;
                 switch (s.kind) {
@@ -590,7 +593,7 @@ private:
         int r4 = best_.point;
         int r8 = r.make_after_break_point;
         for (int i = 0; i < count_; i++) {
-            const eval_source& s = sources_[i];
+            const eval_source& s = sources_[i].s;
             if (s.lo == 0 || break_used_[i])
                 continue;
             if (s.kind == SOURCE_WEAK_NEIGHBOUR) {
@@ -630,7 +633,13 @@ private:
     int army_;
     int own_;
     int other_;
-    std::array<eval_source, LIFE_EVAL_SOURCES> sources_{};
+    // Left unbuilt until build_sources takes a slot: only count_ of them are ever read,
+    // and clearing all of them cost more than the rest of a small army's evaluation.
+    union source_slot {
+        source_slot() {}
+        eval_source s;
+    };
+    std::array<source_slot, LIFE_EVAL_SOURCES> sources_;
     int count_ = 0;
     std::bitset<ARMY_SCRATCH_SIZE> linked_;
     point_set make_union_;

@@ -1,13 +1,19 @@
 // Pattern benchmarks on random 19x19 middle-game positions: the incremental match
-// update around one game move and its take-back, and the connection and reply matchers.
+// update around one game move and its take-back, the connection and reply matchers, the
+// pattern move reasons of one generation and the urgent replies to a contact move.
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "bench/bench_positions.h"
 #include "board/board.h"
+#include "board/levels.h"
 #include "movegen/movegen.h"
+#include "movegen/patterns/pattern_compiler.h"
+#include "movegen/reasons.h"
 #include "engine/engine.h"
 
 namespace {
@@ -136,5 +142,115 @@ void BM_match_patterns_at(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_match_patterns_at)->Arg(1)->Arg(2);
+
+// The pattern move reasons of one generation for Black on an evaluated middle game
+// (seed, level), layer 0 set up afresh outside the timing.
+void BM_pattern_reasons(benchmark::State& state)
+{
+    middle_game(static_cast<unsigned>(state.range(0)), 160);
+    set_level(static_cast<int>(state.range(1)));
+    run_eval_passes(DIRTY_FULL);
+    int score = assess_position(BLACK, 0, 0);
+    int matches = 0;
+    for (int p = 0; p < num_points; p++)
+        matches += list_length(point_matches[p]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        init_move_reasons(0, score);
+        state.ResumeTiming();
+        pattern_reasons(BLACK, score);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["reasons"] = static_cast<double>(reason_count);
+}
+BENCHMARK(BM_pattern_reasons)->Args({1, 5})->Args({2, 5})->Args({1, 2})->Unit(benchmark::kMicrosecond);
+
+// A dense board-wide database for the load the reasons meet with full content: one
+// record per reason class, each an O stone beside an X stone with both sides' moves on
+// the empty points below them, so that nearly every contact of the two colours holds
+// matches of all six classes.
+std::string dense_records()
+{
+    const char* conds[6] = {"", "cond 0,0 army1\ncond 1,0 army2\n", "cond 0,0 army1 point1\n",
+                            "cond 0,0 army1\n", "", ""};
+    std::string text;
+    for (int cls = 0; cls < 6; cls++)
+        text += "pattern dense-" + std::to_string(cls) + "\nkind 1\nclass " + std::to_string(cls) +
+                "\ndiagram\n  O X .\n  a b .\n" + conds[cls] + "moves\n  X a p3\n  O b p5\n  X b p10\n  O a p2\n\n";
+    return text + "pattern fallback\nkind 10\nclass 1\ndiagram\n  ? ? ? ? ? ? ?\n  ? ? ? ? ? ? ?\n"
+                  "  ? ? ? O ? ? ?\n  ? ? ? q ? ? ?\n  ? ? ? O ? ? ?\nmoves\n  X q p1\n  O q p1\n";
+}
+
+// pattern_reasons as above on the dense database (seed, level).
+void BM_pattern_reasons_dense(benchmark::State& state)
+{
+    static pattern_compiler::database db;
+    if (db.record_count == 0 && !pattern_compiler::compile({{"dense.txt", dense_records()}}, db).empty()) {
+        state.SkipWithError("the dense records do not compile");
+        return;
+    }
+    pattern_use_database({db.records.data(), db.moves.data(), db.chains.data(), db.index.data(),
+                          db.start_general.data(), db.start_edge.data(), db.start_corner.data(),
+                          static_cast<uint16_t>(db.record_count), static_cast<uint16_t>(db.move_count),
+                          static_cast<uint16_t>(db.chain_count)});
+    // middle_game points the engine at the built-in database; play the game under the
+    // dense one instead.
+    joseki_init();
+    new_game(19, 325, 1, 1000);
+    std::mt19937 rng(static_cast<unsigned>(state.range(0)));
+    int color = BLACK;
+    for (int played = 0, tries = 0; played < 160 && tries < 1600; tries++) {
+        int p = static_cast<int>(rng() % num_points);
+        if (point_string[p] == NOSTRING && try_move(p, color, 0, nullptr, 0) == TRY_MOVE_PLAYED) {
+            color = 1 - color;
+            played++;
+        }
+    }
+    set_level(static_cast<int>(state.range(1)));
+    run_eval_passes(DIRTY_FULL);
+    int score = assess_position(BLACK, 0, 0);
+    int matches = 0;
+    for (int p = 0; p < num_points; p++)
+        matches += list_length(point_matches[p]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        init_move_reasons(0, score);
+        state.ResumeTiming();
+        pattern_reasons(BLACK, score);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["reasons"] = static_cast<double>(reason_count);
+    pattern_init();
+}
+BENCHMARK(BM_pattern_reasons_dense)->Args({1, 5})->Args({2, 5})->Args({1, 2})->Unit(benchmark::kMicrosecond);
+
+// The urgent replies after White's contact move (the k-th legal one found of the empty
+// points next to a black stone) on an evaluated middle game, at level (level, k).
+void BM_urgent_replies(benchmark::State& state)
+{
+    middle_game(1, 160);
+    set_level(static_cast<int>(state.range(0)));
+    std::mt19937 rng(3);
+    for (int tries = 0, found = 0; tries < 1000; tries++) {
+        int p = static_cast<int>(rng() % num_points);
+        if (point_string[p] != NOSTRING || point_color_nbrs[2 * p + BLACK] == 0 || found++ < state.range(1))
+            continue;
+        if (try_move(p, WHITE, 0, nullptr, 0) == TRY_MOVE_PLAYED)
+            break;
+    }
+    run_eval_passes(DIRTY_FULL);
+    assess_position(BLACK, 0, 0);
+    int length = 0;
+    for (auto _ : state) {
+        cell_list replies = urgent_replies(1.0f, 0);
+        length = list_length(replies);
+        list_free(replies);
+    }
+    state.counters["replies"] = static_cast<double>(length);
+    state.counters["class"] = string_aliveness[point_string[move_point[move_count - 1]]];
+}
+BENCHMARK(BM_urgent_replies)
+    ->ArgsProduct({{2, 5}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -137,6 +137,11 @@ void front_hash_move(uint64_t key, int begin, int end)
 
 } // namespace
 
+void lookahead_new_game()
+{
+    expected_sequence.fill(EOL);
+}
+
 int lookahead_play(int point, int color, int rules)
 {
     return try_move(point, color, rules, nullptr, 0) == TRY_MOVE_PLAYED ? 0 : 1;
@@ -345,8 +350,7 @@ int32_t pattern_follow_up_value(int point, int color)
     const int m = move_count - 1;
     int32_t best = 0;
     for (uint16_t c = point_reasons[point]; c != EOL; c = list_next[c]) {
-        const int index = list_value[c];
-        const move_reason& r = reason_records[index];
+        move_reason& r = reason_records[list_value[c]];
         const uint16_t flags = reason_table[r.code].flags;
         if (!(flags & REASON_PATTERN) || r.move_index == NO_MOVE_INDEX)
             continue;
@@ -357,7 +361,7 @@ int32_t pattern_follow_up_value(int point, int color)
                 continue;
             if (pattern_move_units[pattern_move_priority(e)] == 0)
                 return LOOKAHEAD_NO_VALUE;
-            if (check_pattern_reason(index, m, color) == 0)
+            if (check_pattern_reason(r, m, color) == 0)
                 continue;
             int32_t v = r.value;
             int32_t x = 0;

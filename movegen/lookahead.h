@@ -219,6 +219,8 @@ int32_t pattern_follow_up_value(int point, int color);
 void learned_game_hint(int point, int color);
 // A search of the current position from scratch, five seconds at most.
 int32_t lookahead_timed(int color, int handicap, int rules);
+// New game, after the list pool was rebuilt: every expected line dropped.
+void lookahead_new_game();
 // Plays one lookahead move (a point or PASS) for color: 0 when it stands, else
 // refused with the board as before. A stone that repeats an earlier position is
 // refused under every rules kind but the Japanese.

@@ -186,6 +186,52 @@ int forbid_point(int p);
 // aliveness below 16.
 int nbr_armies_all_weak(int s);
 
+// ---- Urgent replies (movegen/urgent_replies.cpp) ---------------------------------------
+
+// A new list of the points that answer the last move, in the order of the rules that
+// found them, each once; EOL for none, and before the first move. n further earlier
+// moves are looked at for weak armies. The caller frees the list; the board is left as
+// it was.
+cell_list urgent_replies(float ignored, int n);
+// The vital points of the weak armies next to the stones of moves m, m-1, ... (n + 1
+// of them): a new list, each point once; EOL when m < 1 or n < 0.
+cell_list recent_vital_points(int m, int n);
+// Pushes at the front of list the point that settles string s, unless the ko forbids
+// it: the attacker's best break point of a safe class-12 string's army, or the capture
+// point of a threatened one (none when a small captured neighbour already saves it).
+void vital_point_of_string(int s, cell_list& list);
+// Pushes at the front of list the first two kill moves (pass skipped) of the string at
+// point with a chance of at least 5 percent, the ko point left out.
+void first_kill_moves(int point, cell_list& list);
+// The owner's counterpart of vital_point_of_string: the best make point of a safe
+// class-12 string's army, or the saving moves of a threatened one in front of list.
+void save_point_of_string(int s, cell_list& list);
+// 1 when point g may not be proposed: NOSQUARE, the ko point, or, while a ko has been
+// fought four moves in a row, the ko point saved before the previous move.
+bool urgent_ko_refused(int g);
+
+// ---- Pattern move reasons (movegen/pattern_reasons.cpp) --------------------------------
+
+struct move_reason;
+
+// Reasons for color at the alternatives of every match whose conditions hold (or that
+// has advanced, from level 2), with score for the armies' urgency.
+void pattern_reasons(int color, int score);
+// The reasons of match id for color, with the armies and points its conditions marked.
+void add_pattern_match_reasons(int id, int army1, int army2, int point1, int point2, int point3, int color,
+                               int score);
+// After trial move m by color: whether the pattern reason r still holds, written to its
+// used byte and returned; 1 for a reason of negative value.
+int check_pattern_reason(move_reason& r, int m, int color);
+// The board points of r's conditions that mark army 1, army 2 and points 1 to 3
+// (NOSQUARE where the record has none).
+void pattern_reason_points(const move_reason& r, int& p3, int& p4, int& p5, int& p6, int& p7);
+// 1 when point is among the owner's moves that make one of army's link sources good.
+int army_link_source_move(int point, int army);
+// A new sorted list of the points where the matches of class cls bound so that side
+// bit side is color's propose a playable move.
+cell_list pattern_moves_of_kind(int cls, int color, int side);
+
 // ---- Generators not yet built (movegen/reason_standins.cpp) --------------------------
 // Each adds nothing and answers 0 or EOL until its own code replaces it.
 
@@ -207,12 +253,5 @@ void corner_invasion_reasons(int color);
 void joseki_move_reasons(int color);
 // 1 when a stone of string s lies in the quarter of a corner with a pending joseki.
 int point_near_active_joseki(int s);
-void pattern_reasons(int color, int score);
-// A new list of the urgent reply points (EOL for none); n further earlier moves are
-// looked at. Not to be called before the first move.
-cell_list urgent_replies(float ignored, int n);
-// Checks the pattern reason in reason_records[record] again after the trial move m of
-// color; writes the record's used byte and answers it.
-int check_pattern_reason(int record, int m, int color);
 // 1 when the joseki book forbids a move at the empty point p.
 int breaks_joseki(int p);

@@ -7,7 +7,6 @@ void movegen_new_game()
 {
     pattern_clear();
     reasons_new_game();
-    // The pool was rebuilt: the expected lines' cells are free cells now.
-    expected_sequence.fill(EOL);
+    lookahead_new_game();
     candidate_count = 0;
 }

@@ -41,18 +41,6 @@ int point_near_active_joseki(int)
     return 0;
 }
 
-void pattern_reasons(int, int) {}
-
-cell_list urgent_replies(float, int)
-{
-    return EOL;
-}
-
-int check_pattern_reason(int, int, int)
-{
-    return 0;
-}
-
 int breaks_joseki(int)
 {
     return 0;

@@ -41,4 +41,24 @@ inline pattern_database view(const pattern_compiler::database& db)
             static_cast<uint16_t>(db.move_count), static_cast<uint16_t>(db.chain_count)};
 }
 
+// A board-wide record of the given class for the reason tests: an O stone with an X
+// stone to its right on the first row, and the empty points a, b, c below them (the
+// second row when the stones stand on the first line). conds are extra "cond" lines;
+// moves the move tree, indented under "moves". With wide set the window is 4 x 4.
+inline std::string reason_record(int cls, const std::string& conds, const std::string& moves, bool wide = false)
+{
+    std::string text = "pattern test-class-" + std::to_string(cls) + "\nkind 1\nclass " + std::to_string(cls) +
+                       "\ndiagram\n";
+    text += wide ? "  O X . .\n  a b c .\n  . . . .\n  . . . .\n" : "  O X .\n  a b c\n";
+    return text + conds + "moves\n" + moves;
+}
+
+// Two O stones with the point a between them and an X stone beyond the second, the
+// points b below a and c below the X stone; armies 1 and 2 are the O stones.
+inline std::string two_army_record(int cls, const std::string& moves)
+{
+    return "pattern test-two-armies\nkind 1\nclass " + std::to_string(cls) +
+           "\ndiagram\n  O a O X\n  . b . c\ncond 0,0 army1\ncond 2,0 army2\nmoves\n" + moves;
+}
+
 }  // namespace pattern_test

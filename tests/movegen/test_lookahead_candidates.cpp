@@ -5,6 +5,7 @@
 // every candidate is a legal point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -250,6 +251,42 @@ TEST_F(LookaheadCandidates, PassAsLastMoveMakesNoPatternCall)
     int unused = 0;
     ASSERT_EQ(undo_search_move(RULES_JAPANESE, unused), 0);
     ASSERT_EQ(undo_search_move(RULES_JAPANESE, unused), 0);
+}
+
+// The two subtractions of the pattern follow-up value: the largest used value of an
+// army-merge or non-pattern save-class reason, and the newest used kill-class value.
+TEST_F(LookaheadCandidates, UsedSaveAndKillValues)
+{
+    evaluated(WEAK);
+    auto first_code = [](auto wanted) {
+        for (int c = 0; c < REASON_CODES; c++)
+            if (wanted(reason_table[c].flags))
+                return c;
+        return -1;
+    };
+    const int army = first_code([](uint16_t f) { return (f & REASON_ARMY) && !(f & REASON_KILL_CLASS); });
+    const int save = first_code([](uint16_t f) {
+        return (f & REASON_SAVE_CLASS) && !(f & (REASON_ARMY | REASON_PATTERN | REASON_KILL_CLASS));
+    });
+    const int pattern_save = first_code([](uint16_t f) { return (f & REASON_SAVE_CLASS) && (f & REASON_PATTERN); });
+    const int kill = first_code([](uint16_t f) { return (f & REASON_KILL_CLASS) && !(f & (REASON_ARMY | REASON_SAVE_CLASS)); });
+    ASSERT_GE(std::min({army, save, pattern_save, kill}), 0);
+    const int p = ab::vertex_point("H8");
+    struct add {
+        int code;
+        int value;
+        bool used;
+    };
+    const add adds[] = {{army, 120, true}, {save, 300, false}, {save, 180, true}, {pattern_save, 900, true},
+                        {kill, 70, true},  {kill, 40, true},   {kill, 500, false}};
+    for (const add& a : adds) {
+        add_move_reason(static_cast<int16_t>(p), a.code, a.value, NOSQUARE, 0);
+        reason_records[reason_count - 1].used = a.used ? 1 : 0;
+    }
+    EXPECT_EQ(best_used_save_value(p), 180);
+    EXPECT_EQ(first_used_kill_value(p), 40); // the newest used one
+    EXPECT_EQ(best_used_save_value(ab::vertex_point("H7")), 0);
+    EXPECT_EQ(first_used_kill_value(ab::vertex_point("H7")), 0);
 }
 
 struct seeded_game {
