@@ -232,20 +232,133 @@ int army_link_source_move(int point, int army);
 // bit side is color's propose a playable move.
 cell_list pattern_moves_of_kind(int cls, int color, int side);
 
+// ---- Ko threats and link reasons (movegen/ko_link_reasons.cpp) ------------------------
+
+// While a ko point is set: reason 22 at the liberties of color's opponent's alive
+// two-liberty strings that are not part of the ko, worth the stones capturing them
+// would gain (the string and the dead strings of color around it), at most what the
+// ko is worth. Nothing without a ko point.
+void ko_threat_reasons(int color);
+// 1 when string s touches the string in atari beside the stone the ko retakes (the
+// first one-stone, one-liberty string of s's colour next to the ko point, else the
+// last neighbour looked at); 0 otherwise or without a ko point.
+int is_ko_fight_string(int s);
+// Reasons 103 at the shared liberty of the one-point link record conn between string1
+// and string2 (of one colour, two armies) and 135 at its cutting point, or reason 140
+// at the watch points of a two-point link; worth connect_armies_value, capped at 100
+// for a connected record, 0 for a one-point link of strength 5. Nothing for a solid
+// record.
+void link_reasons(int conn, int string1, int string2);
+// Reason 140 worth value at the points eval_link_a_one names for the two-point link
+// record conn (conn_type 2 only), when it finds the link holds at all.
+void link_a_reasons(int conn, int value);
+
+// ---- Further reason generators (movegen/further_reasons.cpp) ------------------------
+
+// By play_level: the value of an urgent reply.
+inline constexpr std::array<int32_t, 7> urgent_value_by_level = {300, 200, 150, 75, 50, 25, 25};
+// Reason 175 at each urgent reply to the last move (n further earlier moves looked at)
+// but the ko point, with phase_margin as its bonus; nothing before the first move.
+void urgent_reply_reasons(int n);
+// For color behind: reason 134 at the liberties of captured opponent strings next to a
+// dead string of color, weak_army_reasons for color's dead armies with an eye while
+// far behind, the corner invasions while behind, and eye_spoiling_reasons for the
+// opponent armies that live on little (classes 2 and 3).
+void dead_group_reasons(int score_if_pass, int color);
+// Reason 132 at army a's vital points and at the points next to its free liberties
+// that would widen its eye space.
+void eye_spoiling_reasons(int a);
+// Reason 134 (value 0) at each liberty of string s.
+void string_liberty_reasons(int s);
+// Reasons 156 and 157 at the open edge of a weakly enclosed area of color's or the
+// opponent's, 106 at contested open middle points, and 28 at the open middle point
+// where the opponent has no influence and color the least, while color is clearly
+// ahead.
+void boundary_reasons(int color);
+// 1 when the open point p has open neighbours on which each colour leads, each pushing
+// into p where the other colour has some influence.
+int contested_open_point(int p);
+
+// ---- Group strategy reasons (movegen/group_strategy.cpp) -----------------------------
+
+// Reasons 131 and 136 against every army army_is_target accepts for color to move, then
+// weak_link_reasons. score is color's position score.
+void weak_army_strategy(int color, int handicap, int score);
+// Reasons against the target army a by its state: the attack candidates of a captured
+// army, the liberties of one that neither runs nor has eyes in reserve, the kill moves
+// of one with eyes in reserve, the blocking points of a runner, and the capture points
+// of a threatened one.
+void target_army_reasons(int a, int score);
+// Reason 211 at the first shared liberty of each of color's type-9 connections, worth
+// 10 per stone of its two strings.
+void weak_link_reasons(int color);
+// Where to stop army a's run through its running point p.
+int block_run_point(int a, int p);
+
+// ---- Reasons for own weak groups (movegen/own_group_reasons.cpp) ---------------------
+
+// What a running point adds to the running value, by its running category 0..13.
+inline constexpr std::array<int32_t, ARMY_RUN_LISTS> run_bonus_by_category = {150, 100, 100, 100, 50, 50, 50,
+                                                                               50,  50,  50,  50,  0,  0,  0};
+// By colour: the running value from which an army gets no value of its own for running.
+inline constexpr std::array<int32_t, 2> run_limit_by_color = {16, 16};
+
+// Reasons for every army of color that needs help (aliveness byte at most 19, not 1, in
+// no corner with a joseki under way): a cached save reading's reasons, else those of
+// its class. layer is handed on to strengthen_army_reasons. The board, move_count, ko
+// point and list pool are left as found.
+void own_weak_group_reasons(int score_if_pass, int color, int layer);
+// Reasons 58, 59 and 67 at the moves that save the threatened army a of color; a
+// candidate whose trial move is refused is no save.
+void army_save_move_reasons(int a, int color);
+// Reason 153 at the moves that make a's life sources good, then its eye-space and
+// running reasons; nothing below a score of -20. layer is not read.
+void strengthen_army_reasons(int a, int color, int score_if_pass, int layer);
+// Reasons 174 and 125 for the unsettled army a, with its race, eye-space and running
+// reasons.
+void unsettled_army_reasons(int a, int color, int score_if_pass);
+// A cached save reading's reasons for the weak army a (while the evaluation runs of
+// this move stay within a quarter of the level's reading budget), else its saving,
+// running and make-life (17) reasons.
+void weak_army_reasons(int a, int score_if_pass, int color);
+// Reason 119 at the points that widen a's eye space, worth value more where used takes
+// the point newly; 1 when it gave any.
+int eye_space_extension_reasons(int a, int value, int ignored, cell_list& used, int color);
+// Running reasons over a's fourteen run lists, worth value and the category bonus;
+// used is given back and left empty.
+void army_run_reasons(int a, cell_list& used, int ignored, int value);
+// Reasons 99 and 133 for the running point p of category.
+void run_point_reasons(int a, int value, int p, cell_list& used, int category);
+// Reason 118 at the liberties of the opponent's strings of aliveness byte above 12 and
+// the points that fill them; returns the number of reasons given (a refused point
+// counted too).
+int dame_liberty_reasons(int color);
+// 1 when m has three empty neighbours and the first string of the opponent of color
+// with m as a liberty has two liberties, is not threatened, touches no string in atari
+// and more than two strings of two liberties.
+int crowded_two_liberty_point(int m, int color);
+
+// ---- Reasons for attacking weak groups (movegen/attack_reasons.cpp) ------------------
+
+// Reasons 61 and 51 at the liberties of the opponent's two-liberty strings, then for
+// each opponent army worth attacking the reasons of its good cached kill reading, or
+// else its kill moves (with reason 75 at its vital points while a ko point is set), or
+// its capturing moves when it is threatened. color is the attacker.
+void attack_group_reasons(int score_if_pass, int color);
+// Reasons 38 at the kill moves of the opponent army a and 74 where its lone stone runs
+// out; score_if_pass is not read.
+void kill_move_reasons(int a, int score_if_pass);
+// Reasons 62, 63, 68 or 100 at the moves that capture the threatened opponent army a;
+// a dead army beside no weak one only right after its owner played in it.
+// score_if_pass is not read.
+void capture_army_reasons(int a, int score_if_pass);
+// Reason 75 at each vital point of army a's eyes.
+void vital_point_reasons(int a);
+
 // ---- Generators not yet built (movegen/reason_standins.cpp) --------------------------
 // Each adds nothing and answers 0 or EOL until its own code replaces it.
 
 void scan_side(int start, int along, int inward, int color);
-void attack_group_reasons(int score_if_pass, int color);
-void own_weak_group_reasons(int score_if_pass, int color, int layer);
-// Returns the number of reasons added.
-int dame_liberty_reasons(int color);
-void link_reasons(int conn, int string1, int string2);
-void ko_threat_reasons(int color);
-void boundary_reasons(int color);
-void dead_group_reasons(int score_if_pass, int color);
-void urgent_reply_reasons(int n);
-void weak_army_strategy(int color, int handicap, int score);
 // 1 when it proposed the opening moves (the pipeline then stops), 0 otherwise.
 int opening_corner_moves(int color, int randomize, int handicap);
 void corner_approach_moves(int color);

@@ -4,27 +4,6 @@
 
 void scan_side(int, int, int, int) {}
 
-void attack_group_reasons(int, int) {}
-
-void own_weak_group_reasons(int, int, int) {}
-
-int dame_liberty_reasons(int)
-{
-    return 0;
-}
-
-void link_reasons(int, int, int) {}
-
-void ko_threat_reasons(int) {}
-
-void boundary_reasons(int) {}
-
-void dead_group_reasons(int, int) {}
-
-void urgent_reply_reasons(int) {}
-
-void weak_army_strategy(int, int, int) {}
-
 int opening_corner_moves(int, int, int)
 {
     return 0;

@@ -34,12 +34,15 @@ constexpr const char* DIAGRAM = R"(
     . . . . . . . . .
     . . . . . . . . .)";
 
-// The free cells of the list pool.
+// The free cells of the list pool, with the cells a taken-back reading move keeps in
+// its slot above move_count until the next move made there gives them back.
 int free_cells()
 {
     int n = 0;
     for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
         n++;
+    for (int m = move_count; m < MAX_MOVES; m++)
+        n += static_cast<int>(ab::list_values(move_merged[m]).size() + ab::list_values(move_captured[m]).size());
     return n;
 }
 
