@@ -539,7 +539,8 @@ TEST_F(MoveChoiceTest, OutOfResourcesPassesAndTheLevelIsKept)
 // What a move must leave as it found it.
 struct found_state {
     std::string board;
-    int moves, search_count, ko, cells;
+    int moves, ko, cells;
+    std::vector<int32_t> search;
     uint64_t hash;
     std::array<int32_t, NUM_CORNERS> corners, pos, offbook;
     std::vector<std::vector<uint16_t>> matches;
@@ -549,7 +550,7 @@ struct found_state {
         found_state f;
         f.board = ab::render();
         f.moves = move_count;
-        f.search_count = search_move_count;
+        f.search.assign(search_moves.begin(), search_moves.begin() + search_move_count);
         f.ko = ko_point;
         f.cells = pool_cells();
         f.hash = move_hashes[move_count][0];
@@ -564,7 +565,7 @@ struct found_state {
     {
         EXPECT_EQ(board, f.board);
         EXPECT_EQ(moves, f.moves);
-        EXPECT_EQ(search_count, f.search_count);
+        EXPECT_EQ(search, f.search);
         EXPECT_EQ(ko, f.ko);
         EXPECT_EQ(cells, f.cells);
         EXPECT_EQ(hash, f.hash);
