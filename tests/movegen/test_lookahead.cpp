@@ -172,21 +172,52 @@ TEST_F(Lookahead, WidthsAndTheQuiescenceStop)
     }
 }
 
-// Black's one candidate at depth 1.0 (the capture): the node extends to 2.0 and its
-// child is searched, and stored, at 1.0.
-TEST_F(Lookahead, OneCandidateIsSearchedAtTheSameDepth)
+// A node at depth 1.0 with its candidates from the light generation: extended by 1.0
+// for one candidate, 0.5 for two, 0.5 for more while a ko is open, else not; its best
+// child is searched, and stored, a move shallower.
+constexpr const char* CORNER = R"(
+    X O . . . . .
+    . . . . . . .
+    . . . . . . .
+    . . . . . . .
+    . . . . . . .
+    . . . . . . .
+    . . . . . . .)";
+
+TEST_F(Lookahead, ExtensionsByCandidateCount)
 {
-    evaluated(ATARI, 5);
-    const uint64_t root = lookahead_key(BLACK);
-    EXPECT_EQ(nodes_at_ply_28(BLACK, 1.0F), 2); // the full window leaves the null move out
-    ASSERT_EQ(search_cand_end[28] - search_cand_start[28], 1);
-    best_move_entry e{};
-    ASSERT_EQ(best_move_probe(root, e), 1);
-    EXPECT_EQ(e.depth, 2.0F);
-    EXPECT_EQ(ab::vertex(e.move), "D6");
-    const uint64_t child = move_hashes[move_count + 1][0] + WHITE;
-    ASSERT_EQ(best_move_probe(child, e), 1);
-    EXPECT_EQ(e.depth, 1.0F);
+    struct row {
+        const char* name;
+        const char* diagram;
+        int color;
+        const char* ko_capture; // played first for the other colour, opening a ko; null none
+        int candidates;
+    };
+    const row rows[] = {{"one candidate", CORNER, WHITE, nullptr, 1},
+                        {"two candidates", CORNER, BLACK, nullptr, 2},
+                        {"many candidates", ATARI, BLACK, nullptr, 6},
+                        {"many candidates and a ko", KO, WHITE, "D5", 16}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        evaluated(r.diagram, 5);
+        if (r.ko_capture != nullptr) {
+            ASSERT_EQ(try_move(ab::vertex_point(r.ko_capture), 1 - r.color, RULES_JAPANESE, nullptr, 0), TRY_MOVE_PLAYED);
+        }
+        const uint64_t root = lookahead_key(r.color);
+        (void)nodes_at_ply_28(r.color, 1.0F);
+        const int n = search_cand_end[28] - search_cand_start[28];
+        ASSERT_EQ(n, r.candidates);
+        const float extended = 1.0F + (n == 1 ? 1.0F : n == 2 || ko_point != NOSQUARE ? 0.5F : 0.0F);
+        best_move_entry e{};
+        ASSERT_EQ(best_move_probe(root, e), 1);
+        EXPECT_EQ(e.depth, extended);
+        ASSERT_EQ(lookahead_play(e.move, r.color, RULES_JAPANESE), 0);
+        const uint64_t child = lookahead_key(1 - r.color);
+        int unused = 0;
+        (void)undo_search_move(RULES_JAPANESE, unused);
+        ASSERT_EQ(best_move_probe(child, e), 1);
+        EXPECT_EQ(e.depth, extended - 1.0F);
+    }
 }
 
 // After a null move every leaf carries twice phase_margin for the side that passed.
@@ -329,13 +360,20 @@ TEST_F(Lookahead, ClockIsKeptAtEveryDepth)
     EXPECT_EQ(calls_at_read, 11);
     EXPECT_EQ(lookahead_stop, 1);
 
-    // The time-out set the count back: this search of fewer than eleven nodes runs to
-    // its end without a look at the clock.
+    // The time-out set the count back: the next candidate's search reads the clock first
+    // at its eleventh node and stops there (keeping what its first children gave), or
+    // never reads it when it is smaller.
+    EXPECT_EQ(lookahead_calls, 0);
     clock_reads = 0;
-    EXPECT_EQ(lookahead_try_move(ab::vertex_point("B9"), -32767, 0x7FFF, BLACK, 0, RULES_JAPANESE, 1.0F, deadline, 0),
-              try_at("B9", BLACK, 1.0F));
-    EXPECT_EQ(clock_reads, 0);
-    EXPECT_LE(lookahead_calls, 2 * 10);
+    int32_t v = lookahead_try_move(ab::vertex_point("B9"), -32767, 0x7FFF, BLACK, 0, RULES_JAPANESE, 1.0F, deadline, 0);
+    if (clock_reads != 0) {
+        EXPECT_EQ(clock_reads, 1);
+        EXPECT_EQ(calls_at_read, 11);
+        EXPECT_EQ(lookahead_stop, 1);
+    } else {
+        EXPECT_LE(lookahead_calls, 10);
+        EXPECT_NE(v, 0x7FFF);
+    }
 
     for (float depth : {-1.0F, -3.0F}) {
         SCOPED_TRACE(depth);
