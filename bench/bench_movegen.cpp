@@ -1,8 +1,10 @@
 // Move generator benchmarks on fixed 9x9 and 19x19 middle games played through the game
 // path and evaluated at level 4 (level 5 for the lookahead): the candidates of a
-// lookahead node at depth 0 (quiescence) and 1.0 (the light reason generation), and
-// the lookahead of the ten best root candidates at those depths (nodes per second and
-// evaluation runs per node). Arguments are the board size and the depth in tenths.
+// lookahead node at depth 0 (quiescence) and 1.0 (the light reason generation), the
+// lookahead of the ten best root candidates at those depths (nodes per second and
+// evaluation runs per node), and a whole knowledge move at levels 0, 2 and 5 with a 7 s
+// overtime period for one stone. Arguments are the board size and the depth in tenths,
+// or the board size and the level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -110,5 +112,30 @@ void BM_lookahead(benchmark::State& state)
     state.counters["evaluations"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_lookahead)->Args({9, 0})->Args({9, 10})->Args({19, 0})->Args({19, 10})->Unit(benchmark::kMillisecond);
+
+// One knowledge move of the side to move with 7000 ms for one stone (t 5600 ms, hard
+// 7000 ms): milliseconds per move, the iterations that counted, the root candidates
+// and the evaluation runs of the move.
+void BM_generate_move(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(1));
+    int color = middle_game(static_cast<int>(state.range(0)), 7, level);
+    int64_t iterations = 0, candidates = 0, runs = 0;
+    for (auto _ : state) {
+        int16_t move = NOSQUARE;
+        benchmark::DoNotOptimize(
+            generate_move(0, color, 0, RULES_JAPANESE, &move, NOSQUARE, 7000, 1, level, 0, 0, nullptr, 0, 1, 0));
+        iterations += choice_iterations;
+        candidates += candidate_count;
+        runs += eval_run_count;
+    }
+    auto avg = [](int64_t n) { return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations); };
+    state.counters["iterations"] = avg(iterations);
+    state.counters["candidates"] = avg(candidates);
+    state.counters["eval_runs"] = avg(runs);
+}
+BENCHMARK(BM_generate_move)
+    ->Args({9, 0})->Args({9, 2})->Args({9, 5})->Args({19, 0})->Args({19, 2})->Args({19, 5})
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

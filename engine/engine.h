@@ -47,3 +47,9 @@ int16_t generate_move(int32_t randomize, int32_t color, int32_t handicap, int32_
                       int16_t given_move, uint32_t time_ms, int32_t stones, int32_t level, int32_t log_flag,
                       int32_t exclude_count, const int16_t* exclude, int32_t cluster, int32_t cluster_group,
                       int32_t resign_allowed);
+// The n best distinct moves for color, n = count on entry: n calls of generate_move
+// (given move PASS, n stones, the moves already chosen excluded, no resigning), each
+// move into moves and its lookahead_score into scores (both of room n). count receives
+// the moves stored; a result other than a move or a resignation is answered at once.
+int16_t generate_move_list(int32_t randomize, int32_t color, int32_t handicap, int32_t rules, int32_t& count,
+                           int16_t* moves, int32_t* scores, uint32_t time_ms, int32_t level);

@@ -9,11 +9,13 @@
 #include "movegen/learn.h"
 #include "analysis/patterns.h"
 #include "board/point_text.h"
+#include "board/levels.h"
+#include "platform/platform.h"
 
 // Resets the move generator for a new game: empties every point's pattern matches and
 // the match counter, and drops the reason records, lists, move values, lookahead scores
-// and the other per-point reason tables (reasons_new_game); engine_mode is the board
-// core's and new_game resets it.
+// and the other per-point reason tables (reasons_new_game), the lookahead's expected
+// lines and the root candidates; engine_mode is the board core's and new_game resets it.
 void movegen_new_game();
 
 // evaluate_position, then game_phase, winning_state, aggressiveness, run_threshold and
@@ -159,6 +161,118 @@ int joseki_nth_continuation(int c, int color, int n);
 void joseki_mark_point(int x, int y, int type, const char* text, uint8_t* map);
 // Both pending marks of every corner to 0.
 void joseki_clear_pending();
+
+// ---- The knowledge move choice (movegen/move_choice.cpp, movegen/generate.cpp) ------
+
+// By play_level (after the reduction for time): root candidates each iteration searches
+// (K), iterations at most, the factor of phase_margin that bounds the opening noise, and
+// the points of deficit from which a resignation is considered.
+inline constexpr std::array<int32_t, NUM_LEVELS> genmove_candidates_by_level = {1, 2, 4, 10, 15, 20, 1};
+inline constexpr std::array<int32_t, NUM_LEVELS> genmove_iterations_by_level = {1, 1, 1, 1, 3, 8, 1};
+inline constexpr std::array<double, NUM_LEVELS> noise_by_level = {4.0, 2.0, 1.5, 1.0, 0.25, 0.25, 0.25};
+inline constexpr std::array<int32_t, NUM_LEVELS> resign_points_by_level = {40, 40, 35, 30, 25, 20, 20};
+// Below this board size the resignation margin is two thirds.
+inline constexpr int RESIGN_FULL_SIZE = 13;
+
+// point_noise (movegen/lookahead.h): entries 0..360 the opening noise, 362..367 per-move
+// counters zeroed by every knowledge move, NOISE_LEVEL_SLOT the level argument of the
+// last generate_move.
+inline constexpr int NOISE_POINTS = 361;
+inline constexpr int NOISE_COUNTERS_FIRST = 362;
+inline constexpr int NOISE_LEVEL_SLOT = 368;
+// The root candidates of the last knowledge move: the given move first, then PASS when
+// passing was allowed, then the reasoned empty points in point order (the iterations
+// sort all but the given move). Every board point and PASS at most.
+inline constexpr int MAX_CANDIDATES = NOSQUARE + 2;
+inline constinit std::array<int16_t, MAX_CANDIDATES> candidate_list{};
+inline constinit int32_t candidate_count = 0;
+// Statistics of the last knowledge move: the iterations that counted (ran to their end,
+// or iteration 1).
+inline constinit int32_t choice_iterations = 0;
+
+// What one knowledge move may spend, in milliseconds: t the aim, hard the limit.
+struct move_budget {
+    int64_t t;
+    int64_t hard;
+};
+// The budget for time_ms left with stones overtime stones to play (0: main time) at move
+// moves of a game on a board of side size. Computed in 64 bits, so that every clock
+// up to 2^32 - 1 ms gives its budget.
+move_budget move_time_budget(uint32_t time_ms, int32_t stones, int moves, int size);
+// The playing level the knowledge move uses for level when it may spend t ms: level 5
+// is 4 below 5 s, 3 below 3 s, 2 below 1.5 s and 1 below 0.75 s; lower levels drop one
+// below 3 s (from 4) and 1.5 s, and to 1 below 0.75 s.
+int reduced_level(int level, int64_t t);
+
+// The root candidate search the move choice calls (lookahead_try_move's arguments and
+// result); a test sets its own, null in play.
+using choice_try_fn = int32_t (*)(int point, int32_t alpha, int32_t beta, int color, int handicap, int rules,
+                                  float depth, uint32_t deadline, int first_try);
+inline constinit choice_try_fn choice_try_move = nullptr;
+// The clock of the move choice: tick_count, or a test's own.
+using choice_clock_fn = uint32_t (*)();
+inline constinit choice_clock_fn choice_clock = &tick_count;
+
+// Results of knowledge_move, as generate_move answers them.
+inline constexpr int16_t CHOICE_MOVE = 0;
+inline constexpr int16_t CHOICE_RESIGN = 9;
+// The knowledge engine's move for color at levels 0..5 (generate_move's arguments less
+// the search's): the budget and the level reduction, the set-up (level, margin, noise,
+// tables, counters, the timed reading at level 5), the reasons, the candidates and the
+// iterated lookahead. Writes the chosen point or PASS to move; returns CHOICE_MOVE, or
+// CHOICE_RESIGN when resign_allowed, the best score is below -750 and
+// should_resign agrees. Leaves the board as found; play_level stays reduced.
+int16_t knowledge_move(int32_t randomize, int32_t color, int32_t handicap, int32_t rules, int16_t* move,
+                       int16_t given_move, uint32_t time_ms, int32_t stones, int32_t level,
+                       int32_t exclude_count, const int16_t* exclude, int32_t resign_allowed);
+// The set-up of a knowledge move at level (reduced) with budget b, started at start:
+// set_level, the evaluation, phase_margin, the opening noise when noise is set and the
+// game is young, both lookahead tables and the expected sequences emptied, the counters
+// zeroed, and at level 5 the timed reading of the weak armies.
+void knowledge_setup(int color, int level, bool noise, uint32_t start, move_budget b);
+// Whether PASS is a candidate for color under rules: after a pass, or past half the
+// board's points with no urgent liberty-shortage move; never on an empty move stack, and
+// under RULES_CGOS never while an enemy string stands with aliveness above 17. May leave
+// liberty-shortage reasons in move_value; the reason set-up drops them.
+int pass_allowed(int color, int rules);
+// The root candidates into candidate_list (see there): given (not PASS or NOSQUARE)
+// first, PASS when pass_allowed, then every empty point with a reason record that is
+// not in the exclude list, whose move_value row 0 plus its noise (kept there) is not
+// negative, and that neither the ko rule (reason 36) nor the joseki book (reason 148)
+// forbids. Returns the number of leading candidates the iterations leave in place.
+int collect_candidates(int noise, int pass_ok, int color, int16_t given, int32_t exclude_count,
+                       const int16_t* exclude);
+// Sort orders of two candidate points, larger first: move_value row 0, lookahead_score.
+bool cmp_move_value(int16_t a, int16_t b);
+bool cmp_lookahead_score(int16_t a, int16_t b);
+// 1 when p is the ko point, or in a running ko fight (more than 10 moves, a ko point
+// before each of the last four moves and now) the ko point before the move two back.
+int ko_rule_forbids(int p);
+// The outcome of the iterated search: the move and its score in the last counted
+// iteration (-32767 none), and the iterations begun.
+struct choice_outcome {
+    int16_t move;
+    int32_t score;
+    int32_t iterations;
+};
+// The iterations over candidate_list at level, the first `first` candidates left in
+// place: the lookahead at depth iteration - 1 for each, a full window first and null
+// windows after, until the level's candidate, time, budget or iteration limits end it.
+// move receives the best after every iteration; lookahead_score holds the scores of the
+// last counted iteration. In overtime no deadline passes start + hard, and every
+// iteration ends once its deadline passed and a candidate scored.
+choice_outcome search_candidates(int color, int handicap, int rules, int level, int first, uint32_t start,
+                                 move_budget b, bool overtime, int16_t* move);
+// 1 when color should resign under rules: past half the game, not right after a pass,
+// evaluate_position below -50m (m resign_points_by_level, two thirds below 13x13) and
+// still so with three times the best move_value of a fresh reason set (left behind).
+int should_resign(int color, int rules);
+// Gives p a forbidding reason of -20000: 36 under the ko rule, 148 when the joseki book
+// rejects the empty point, 37 for an occupied point. Returns 1 when it gave one.
+int forbid_point(int p);
+// 1 when the string's army has neighbour armies and none has a first string of
+// aliveness below 16.
+int nbr_armies_all_weak(int s);
 
 // ---- Urgent replies (movegen/urgent_replies.cpp) ---------------------------------------
 

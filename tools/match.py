@@ -4,7 +4,7 @@
 Usage:
   tools/match.py --engine-a "CMD" --engine-b "CMD" [--games 20] [--size 9] [--komi 7]
                  [--time-per-move 1 | --main-time 60] [--move-cap N] [--reply-timeout S]
-                 [--dir-a DIR] [--dir-b DIR] [--scorer a|b]
+                 [--dir-a DIR] [--dir-b DIR] [--scorer a|b] [--opening "C3 G7 ..."]
 
 Each engine command is split like a shell command line and started once as a child
 process (in a session of its own, so that a launcher and everything it starts can be
@@ -12,6 +12,7 @@ killed together), in its own working directory (--dir-a, --dir-b; the current on
 default). Games alternate colours: A plays Black in games 1, 3, 5, ...
 
 A game: "boardsize", "clear_board", "komi" and "time_settings" to both engines, then
+the opening's moves (Black first, colours alternating) sent to both as "play", then
 "genmove" to the side to move and "play" of the answer to the other, until two passes
 in a row, a resignation or the move cap. With --time-per-move S every move has S
 seconds: "time_settings 0 S 1" at the start and "time_left COLOUR S 1" before each
@@ -29,7 +30,9 @@ to White. It removes no dead stones, so a game stopped by the move cap with ston
 still in atari or dead groups on the board is scored as it stands.
 
 Prints one line per game and the totals: wins of each engine (as Black and as White),
-the average game length in moves, and the counts of timeouts, refused moves and errors.
+the average game length in moves (the opening's moves included), the counts of
+timeouts, refused moves and errors, and each engine's slowest "genmove" reply (in the
+game and over the match).
 The standard library only.
 """
 
@@ -233,9 +236,10 @@ def other_colour(colour):
     return "w" if colour == "b" else "b"
 
 
-def play_game(args, black, white):
+def play_game(args, black, white, slowest):
     """Plays one game; returns (result, reason, moves) with the result "B+..", "W+.." or
-    "0", or raises GameOver."""
+    "0", or raises GameOver. slowest[name] is raised to each engine's longest "genmove"
+    reply in seconds."""
     engines = {"b": black, "w": white}
 
     def ask(colour, command):
@@ -261,12 +265,26 @@ def play_game(args, black, white):
     board = Board(args.size)
     passes = moves = 0
     colour = "b"
+    for vertex in args.opening:
+        point = board.point(vertex)
+        if point is None and vertex.lower() != "pass":
+            raise SystemExit("opening move '%s' is not a vertex of the %dx%d board" % (vertex, args.size, args.size))
+        for side in engines:
+            ok, text = ask(side, "play %s %s" % (colour, vertex))
+            if not ok:
+                raise SystemExit("%s refused the opening's %s: %s" % (engines[side].name, vertex, text))
+        if point is not None:
+            board.play(colour, *point)
+        moves += 1
+        colour = other_colour(colour)
     try:
         while passes < 2 and moves < args.move_cap:
             name = engines[colour].name
             if args.time_per_move is not None:
                 ask(colour, "time_left %s %d 1" % (colour, args.time_per_move))
+            asked = time.monotonic()
             ok, vertex = ask(colour, "genmove " + colour)
+            slowest[name] = max(slowest.get(name, 0.0), time.monotonic() - asked)
             moves += 1
             vertex = vertex.lower()
             if not ok:
@@ -300,6 +318,11 @@ def play_game(args, black, white):
         raise
 
 
+def slowest_text(slowest):
+    """"A 1.93 s, B 0.41 s" for the engines that answered a genmove."""
+    return ", ".join("%s %.2f s" % (name, slowest[name]) for name in sorted(slowest)) or "none"
+
+
 def main():
     parser = argparse.ArgumentParser(
         epilog='example: tools/match.py --games 20 --time-per-move 1 '
@@ -329,7 +352,10 @@ def main():
                         "reply before it loses the game (default 10 s plus 3 times the time per "
                         "move, or the main time plus 10 s)")
     parser.add_argument("--scorer", choices=("a", "b"), default="a", help="engine asked for final_score (default a)")
+    parser.add_argument("--opening", default="", help="moves played on both boards before the first genmove, "
+                        "Black first, separated by blanks or commas (e.g. \"E5 C5 G5\")")
     args = parser.parse_args()
+    args.opening = args.opening.replace(",", " ").split()
     if args.time_per_move is None and args.main_time is None:
         args.time_per_move = 1
     if args.move_cap is None:
@@ -343,14 +369,16 @@ def main():
     faults = {"timeout": 0, "illegal": 0, "error": 0}
     draws = 0
     total_moves = 0
+    slowest_all = {}
     for engine in (a, b):
         engine.start()
     try:
         for game in range(1, args.games + 1):
             black, white = (a, b) if game % 2 == 1 else (b, a)
             fault = None
+            slowest = {}
             try:
-                result, reason, moves = play_game(args, black, white)
+                result, reason, moves = play_game(args, black, white, slowest)
             except GameOver as over:
                 mark = "R" if over.fault is None else "F"
                 result = ("W+" if over.loser == "b" else "B+") + mark
@@ -371,8 +399,10 @@ def main():
                 winner_engine = black if side == "b" else white
                 wins[winner_engine.name][0 if side == "b" else 1] += 1
                 winner = winner_engine.name
-            print("game %d: %s (B) vs %s (W): %s after %d moves, %s; winner %s"
-                  % (game, black.name, white.name, result, moves, reason, winner), flush=True)
+            for name, seconds in slowest.items():
+                slowest_all[name] = max(slowest_all.get(name, 0.0), seconds)
+            print("game %d: %s (B) vs %s (W): %s after %d moves, %s; winner %s; slowest genmove %s"
+                  % (game, black.name, white.name, result, moves, reason, winner, slowest_text(slowest)), flush=True)
     finally:
         for engine in (a, b):
             engine.quit(args.reply_timeout)
@@ -381,6 +411,7 @@ def main():
     print("B: %d wins (%d as Black, %d as White)  %s" % (sum(wins["B"]), wins["B"][0], wins["B"][1], args.engine_b))
     print("draws %d, average moves %.1f, timeouts %d, refused moves %d, errors %d"
           % (draws, total_moves / max(1, args.games), faults["timeout"], faults["illegal"], faults["error"]))
+    print("slowest genmove: %s" % slowest_text(slowest_all))
     return 0
 
 

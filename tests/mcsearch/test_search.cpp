@@ -231,10 +231,6 @@ TEST_F(SearchTest, ResignsWhenHopeless)
     // Without leave to resign the search's move is played.
     EXPECT_EQ(generate_move(0, MC_BLACK, 0, RULES_CHINESE, &move, NOSQUARE, 600000, 0, 6, 0, 0, nullptr, 0, 1, 0),
               GENERATE_MOVE);
-    // The other levels still answer as out of resources.
-    EXPECT_EQ(generate_move(0, MC_BLACK, 0, RULES_CHINESE, &move, NOSQUARE, 600000, 0, 5, 0, 0, nullptr, 0, 1, 1),
-              GENERATE_NO_MOVE);
-    EXPECT_EQ(move, PASS);
 }
 
 TEST_F(SearchTest, NoMemoryPassesWithoutResigning)

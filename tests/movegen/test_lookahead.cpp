@@ -422,21 +422,9 @@ struct trial_state {
     std::array<int32_t, NUM_CORNERS> offbook = joseki_offbook;
     std::array<int32_t, NUM_CORNERS> pos = joseki_pos;
     std::array<int32_t, NUM_CORNERS> mirror = joseki_mirror;
-    std::vector<std::array<int, 6>> matches = all_matches();
+    std::vector<std::array<int, 5>> matches = ab::board_matches();
     int cells = pool_cells();
 
-    // Every match on the board by its fields (its number aside).
-    static std::vector<std::array<int, 6>> all_matches()
-    {
-        std::vector<std::array<int, 6>> out;
-        for (int p = 0; p < num_points; p++)
-            for (uint16_t c = point_matches[p]; c != EOL; c = list_next[c]) {
-                const pattern_match& m = pattern_matches[list_value[c]];
-                out.push_back({p, m.pattern, m.orientation, m.color_flag, m.move_index, m.move_number});
-            }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
     // Cells in use, less the readers' leftovers above the stack, the expected lines and
     // the reason lists (which the trial may lengthen), and the dependency marks and
     // queued results, which grow and shrink with what the readers read.

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/patterns.h"
 #include "board/board.h"
 #include "engine/engine.h"
 
@@ -157,6 +159,22 @@ inline std::vector<uint16_t> list_values(cell_list head)
     for (uint16_t c = head; c != EOL; c = list_next[c])
         v.push_back(list_value[c]);
     return v;
+}
+
+// Every pattern match on the board by what it matches: anchor, record, orientation,
+// binding and the alternatives it waits at, sorted. A trial move and its take-back may
+// free a match and make it again under another number and move count; neither is part
+// of what the board's matches are.
+inline std::vector<std::array<int, 5>> board_matches()
+{
+    std::vector<std::array<int, 5>> out;
+    for (int p = 0; p < num_points; p++)
+        for (uint16_t c = point_matches[p]; c != EOL; c = list_next[c]) {
+            const pattern_match& m = pattern_matches[list_value[c]];
+            out.push_back({p, m.pattern, m.orientation, m.color_flag, m.move_index});
+        }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // The stones now on the board, drawn as a diagram of X, O and '.'.
