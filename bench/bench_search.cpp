@@ -69,7 +69,7 @@ void run_search(benchmark::State& state)
     state.counters["sims"] = benchmark::Counter(static_cast<double>(sims), benchmark::Counter::kIsRate);
     state.counters["calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
     uct_shutdown();
-    velm_priors_enabled = false;
+    velm_priors_enabled = true;
 }
 
 BENCHMARK(run_search)

@@ -7,12 +7,9 @@
 
 #include "mcsearch/mcsearch.h"
 
-// Whether the knowledge call runs at all. Off in play for now: with the move
-// generators built so far the priors make the search weaker than it is without them
-// (9x9 against the same opponent, fewer wins and a loss to the search without priors),
-// so the program leaves them out until they help; tests and the search benchmark turn
-// the call on.
-inline constinit bool velm_priors_enabled = false;
+// Whether the knowledge call runs at all; a benchmark or test turns it off to measure
+// or search without priors. The program never changes it.
+inline constinit bool velm_priors_enabled = true;
 
 // Stand-in until the move generators are all built: whether a position none of whose
 // candidates has a positive value is taken for one with nothing left to play (a single

@@ -123,7 +123,7 @@ protected:
     void TearDown() override
     {
         uct_shutdown();
-        velm_priors_enabled = false;
+        velm_priors_enabled = true;
         velm_no_urgent_move_passes = false;
     }
 
