@@ -19,9 +19,12 @@
 #include "movegen/reasons.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
+using namespace generator_fixture;
 
 // White D7 (string 1) and F7-F6 (string 2) have two liberties each and share E7, which
 // touches black D6-E6, itself of two liberties (E5, E7). White C6 has two liberties,
@@ -48,35 +51,6 @@ constexpr const char* INSIDE = R"(
     . . . X X X . . .
     . . . . . . . . .
     . . . . . . . . .)";
-
-int pool_cells()
-{
-    int n = 0;
-    for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
-        n++;
-    for (int m = move_count; m < MAX_MOVES; m++)
-        n += static_cast<int>(ab::list_values(move_merged[m]).size() + ab::list_values(move_captured[m]).size());
-    for (cell_list head : point_reasons)
-        n += static_cast<int>(ab::list_values(head).size());
-    return n;
-}
-
-struct found {
-    std::string board = ab::render();
-    int moves = move_count;
-    int16_t ko = ko_point;
-    std::array<uint32_t, 2> hash = board_hash;
-    int cells = pool_cells();
-
-    void expect_same() const
-    {
-        EXPECT_EQ(ab::render(), board);
-        EXPECT_EQ(move_count, moves);
-        EXPECT_EQ(ko_point, ko);
-        EXPECT_EQ(board_hash, hash);
-        EXPECT_EQ(pool_cells(), cells);
-    }
-};
 
 class AttackTest : public ::testing::Test {
 protected:

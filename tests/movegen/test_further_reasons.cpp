@@ -19,90 +19,17 @@
 #include "movegen/reasons.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
+using namespace generator_fixture;
 
 constexpr int EYE_FLAG = 0x4000;
 constexpr int EYE_FLAG2 = 0x8000;
 
-int loose_cells()
-{
-    int n = 0;
-    for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
-        n++;
-    for (cell_list head : point_reasons)
-        n += static_cast<int>(ab::list_values(head).size());
-    for (int m = move_count; m < MAX_MOVES; m++)
-        n += static_cast<int>(ab::list_values(move_captured[m]).size() + ab::list_values(move_merged[m]).size());
-    return n;
-}
-
-class FurtherTest : public ::testing::Test {
-protected:
-    std::string board_;
-    int moves_ = 0;
-    int16_t ko_ = NOSQUARE;
-    int cells_ = 0;
-
-    void TearDown() override
-    {
-        winning_state = 2;
-        ko_point = NOSQUARE;
-    }
-    // The diagram evaluated at level 5, every string given class cls and no threat.
-    static void position(const char* diagram, int cls)
-    {
-        pattern_init();
-        joseki_init();
-        run_threshold = {run_threshold_black[0], run_threshold_white[0]};
-        ASSERT_EQ(ab::setup_game(diagram), 0);
-        play_level = 5;
-        build_level_tables();
-        run_eval_passes(DIRTY_FULL);
-        for (int s = 0; s < string_count; s++) {
-            string_aliveness[s] = static_cast<uint8_t>(cls);
-            string_threat[s] = 0;
-        }
-        winning_state = 2;
-    }
-    static uint16_t string_on(const char* v)
-    {
-        return point_string[ab::vertex_point(v)];
-    }
-    static void set_class(const char* v, int cls)
-    {
-        string_aliveness[string_on(v)] = static_cast<uint8_t>(cls);
-    }
-    void start()
-    {
-        init_move_reasons(0, 0);
-        board_ = ab::render();
-        moves_ = move_count;
-        ko_ = ko_point;
-        cells_ = loose_cells();
-    }
-    void expect_as_found() const
-    {
-        EXPECT_EQ(ab::render(), board_);
-        EXPECT_EQ(move_count, moves_);
-        EXPECT_EQ(ko_point, ko_);
-        EXPECT_EQ(loose_cells(), cells_);
-    }
-    // Every record of the codes (all codes when empty) as code@vertex=value, sorted.
-    static std::vector<std::string> reasons(const std::vector<int>& codes = {})
-    {
-        std::vector<std::string> out;
-        for (int p = 0; p < num_points; p++)
-            for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
-                const move_reason& r = reason_records[list_value[c]];
-                if (!codes.empty() && std::find(codes.begin(), codes.end(), r.code) == codes.end())
-                    continue;
-                out.push_back(std::to_string(r.code) + "@" + ab::vertex(p) + "=" + std::to_string(r.value));
-            }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+class FurtherTest : public generator_fixture::generator_test {
 };
 
 // Black to move. White's E5 is captured among Black's D5, E6 and F5 and keeps E4.

@@ -20,87 +20,24 @@
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
+using namespace generator_fixture;
 
-int loose_cells()
-{
-    int n = 0;
-    for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
-        n++;
-    for (cell_list head : point_reasons)
-        n += static_cast<int>(ab::list_values(head).size());
-    for (int m = move_count; m < MAX_MOVES; m++)
-        n += static_cast<int>(ab::list_values(move_captured[m]).size() + ab::list_values(move_merged[m]).size());
-    return n;
-}
-
-class StrategyTest : public ::testing::Test {
+class StrategyTest : public generator_fixture::generator_test {
 protected:
-    std::string board_;
-    int moves_ = 0;
-    int16_t ko_ = NOSQUARE;
-    int cells_ = 0;
-
-    void TearDown() override
-    {
-        winning_state = 2;
-        ko_point = NOSQUARE;
-    }
-    // The diagram evaluated at level 5 as the analysis sees it.
+    // The diagram evaluated at level 5 as the analysis sees it, winning_state 3.
     static void position(const char* diagram)
     {
-        pattern_init();
-        joseki_init();
-        run_threshold = {run_threshold_black[0], run_threshold_white[0]};
-        ASSERT_EQ(ab::setup_game(diagram), 0);
-        play_level = 5;
-        build_level_tables();
-        run_eval_passes(DIRTY_FULL);
+        evaluated(diagram);
         winning_state = 3;
-    }
-    static uint16_t string_on(const char* v)
-    {
-        return point_string[ab::vertex_point(v)];
     }
     static int army_on(const char* v)
     {
         return string_army[string_on(v)];
-    }
-    void start()
-    {
-        init_move_reasons(0, 0);
-        board_ = ab::render();
-        moves_ = move_count;
-        ko_ = ko_point;
-        cells_ = loose_cells();
-    }
-    void expect_as_found() const
-    {
-        EXPECT_EQ(ab::render(), board_);
-        EXPECT_EQ(move_count, moves_);
-        EXPECT_EQ(ko_point, ko_);
-        EXPECT_EQ(loose_cells(), cells_);
-    }
-    static std::vector<std::string> reasons()
-    {
-        std::vector<std::string> out;
-        for (int p = 0; p < num_points; p++)
-            for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
-                const move_reason& r = reason_records[list_value[c]];
-                out.push_back(std::to_string(r.code) + "@" + ab::vertex(p) + "=" + std::to_string(r.value));
-            }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    static std::string reason(int code, int p, int value)
-    {
-        return std::to_string(code) + "@" + ab::vertex(p) + "=" + std::to_string(value);
-    }
-    static std::string reason(int code, const char* v, int value)
-    {
-        return reason(code, ab::vertex_point(v), value);
     }
 };
 

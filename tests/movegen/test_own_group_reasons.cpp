@@ -20,9 +20,12 @@
 #include "movegen/reasons.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
+using namespace generator_fixture;
 
 // Black D6 in atari (saved at D5) among white stones, a lone black stone G4.
 constexpr const char* ATARI = R"(
@@ -60,38 +63,6 @@ constexpr const char* CLOSED_LIBERTY = R"(
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .)";
-
-// The free cells of the list pool with the cells a taken-back reading move keeps in
-// its slot above move_count, less the cells of the reason records.
-int pool_cells()
-{
-    int n = 0;
-    for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
-        n++;
-    for (int m = move_count; m < MAX_MOVES; m++)
-        n += static_cast<int>(ab::list_values(move_merged[m]).size() + ab::list_values(move_captured[m]).size());
-    for (cell_list head : point_reasons)
-        n += static_cast<int>(ab::list_values(head).size());
-    return n;
-}
-
-// What a generator must leave as it found it.
-struct found {
-    std::string board = ab::render();
-    int moves = move_count;
-    int16_t ko = ko_point;
-    std::array<uint32_t, 2> hash = board_hash;
-    int cells = pool_cells();
-
-    void expect_same() const
-    {
-        EXPECT_EQ(ab::render(), board);
-        EXPECT_EQ(move_count, moves);
-        EXPECT_EQ(ko_point, ko);
-        EXPECT_EQ(board_hash, hash);
-        EXPECT_EQ(pool_cells(), cells);
-    }
-};
 
 class OwnGroupTest : public ::testing::Test {
 protected:
