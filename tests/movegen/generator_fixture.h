@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "board/levels.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/joseki.h"
+#include "movegen/lookahead.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
 #include "support/ascii_board.h"
@@ -38,6 +40,24 @@ inline int loose_cells()
     return n;
 }
 
+// Cells in use, less the readers' leftovers above the stack, what a move keeps on
+// purpose (the expected lines and the reason lists), and the dependency marks and queued
+// results, which grow and shrink with what trial moves read: what a whole move or a
+// lookahead trial must leave as it found it.
+inline int trial_pool_cells()
+{
+    int n = ab::snapshot::cells_in_use();
+    for (cell_list l : expected_sequence)
+        n -= list_length(l);
+    for (cell_list l : point_reasons)
+        n -= list_length(l);
+    for (cell_list l : point_deps)
+        n -= list_length(l);
+    for (cell_list l : result_points)
+        n -= list_length(l);
+    return n - list_length(dirty_list);
+}
+
 // A reason record as text: code@vertex=value.
 inline std::string reason(int code, int p, int value)
 {
@@ -49,13 +69,13 @@ inline std::string reason(int code, const char* v, int value)
 }
 
 // Every record of the codes (all codes when empty) as code@vertex=value, sorted.
-inline std::vector<std::string> reasons(const std::vector<int>& codes = {})
+inline std::vector<std::string> reasons(const std::set<int>& codes = {})
 {
     std::vector<std::string> out;
     for (int p = 0; p < num_points; p++)
         for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
             const move_reason& r = reason_records[list_value[c]];
-            if (!codes.empty() && std::find(codes.begin(), codes.end(), r.code) == codes.end())
+            if (!codes.empty() && codes.count(r.code) == 0)
                 continue;
             out.push_back(reason(r.code, p, r.value));
         }

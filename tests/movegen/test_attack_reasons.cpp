@@ -86,18 +86,6 @@ protected:
                 string_kill_value[s] = kill;
             }
     }
-    static std::vector<std::string> reasons(const std::set<int>& codes = {})
-    {
-        std::vector<std::string> out;
-        for (int p = 0; p < num_points; p++)
-            for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
-                const move_reason& r = reason_records[list_value[c]];
-                if (codes.empty() || codes.count(r.code) != 0)
-                    out.push_back(std::to_string(r.code) + "@" + ab::vertex(p) + "=" + std::to_string(r.value));
-            }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
     // The codes of the records aimed at target.
     static std::set<int> codes_at(int target)
     {

@@ -25,6 +25,8 @@
 #include "platform/platform.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
@@ -423,24 +425,8 @@ struct trial_state {
     std::array<int32_t, NUM_CORNERS> pos = joseki_pos;
     std::array<int32_t, NUM_CORNERS> mirror = joseki_mirror;
     std::vector<std::array<int, 5>> matches = ab::board_matches();
-    int cells = pool_cells();
+    int cells = generator_fixture::trial_pool_cells();
 
-    // Cells in use, less the readers' leftovers above the stack, the expected lines and
-    // the reason lists (which the trial may lengthen), and the dependency marks and
-    // queued results, which grow and shrink with what the readers read.
-    static int pool_cells()
-    {
-        int n = ab::snapshot::cells_in_use();
-        for (cell_list l : expected_sequence)
-            n -= list_length(l);
-        for (cell_list l : point_reasons)
-            n -= list_length(l);
-        for (cell_list l : point_deps)
-            n -= list_length(l);
-        for (cell_list l : result_points)
-            n -= list_length(l);
-        return n - list_length(dirty_list);
-    }
     void expect_same(const trial_state& now) const
     {
         EXPECT_EQ(now.board, board);

@@ -25,6 +25,8 @@
 #include "movegen/reasons.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
@@ -120,23 +122,6 @@ int32_t scripted_try(int point, int32_t alpha, int32_t beta, int, int, int, floa
     if (s.null_window_fails_high && beta == alpha + 1 && v > alpha)
         return beta;
     return v;
-}
-
-// Cells in use, less the readers' leftovers above the stack, what a move keeps on
-// purpose (the expected lines and the reason lists), and the dependency marks and queued
-// results, which grow and shrink with what the trial moves read.
-int pool_cells()
-{
-    int n = ab::snapshot::cells_in_use();
-    for (cell_list l : expected_sequence)
-        n -= list_length(l);
-    for (cell_list l : point_reasons)
-        n -= list_length(l);
-    for (cell_list l : point_deps)
-        n -= list_length(l);
-    for (cell_list l : result_points)
-        n -= list_length(l);
-    return n - list_length(dirty_list);
 }
 
 class MoveChoiceTest : public ::testing::Test {
@@ -552,7 +537,7 @@ struct found_state {
         f.moves = move_count;
         f.search.assign(search_moves.begin(), search_moves.begin() + search_move_count);
         f.ko = ko_point;
-        f.cells = pool_cells();
+        f.cells = generator_fixture::trial_pool_cells();
         f.hash = move_hashes[move_count][0];
         f.corners = corner_state;
         f.pos = joseki_pos;

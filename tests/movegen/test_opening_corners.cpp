@@ -16,9 +16,12 @@
 #include "platform/platform.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
+using namespace generator_fixture;
 
 class OpeningCorners : public ::testing::Test {
 protected:
@@ -33,18 +36,6 @@ protected:
         for (auto [v, colour] : stones)
             ASSERT_EQ(try_move_simple(ab::vertex_point(v), colour, RULES_JAPANESE), TRY_MOVE_PLAYED) << v;
         init_move_reasons(0, 0);
-    }
-    // Every record as code@vertex=value, sorted.
-    static std::vector<std::string> reasons()
-    {
-        std::vector<std::string> out;
-        for (int p = 0; p < num_points; p++)
-            for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
-                const move_reason& r = reason_records[list_value[c]];
-                out.push_back(std::to_string(r.code) + "@" + ab::vertex(p) + "=" + std::to_string(r.value));
-            }
-        std::sort(out.begin(), out.end());
-        return out;
     }
 };
 

@@ -126,19 +126,6 @@ protected:
         army_best_make_point[a] = army_second_make_point[a] = army_make_after_break_point[a] = NOSQUARE;
         army_best_make[a] = army_second_make[a] = army_make_after_break[a] = 0;
     }
-    // The records of the given codes (all when empty), as sorted code@vertex=value.
-    static std::vector<std::string> reasons(const std::set<int>& codes = {})
-    {
-        std::vector<std::string> out;
-        for (int p = 0; p < num_points; p++)
-            for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
-                const move_reason& r = reason_records[list_value[c]];
-                if (codes.empty() || codes.count(r.code) != 0)
-                    out.push_back(std::to_string(r.code) + "@" + ab::vertex(p) + "=" + std::to_string(r.value));
-            }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
     static std::set<int> codes()
     {
         std::set<int> out;

@@ -20,6 +20,8 @@
 #include "pattern_test_db.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
@@ -105,14 +107,7 @@ protected:
         EXPECT_EQ(list_cells_in_use() - cells, reason_count - first);
         EXPECT_EQ(move_count, count);
         EXPECT_EQ(board_hash, hash);
-        std::vector<std::string> out;
-        for (int p = 0; p < num_points; p++)
-            for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
-                const move_reason& r = reason_records[list_value[c]];
-                out.push_back(std::to_string(r.code) + "@" + ab::vertex(p) + "=" + std::to_string(r.value));
-            }
-        std::sort(out.begin(), out.end());
-        return out;
+        return generator_fixture::reasons();
     }
 };
 
