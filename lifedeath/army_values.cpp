@@ -1,7 +1,7 @@
 // Army values: what an army is worth saved and killed, what joining, cutting and the
 // fate of an army mean for the armies around it, and whether an enemy army is worth
-// pressing now. Integer arithmetic throughout, division toward zero; the steps that the
-// Part computes in float or double form the product in that type and truncate back.
+// pressing now. Integer arithmetic throughout, division toward zero; the steps computed
+// in float or double form the product in that type and truncate back.
 //
 // The sets the values keep (the open points of the save extent, the friends of the save
 // value, the enemy armies of the neighbour value) are stamped arrays and a fixed buffer

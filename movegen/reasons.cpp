@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int KIND_DEFEND_OR_SAVE = REASON_DEFEND | REASON_ARMY | REASON_SAVE_CLASS;
-// Aliveness bytes the Part's rules compare with.
+// Aliveness bytes the reason rules compare with.
 constexpr int EDGE_FOLLOWUP_ALIVE_MAX = 1;
 constexpr int WEAK_MIN = 18;
 
@@ -197,7 +197,7 @@ void add_move_reason(int16_t point, int32_t code, int32_t value, int32_t target,
         return;
     const reason_kind& kind = reason_table[code];
     const int layer = reason_layer;
-    // Formed in 64 bits and kept to 32, as the Part's 32-bit sum wraps.
+    // Formed in 64 bits and kept to 32, so that the sum wraps as a 32-bit one does.
     int32_t total = static_cast<int32_t>(static_cast<int64_t>(kind.base) + kind.extra + value + bonus);
     if (kind.flags & REASON_PATTERN) {
         if (total > best_pattern_value[point]) {

@@ -41,7 +41,7 @@ inline constexpr uint16_t REASON_NO_LIMIT = 25;
 inline constexpr int REASON_CODES = 216;
 extern const std::array<reason_kind, REASON_CODES> reason_table;
 
-// Codes this Part gives itself.
+// Codes the reason records give themselves.
 inline constexpr int REASON_NO_LONGER_VALID = 15; // a tried point none of whose reasons held
 inline constexpr int REASON_EDGE_FOLLOWUP = 33;
 inline constexpr int REASON_GROUP_FOLLOWUP = 80;
