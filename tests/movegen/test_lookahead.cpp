@@ -455,7 +455,8 @@ struct seeded_game {
 };
 
 // Random games; every few moves the root reasons of the side to move and a trial of its
-// best few points and the pass, first tries and later ones.
+// best few points and the pass, first tries and later ones. Each trial has two seconds:
+// a slow build cuts the searches short, which must leave everything as found too.
 TEST_F(Lookahead, SeededTrialsLeaveEverythingAsFound)
 {
     lookahead_clock = &tick_count;
@@ -493,7 +494,7 @@ TEST_F(Lookahead, SeededTrialsLeaveEverythingAsFound)
                     run_eval_passes(0);
                     const trial_state before;
                     int32_t v = lookahead_try_move(q, -32767, 0x7FFF, color, 0, g.rules, g.depth,
-                                                   tick_count() + 60000, first && q != PASS);
+                                                   tick_count() + 2000, first && q != PASS);
                     before.expect_same(trial_state{});
                     EXPECT_TRUE(v == -32767 || v == 0x7FFF || (v > -32767 && v < 32767));
                     EXPECT_FALSE(ab::list_values(expected_sequence[q]).empty());
