@@ -507,8 +507,17 @@ TEST_F(ShareTest, WorkersGatherTheOtherThreadsVisits)
         for (int i = 0; i < root->children; ++i)
             child_sum += uct_proven(root->child[i]) ? 0 : root->child[i].visits;
         EXPECT_LE(child_sum, root->visits);
-        for (int t = 0; t < threads; ++t)
-            EXPECT_GT(shares_sent[t], 0);
+        // Every thread sent its changes, unless the record pool ran dry: a thread that
+        // starts late on a busy machine finds the records of the others, which only
+        // their writers recycle once it has read them, still held after they finished.
+        int32_t sent = 0;
+        for (int t = 0; t < threads; ++t) {
+            sent += shares_sent[t];
+            if (share_alloc_fails == 0) {
+                EXPECT_GT(shares_sent[t], 0) << "thread " << t;
+            }
+        }
+        EXPECT_GT(sent, 0);
         EXPECT_GT(shares_recv[0], 0);
         EXPECT_LE(share_min_free, share_count);
         check_records();
