@@ -20,10 +20,9 @@ namespace {
 
 // A random game of `moves` game moves on 19x19 with the pattern hooks; returns the
 // empty points left.
-std::vector<int> middle_game(unsigned seed, int moves)
+// A random 19x19 game of the given moves under the pattern database in use.
+std::vector<int> random_game(unsigned seed, int moves)
 {
-    joseki_init();
-    pattern_init();
     new_game(19, 325, 1, 1000);
     std::mt19937 rng(seed);
     int color = BLACK;
@@ -35,6 +34,14 @@ std::vector<int> middle_game(unsigned seed, int moves)
         }
     }
     return empty_points();
+}
+
+// random_game under the built-in database.
+std::vector<int> middle_game(unsigned seed, int moves)
+{
+    joseki_init();
+    pattern_init();
+    return random_game(seed, moves);
 }
 
 // The pattern hooks of one game move and of its take-back, around place_stone and
@@ -143,11 +150,10 @@ void BM_match_patterns_at(benchmark::State& state)
 }
 BENCHMARK(BM_match_patterns_at)->Arg(1)->Arg(2);
 
-// The pattern move reasons of one generation for Black on an evaluated middle game
-// (seed, level), layer 0 set up afresh outside the timing.
-void BM_pattern_reasons(benchmark::State& state)
+// The pattern move reasons of one generation for Black on the game on the board,
+// evaluated at level range(1), layer 0 set up afresh outside the timing.
+void time_pattern_reasons(benchmark::State& state)
 {
-    middle_game(static_cast<unsigned>(state.range(0)), 160);
     set_level(static_cast<int>(state.range(1)));
     run_eval_passes(DIRTY_FULL);
     int score = assess_position(BLACK, 0, 0);
@@ -163,10 +169,17 @@ void BM_pattern_reasons(benchmark::State& state)
     state.counters["matches"] = static_cast<double>(matches);
     state.counters["reasons"] = static_cast<double>(reason_count);
 }
+
+// The pattern move reasons on an evaluated middle game (seed, level).
+void BM_pattern_reasons(benchmark::State& state)
+{
+    middle_game(static_cast<unsigned>(state.range(0)), 160);
+    time_pattern_reasons(state);
+}
 BENCHMARK(BM_pattern_reasons)->Args({1, 5})->Args({2, 5})->Args({1, 2})->Unit(benchmark::kMicrosecond);
 
 // A dense board-wide database for the load the reasons meet with full content: one
-// record per reason class, each an O stone beside an X stone with both sides' moves on
+// record per reason class (each of its class's kind, shape moves of kind 7), each an O stone beside an X stone with both sides' moves on
 // the empty points below them, so that nearly every contact of the two colours holds
 // matches of all six classes.
 std::string dense_records()
@@ -175,7 +188,8 @@ std::string dense_records()
                             "cond 0,0 army1\n", "", ""};
     std::string text;
     for (int cls = 0; cls < 6; cls++)
-        text += "pattern dense-" + std::to_string(cls) + "\nkind 1\nclass " + std::to_string(cls) +
+        text += "pattern dense-" + std::to_string(cls) + "\nkind " + std::to_string(cls == 0 ? 7 : cls) +
+                "\nclass " + std::to_string(cls) +
                 "\ndiagram\n  O X .\n  a b .\n" + conds[cls] + "moves\n  X a p3\n  O b p5\n  X b p10\n  O a p2\n\n";
     return text + "pattern fallback\nkind 10\nclass 1\ndiagram\n  ? ? ? ? ? ? ?\n  ? ? ? ? ? ? ?\n"
                   "  ? ? ? O ? ? ?\n  ? ? ? q ? ? ?\n  ? ? ? O ? ? ?\nmoves\n  X q p1\n  O q p1\n";
@@ -196,30 +210,8 @@ void BM_pattern_reasons_dense(benchmark::State& state)
     // middle_game points the engine at the built-in database; play the game under the
     // dense one instead.
     joseki_init();
-    new_game(19, 325, 1, 1000);
-    std::mt19937 rng(static_cast<unsigned>(state.range(0)));
-    int color = BLACK;
-    for (int played = 0, tries = 0; played < 160 && tries < 1600; tries++) {
-        int p = static_cast<int>(rng() % num_points);
-        if (point_string[p] == NOSTRING && try_move(p, color, 0, nullptr, 0) == TRY_MOVE_PLAYED) {
-            color = 1 - color;
-            played++;
-        }
-    }
-    set_level(static_cast<int>(state.range(1)));
-    run_eval_passes(DIRTY_FULL);
-    int score = assess_position(BLACK, 0, 0);
-    int matches = 0;
-    for (int p = 0; p < num_points; p++)
-        matches += list_length(point_matches[p]);
-    for (auto _ : state) {
-        state.PauseTiming();
-        init_move_reasons(0, score);
-        state.ResumeTiming();
-        pattern_reasons(BLACK, score);
-    }
-    state.counters["matches"] = static_cast<double>(matches);
-    state.counters["reasons"] = static_cast<double>(reason_count);
+    random_game(static_cast<unsigned>(state.range(0)), 160);
+    time_pattern_reasons(state);
     pattern_init();
 }
 BENCHMARK(BM_pattern_reasons_dense)->Args({1, 5})->Args({2, 5})->Args({1, 2})->Unit(benchmark::kMicrosecond);
