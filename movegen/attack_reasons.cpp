@@ -8,12 +8,15 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
 
 namespace {
+
+using conn_eval::on_board;
 
 // Reason codes.
 constexpr int REASON_KILL_MOVE = 38;
@@ -38,11 +41,6 @@ constexpr int WINNING_EVEN = 2;
 constexpr int SHARED_START = 1000;
 constexpr int TWO_LIBERTY_LOSS = -60;
 constexpr int TWO_LIBERTY_SMALL = -10;
-
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
 
 // The first string of color that has the empty point p as a liberty; NOSTRING none.
 int first_adj_string(int p, int color)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "board/levels.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
@@ -14,6 +15,8 @@
 static_assert(urgent_value_by_level.size() == NUM_LEVELS);
 
 namespace {
+
+using conn_eval::on_board;
 
 constexpr int REASON_OPEN_POINT = 28;
 constexpr int REASON_CONTESTED_OPEN = 106;
@@ -50,11 +53,6 @@ constexpr int VALUE_ENCLOSED_BEYOND = 100;
 constexpr int OPEN_MIDDLE_EDGE = 4;
 constexpr int BEST_INFLUENCE_START = 1000;
 constexpr int CONTESTED_MARGIN = 50;
-
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
 
 int shape_of(int p)
 {

@@ -2,12 +2,15 @@
 // worth attacking now, chosen by what state the army is in, and the link points of the
 // side's type-9 connections.
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
 #include "tactics/tactics.h"
 
 namespace {
+
+using conn_eval::on_board;
 
 constexpr int REASON_ATTACK_TARGET = 131;
 constexpr int REASON_CAPTURE_TARGET = 136;
@@ -26,11 +29,6 @@ constexpr int KILL_PERCENT_MIN = 10;
 constexpr int RUN_BLOCK_BONUS = 50;
 constexpr int SHAPE_CONTESTED = 1;
 constexpr int SHAPE_ENCLOSED = 2;
-
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
 
 void attack(int p, int value)
 {

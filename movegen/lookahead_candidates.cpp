@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "analysis/patterns.h"
 #include "lifedeath/lifedeath.h"
@@ -17,6 +18,8 @@
 #include "movegen/reasons.h"
 
 namespace {
+
+using conn_eval::on_board;
 
 // Reply shapes: the kind matched around a move, the first value and the step down.
 constexpr int REPLY_PATTERN_KIND = 9;
@@ -37,14 +40,9 @@ constexpr int KILL_ALSO = 3;
 // Below this stored aliveness a string may escape.
 constexpr int ESCAPE_BELOW = 19;
 
-bool is_board_point(int p)
-{
-    return p >= 0 && p < num_points;
-}
-
 bool holds_stone(int p)
 {
-    return is_board_point(p) && point_string[p] != NOSTRING;
+    return on_board(p) && point_string[p] != NOSTRING;
 }
 
 int army_of_point(int p)
@@ -80,7 +78,7 @@ void take_list_moves(cell_list moves, int n, int ply, int kind, int target, int 
 // The reply shapes around point for color, values 300, 250, ... in list order.
 void reply_shape_candidates(int point, int x_is_black, int color, int ply)
 {
-    if (!is_board_point(point))
+    if (!on_board(point))
         return;
     cell_list replies = match_patterns_at(REPLY_PATTERN_KIND, point, x_is_black, color);
     int value = REPLY_FIRST_VALUE;
@@ -122,7 +120,7 @@ void neighbour_army_candidates(int a, int color, int ply)
 // each of its enemy strings in atari; then k itself.
 void ko_candidates(int k, int color, int ply)
 {
-    if (!is_board_point(k) || point_string[k] != NOSTRING)
+    if (!on_board(k) || point_string[k] != NOSTRING)
         return;
     std::array<uint16_t, 4> seen{};
     int seen_count = 0;
@@ -195,7 +193,7 @@ void add_search_candidate(int point, int ply, int kind, int target, int alivenes
 {
     if (ply < 0 || ply >= SEARCH_PLIES || search_cand_end[ply] >= SEARCH_CAND_RECORDS)
         return;
-    if (point != PASS && (!is_board_point(point) || point_string[point] != NOSTRING || point == ko_point))
+    if (point != PASS && (!on_board(point) || point_string[point] != NOSTRING || point == ko_point))
         return;
     for (int i = search_cand_start[ply]; i < search_cand_end[ply]; i++) {
         search_candidate& r = search_cand_records[i];
@@ -249,7 +247,7 @@ int joseki_candidates_near_last(int color, float depth, int ply)
     if (joseki_tree == nullptr || move_count == 0)
         return 0;
     int last = move_point[move_count - 1];
-    if (!is_board_point(last))
+    if (!on_board(last))
         return 0;
     int h = std::max(6, (board_size + 1) / 2);
     for (int c = 0; c < NUM_CORNERS; c++) {
@@ -333,7 +331,7 @@ void quiet_candidates(int color, int ply, float depth, int R)
         reply_shape_candidates(move_point[L - 1], color, color, ply);
     if (L > 1) {
         int k = move_saved_ko[L - 1];
-        if (is_board_point(k) && point_string[k] == NOSTRING)
+        if (on_board(k) && point_string[k] == NOSTRING)
             add_search_candidate(k, ply, CAND_TACTICAL, 0, 0, phase_margin);
     }
     if (holds_stone(last))
@@ -345,7 +343,7 @@ void capture_point_candidates(int a, int b, int ply)
     if (a < 0 || b < 0 || a >= move_count || b >= move_count)
         return;
     int p = move_point[a];
-    if (move_color[a] == move_color[b] || !is_board_point(p))
+    if (move_color[a] == move_color[b] || !on_board(p))
         return;
     for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
         const move_reason& r = reason_records[list_value[c]];
@@ -435,7 +433,7 @@ int root_target_string(int R)
     if (R < 0 || R >= MAX_MOVES)
         return NOSTRING;
     int p = move_point[R];
-    if (!is_board_point(p))
+    if (!on_board(p))
         return NOSTRING;
     int found = NOSTRING;
     int32_t found_value = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "board/levels.h"
 #include "lifedeath/lifedeath.h"
@@ -18,6 +19,9 @@
 #include "tactics/tactics.h"
 
 namespace {
+
+using conn_eval::empty_at;
+using conn_eval::on_board;
 
 // Reason codes.
 constexpr int REASON_LIVE_MOVE = 17;
@@ -62,16 +66,6 @@ constexpr int RUN_ENOUGH = 16;
 constexpr int RUN_CACHE_BELOW = 2;
 constexpr int CACHE_LEVEL = 2;
 constexpr int OPEN_NBRS = 4;
-
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
-
-bool empty_at(int p)
-{
-    return on_board(p) && point_string[p] == NOSTRING;
-}
 
 bool stone_at(int p)
 {

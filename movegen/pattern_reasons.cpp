@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "analysis/patterns.h"
 #include "board/levels.h"
@@ -15,6 +16,8 @@
 #include "movegen/reasons.h"
 
 namespace {
+
+using conn_eval::on_board;
 
 // Reason codes.
 constexpr int REASON_SAVE_LINKED = 39;
@@ -78,11 +81,6 @@ constexpr int TERRITORY_SPAN = 65;
 constexpr int TERRITORY_DIVISOR = 30;
 // Lines 1 and 2.
 constexpr int LOW_LINE = 3;
-
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
 
 bool is_set(int p)
 {

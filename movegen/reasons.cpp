@@ -10,20 +10,18 @@
 #include <cstdint>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "analysis/patterns.h"
 #include "lifedeath/lifedeath.h"
 
 namespace {
 
+using conn_eval::on_board;
+
 constexpr int KIND_DEFEND_OR_SAVE = REASON_DEFEND | REASON_ARMY | REASON_SAVE_CLASS;
 // Aliveness bytes the reason rules compare with.
 constexpr int EDGE_FOLLOWUP_ALIVE_MAX = 1;
 constexpr int WEAK_MIN = 18;
-
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
 
 bool valid_code(int code)
 {

@@ -8,12 +8,15 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "analysis/patterns.h"
 #include "lifedeath/lifedeath.h"
 #include "movegen/movegen.h"
 
 namespace {
+
+using conn_eval::on_board;
 
 // Aliveness bytes the rules compare with (the whole byte).
 constexpr int EYE_FIGHT = 12;       // a string whose life turns on one eye
@@ -35,11 +38,6 @@ constexpr int RUN_LIMIT_HOPELESS = 5;
 constexpr int LONG_KO_MOVES = 11;
 constexpr int LONG_KO_SPAN = 4;
 constexpr int LOST_ARMY_PENALTY = 5;
-
-bool on_board(int p)
-{
-    return p >= 0 && p < num_points;
-}
 
 bool is_empty(int p)
 {
