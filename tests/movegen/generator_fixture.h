@@ -102,6 +102,19 @@ struct found {
     }
 };
 
+// The diagram evaluated at level 5 as the analysis sees it; winning_state 2.
+inline void evaluate_diagram(const char* diagram)
+{
+    pattern_init();
+    joseki_init();
+    run_threshold = {run_threshold_black[0], run_threshold_white[0]};
+    ASSERT_EQ(ab::setup_game(diagram), 0);
+    play_level = 5;
+    build_level_tables();
+    run_eval_passes(DIRTY_FULL);
+    winning_state = 2;
+}
+
 inline uint16_t string_on(const char* v)
 {
     return point_string[ab::vertex_point(v)];
@@ -119,18 +132,7 @@ protected:
         winning_state = 2;
         ko_point = NOSQUARE;
     }
-    // The diagram evaluated at level 5 as the analysis sees it; winning_state 2.
-    static void evaluated(const char* diagram)
-    {
-        pattern_init();
-        joseki_init();
-        run_threshold = {run_threshold_black[0], run_threshold_white[0]};
-        ASSERT_EQ(ab::setup_game(diagram), 0);
-        play_level = 5;
-        build_level_tables();
-        run_eval_passes(DIRTY_FULL);
-        winning_state = 2;
-    }
+    static void evaluated(const char* diagram) { evaluate_diagram(diagram); }
     // The evaluated diagram with every string given class cls and no threat.
     static void position(const char* diagram, int cls)
     {

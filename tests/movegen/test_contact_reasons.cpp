@@ -18,6 +18,8 @@
 #include "movegen/reasons.h"
 #include "support/ascii_board.h"
 
+#include "generator_fixture.h"
+
 namespace {
 
 namespace ab = ascii_board;
@@ -36,20 +38,13 @@ protected:
     // (and no threat), and layer 0 set up.
     static void position(const char* diagram, int black_class, int white_class)
     {
-        pattern_init();
-        joseki_init();
-        run_threshold = {run_threshold_black[0], run_threshold_white[0]};
-        ASSERT_EQ(ab::setup_game(diagram), 0);
-        play_level = 5;
-        build_level_tables();
-        run_eval_passes(DIRTY_FULL);
+        generator_fixture::evaluate_diagram(diagram);
         for (int s = 0; s < string_count; s++) {
             if (!string_active[s])
                 continue;
             string_aliveness[s] = static_cast<uint8_t>(string_color[s] == BLACK ? black_class : white_class);
             string_threat[s] = 0;
         }
-        winning_state = 2;
         init_move_reasons(0, 0);
     }
     // Every record but 137 and 168, sorted.
