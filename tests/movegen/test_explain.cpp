@@ -465,8 +465,14 @@ TEST_F(GroupTest, EveryRowOfTheClassTable)
         start(c.stone);
         c.facts(*this);
         const std::string board = ab::render();
+        const int moves = move_count;
+        const uint64_t hash = move_hashes[move_count][0];
+        const std::array<uint32_t, 2> reading_hash = board_hash;
         EXPECT_EQ(explained(c.cls), sentences(c.logged));
         EXPECT_EQ(ab::render(), board);
+        EXPECT_EQ(move_count, moves);
+        EXPECT_EQ(move_hashes[move_count][0], hash);
+        EXPECT_EQ(board_hash, reading_hash);
     }
 }
 
