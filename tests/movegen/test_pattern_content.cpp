@@ -808,4 +808,112 @@ TEST_F(PatternContent, BoardWideShapesGiveTheirReasons)
     }
 }
 
+// ---- Group, tesuji and more reply shapes ----------------------------------------------
+//
+// Black moves; a row names the record whose reason must stand at the point marked '*'
+// with its code: 183 taking from White's group (X), 184 strengthening Black's own (O),
+// 168 a tesuji. A near miss names a record that must not give the code there.
+
+struct group_case {
+    const char* name;
+    const char* board;
+    const char* record;
+    int code;
+    bool fits;
+};
+
+// Whether the record gives the code at the point among Black's pattern reasons.
+bool pattern_reason_given(const char* board, const std::string& record, int code, int p)
+{
+    setup(board);
+    run_eval_passes(DIRTY_FULL);
+    init_move_reasons(0, 0);
+    pattern_reasons(BLACK, 0);
+    for (uint16_t cell = point_reasons[p]; cell != EOL; cell = list_next[cell]) {
+        const move_reason& r = reason_records[list_value[cell]];
+        if (r.code == code && name_of(r.pattern) == record)
+            return true;
+    }
+    return false;
+}
+
+const group_case group_cases[] = {
+    {"the vital point of White's pyramid four in the corner", R"(
+        . * . O X . . . .
+        O . O X . . . . .
+        O O O X . . . . .
+        X X X X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "pyramid-four-vital-corner-1", 183, true},
+    {"the vital point of White's bent three in the corner", R"(
+        . * O X . . . . .
+        O . O X . . . . .
+        O O O X . . . . .
+        X X X X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "bent-three-vital-corner-1", 183, true},
+    {"a bent three leaking out of the corner is no eye space", R"(
+        . * O X . . . . .
+        O . O X . . . . .
+        O . O X . . . . .
+        X . X X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "bent-three-vital-corner-1", 183, false},
+    {"the vital point of Black's own pyramid four in the corner", R"(
+        . * . X O . . . .
+        X . X O . . . . .
+        X X X O . . . . .
+        O O O O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "pyramid-four-vital-corner-1", 184, true},
+    {"a two-stone wall pressed from both sides extends three", R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . * . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . O . . . . . . .
+        . . X X O . . . . . . . .
+        . . O O . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "two-stone-wall-extends-three", 184, true},
+    {"Black takes the extension point of White's pressed wall", R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . * . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . X . . . . . . .
+        . . O O X . . . . . . . .
+        . . X X . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "two-stone-wall-extends-three", 183, true},
+};
+
+TEST_F(PatternContent, GroupShapesGiveTheirReasons)
+{
+    for (const group_case& c : group_cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pattern_reason_given(c.board, c.record, c.code, star(c.board)), c.fits);
+    }
+}
+
 } // namespace
