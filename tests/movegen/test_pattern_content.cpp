@@ -808,13 +808,14 @@ TEST_F(PatternContent, BoardWideShapesGiveTheirReasons)
     }
 }
 
-// ---- Group, tesuji and more reply shapes ----------------------------------------------
+// ---- Group, edge, tesuji and shape records; more reply shapes ---------------------
 //
 // Black moves; a row names the record whose reason must stand at the point marked '*'
 // with its code: 183 taking from White's group (X), 184 strengthening Black's own (O),
-// 168 a tesuji. A near miss names a record that must not give the code there.
+// 168 a tesuji, 185 a territory move, 177 a shape move. A near miss names a record that
+// must not give the code there.
 
-struct group_case {
+struct fit_case {
     const char* name;
     const char* board;
     const char* record;
@@ -837,7 +838,7 @@ bool pattern_reason_given(const char* board, const std::string& record, int code
     return false;
 }
 
-const group_case group_cases[] = {
+const fit_case more_board_cases[] = {
     {"the vital point of White's pyramid four in the corner", R"(
         . * . O X . . . .
         O . O X . . . . .
@@ -906,13 +907,174 @@ const group_case group_cases[] = {
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .)", "two-stone-wall-extends-three", 183, true},
+    // Tesuji that lean on a strong stone.
+    {"the wedge into White's jump backed by Black's living group", R"(
+        . . . . . . X . X
+        . . . . . . X X X
+        . . . . . . X . X
+        . . . . O . X X X
+        . . . . * . X . X
+        . . . . O . X X X
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "wedge-backed-from-afar", 168, true},
+    {"a lone backing stone is not strong enough", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . * . X . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "wedge-backed-from-afar", 168, false},
+    {"the cut through White's knight's move beside Black's living group", R"(
+        X . X . . . . . .
+        X X X . . . . . .
+        X . X . . . . . .
+        X X X . O . . . .
+        X . X X . * . . .
+        X X X . . O . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "knight-cut-by-strength", 168, true},
+    // Territory and shape.
+    {"the first-line block in front of White's slide", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . X . . . . . . .
+        . X . . . . . . .
+        * . . . . . . . .
+        O . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-slide-block", 185, true},
+    {"filling Black's own eye is bad shape", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X . . . . .
+        . . X * X . . . .
+        . . . X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "own-eye-fill", 177, true},
+    {"the hane at the head of three", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . O O O * . . .
+        . . X X X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "head-of-three", 177, true},
 };
 
-TEST_F(PatternContent, GroupShapesGiveTheirReasons)
+TEST_F(PatternContent, MoreBoardWideShapesGiveTheirReasons)
 {
-    for (const group_case& c : group_cases) {
+    for (const fit_case& c : more_board_cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pattern_reason_given(c.board, c.record, c.code, star(c.board)), c.fits);
+    }
+}
+
+// White has just played at 'L'; as in the reply table above.
+const reply_case more_reply_cases[] = {
+    {"a first-line stone in atari along the edge", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        X . . . . . . . .
+        L X . . . . . . .
+        * . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-stone-on-first-line", BLACK, true},
+    {"a first-line stone with a second liberty above it", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        X . . . . . . . .
+        L . . . . . . . .
+        * . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-stone-on-first-line", BLACK, false},
+    {"Black's blocked first-line hane connects", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        L . . . . . . . .
+        X * . . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-hane-blocked-connect", BLACK, true},
+    {"a double atari along the first line", R"(
+        . . . . . . . . .
+        * . . . . . . . .
+        X O . . . . . . .
+        L X . . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "double-atari-on-first-line", BLACK, true},
+    {"the net on a cut stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . * . . .
+        . . . X L . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "net-the-cut-stone", BLACK, true},
+    {"the cut stone with three liberties is not netted", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . * . . .
+        . . . . L . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "net-the-cut-stone", BLACK, false},
+    {"a clamped stone extends", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . . * X . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "clamped-stone-extends", BLACK, true},
+    {"the block against a monkey jump", R"(
+        . . . . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        L * . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "monkey-jump-block", BLACK, true},
+};
+
+TEST_F(PatternContent, MoreReplyShapesAnswerTheStoneJustPlayed)
+{
+    for (const reply_case& c : more_reply_cases) {
+        SCOPED_TRACE(c.name);
+        std::string board = c.board;
+        int last = ascii_board::marked(c.board, 'L');
+        ASSERT_NE(last, NOSQUARE);
+        board[board.find('L')] = 'O';
+        setup(board.c_str());
+        cell_list points = match_patterns_at(PATTERN_KIND_REPLY, last, 1, c.side);
+        list_free(points);
+        EXPECT_EQ(collected(record(c.record), star(c.board)) > 0, c.fits);
     }
 }
 
