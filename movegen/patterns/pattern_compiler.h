@@ -526,6 +526,8 @@ inline std::string check_record(record& r)
             return "a diagram of kind 9 or 10 must reach its centre point 3,3";
         if (r.placement == PLACE_EDGE && walls > CENTRE)
             return "the centre point 3,3 lies off the board";
+        if (r.kind == KIND_REPLY && r.rows[CENTRE][CENTRE] != 'O')
+            return "a reply shape holds the stone just played, an O stone, at 3,3";
         if (r.kind == KIND_CONNECTION && (r.cls < 1 || r.cls > 8))
             return "a connection shape has class 1..8";
     }

@@ -939,4 +939,274 @@ TEST_F(PatternContent, LinkAndAttackShapesGiveTheirReasons)
     }
 }
 
+// ---- Group, edge, tesuji and shape records; more reply shapes ---------------------
+//
+// Black moves; a row names the record whose reason must stand at the point marked '*'
+// with its code: 183 taking from White's group (X), 184 strengthening Black's own (O),
+// 168 a tesuji, 185 a territory move, 177 a shape move. A near miss names a record that
+// must not give the code there.
+
+struct fit_case {
+    const char* name;
+    const char* board;
+    const char* record;
+    int code;
+    bool fits;
+};
+
+// Whether the record gives the code at the point among Black's pattern reasons.
+bool pattern_reason_given(const char* board, const std::string& record, int code, int p)
+{
+    setup(board);
+    run_eval_passes(DIRTY_FULL);
+    init_move_reasons(0, 0);
+    pattern_reasons(BLACK, 0);
+    for (uint16_t cell = point_reasons[p]; cell != EOL; cell = list_next[cell]) {
+        const move_reason& r = reason_records[list_value[cell]];
+        if (r.code == code && name_of(r.pattern) == record)
+            return true;
+    }
+    return false;
+}
+
+const fit_case more_board_cases[] = {
+    {"the vital point of White's pyramid four in the corner", R"(
+        . * . O X . . . .
+        O . O X . . . . .
+        O O O X . . . . .
+        X X X X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "pyramid-four-vital-corner-1", 183, true},
+    {"the vital point of White's bent three in the corner", R"(
+        . * O X . . . . .
+        O . O X . . . . .
+        O O O X . . . . .
+        X X X X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "bent-three-vital-corner-1", 183, true},
+    {"a bent three leaking out of the corner is no eye space", R"(
+        . * O X . . . . .
+        O . O X . . . . .
+        O . O X . . . . .
+        X . X X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "bent-three-vital-corner-1", 183, false},
+    {"the vital point of Black's own pyramid four in the corner", R"(
+        . * . X O . . . .
+        X . X O . . . . .
+        X X X O . . . . .
+        O O O O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "pyramid-four-vital-corner-1", 184, true},
+    {"a two-stone wall pressed from both sides extends three", R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . * . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . O . . . . . . .
+        . . X X O . . . . . . . .
+        . . O O . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "two-stone-wall-extends-three", 184, true},
+    {"Black takes the extension point of White's pressed wall", R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . * . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . X . . . . . . .
+        . . O O X . . . . . . . .
+        . . X X . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "two-stone-wall-extends-three", 183, true},
+    // Tesuji that lean on a strong stone.
+    {"the wedge into White's jump backed by Black's living group", R"(
+        . . . . . . X . X
+        . . . . . . X X X
+        . . . . . . X . X
+        . . . . O . X X X
+        . . . . * . X . X
+        . . . . O . X X X
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "wedge-backed-from-afar", 168, true},
+    {"a lone backing stone is not strong enough", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . . * . X . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "wedge-backed-from-afar", 168, false},
+    {"the cut through White's knight's move beside Black's living group", R"(
+        X . X . . . . . .
+        X X X . . . . . .
+        X . X . . . . . .
+        X X X . O . . . .
+        X . X X . * . . .
+        X X X . . O . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "knight-cut-by-strength", 168, true},
+    // Territory and shape.
+    {"the first-line block in front of White's slide", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . X . . . . . . .
+        . X . . . . . . .
+        * . . . . . . . .
+        O . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-slide-block", 185, true},
+    {"filling Black's own eye is bad shape", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . X . . . . .
+        . . X * X . . . .
+        . . . X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "own-eye-fill", 177, true},
+    {"the hane at the head of three", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . O O O * . . .
+        . . X X X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "head-of-three", 177, true},
+};
+
+TEST_F(PatternContent, MoreBoardWideShapesGiveTheirReasons)
+{
+    for (const fit_case& c : more_board_cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pattern_reason_given(c.board, c.record, c.code, star(c.board)), c.fits);
+    }
+}
+
+// White has just played at 'L'; as in the reply table above.
+const reply_case more_reply_cases[] = {
+    {"a first-line stone in atari along the edge", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        X . . . . . . . .
+        L X . . . . . . .
+        * . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-stone-on-first-line", BLACK, true},
+    {"a first-line stone with a second liberty above it", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        X . . . . . . . .
+        L . . . . . . . .
+        * . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "capture-stone-on-first-line", BLACK, false},
+    {"Black's blocked first-line hane connects", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        L . . . . . . . .
+        X * . . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "first-line-hane-blocked-connect", BLACK, true},
+    {"a double atari along the first line", R"(
+        . . . . . . . . .
+        * . . . . . . . .
+        X O . . . . . . .
+        L X . . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "double-atari-on-first-line", BLACK, true},
+    {"the net on a cut stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . * . . .
+        . . . X L . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "net-the-cut-stone", BLACK, true},
+    {"the cut stone with three liberties is not netted", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . * . . .
+        . . . . L . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "net-the-cut-stone", BLACK, false},
+    {"a clamped stone extends", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . L . . . .
+        . . . * X . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "clamped-stone-extends", BLACK, true},
+    {"the block against a monkey jump", R"(
+        . . . . . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        L * . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "monkey-jump-block", BLACK, true},
+};
+
+TEST_F(PatternContent, MoreReplyShapesAnswerTheStoneJustPlayed)
+{
+    for (const reply_case& c : more_reply_cases) {
+        SCOPED_TRACE(c.name);
+        std::string board = c.board;
+        int last = ascii_board::marked(c.board, 'L');
+        ASSERT_NE(last, NOSQUARE);
+        board[board.find('L')] = 'O';
+        setup(board.c_str());
+        cell_list points = match_patterns_at(PATTERN_KIND_REPLY, last, 1, c.side);
+        list_free(points);
+        EXPECT_EQ(collected(record(c.record), star(c.board)) > 0, c.fits);
+    }
+}
+
 } // namespace

@@ -123,6 +123,8 @@ TEST(PatternCompiler, RejectsMalformedSources)
          "pattern p1: the centre matchers never match corner records"},
         {"centre not reached", "pattern p1\nkind 9\nclass 0\ndiagram\n  . . .\n  . . .\n",
          "pattern p1: a diagram of kind 9 or 10 must reach its centre point 3,3"},
+        {"reply without the stone just played", "pattern p1\nkind 9\nclass 0\ndiagram\n  . . . .\n  . . . .\n  . . . .\n  . . . .\n",
+         "pattern p1: a reply shape holds the stone just played, an O stone, at 3,3"},
         {"connection class 9", "pattern p1\nkind 10\nclass 9\ndiagram\n  . . . .\n  . . . .\n  . . . .\n  . . . .\n",
          "pattern p1: a connection shape has class 1..8"},
         {"sequence without points", "pattern p1\nkind 10\nclass 8\ndiagram\n  . . . .\n  . . . .\n  . . . O\n  . . . q\nmoves\n  X q p3\n",
