@@ -105,10 +105,12 @@ inline constinit std::array<cell_list, MAX_ARMIES> army_eyes{};             // e
 inline constinit std::array<std::array<cell_list, ARMY_RUN_LISTS>, MAX_ARMIES> army_run_lists{}; // liberties by running category
 inline constinit std::array<cell_list, MAX_ARMIES> army_vital_points{};     // vital points of its life
 inline constinit std::array<cell_list, MAX_ARMIES> army_life_sources{};     // its life sources
-// The first (lowest) string of army a; NOSTRING when it has none.
+// The first (lowest) string of army a; NOSTRING when it has none or a is no army number.
 inline int army_first_string(int a)
 {
-    return army_strings[a] == EOL ? NOSTRING : list_value[army_strings[a]];
+    if (static_cast<unsigned>(a) >= MAX_ARMIES || army_strings[a] == EOL)
+        return NOSTRING;
+    return list_value[army_strings[a]];
 }
 
 // Free record numbers, each list ascending after a new game, taken and given back at

@@ -172,7 +172,10 @@ int gtp_cmd_showboard(int id, char*, int, int)
     copy_point_colors(colors);
     int size = gtp_board_size;
     std::string header = std::string("   A B C D E F G H J K L M N O P Q R S T\n").substr(0, size * 2 + 2) + "\n";
-    std::string reply = id != 0 ? "=" + std::to_string(id) + "\n" : "=\n";
+    std::string reply(1, '=');
+    if (id != 0)
+        reply += std::to_string(id);
+    reply += '\n';
     reply += header;
     for (int y = 0; y < size; y++) {
         char number[16];
