@@ -169,9 +169,10 @@ int32_t lookahead_try_move(int point, int32_t alpha, int32_t beta, int color, in
         s = lookahead_search(1 - color, handicap, rules, 1, depth, -beta, -alpha, NO_NULL_SIDE, line, m0, extra,
                              deadline);
     }
+    // The evaluation is brought up to date after the take-back in both cases: a move a
+    // pattern forbids must not leave the position's evaluation behind half undone.
     take_back(rules);
-    if (extra != LOOKAHEAD_NO_VALUE)
-        run_eval_passes(0);
+    run_eval_passes(0);
     list_free(expected_sequence[point]);
     expected_sequence[point] = line;
     (void)list_push_front(static_cast<uint16_t>(point), expected_sequence[point]);
