@@ -9,6 +9,24 @@
 #include "board/state.h"
 #include "board/stone_links.h"
 
+// Held while a game move or a take-back changes the board: board_epoch moves on as the
+// change starts and as it ends, and no stored reader answer is used in between.
+class board_change_guard {
+public:
+    board_change_guard()
+    {
+        board_epoch++;
+        board_changing++;
+    }
+    ~board_change_guard()
+    {
+        board_changing--;
+        board_epoch++;
+    }
+    board_change_guard(const board_change_guard&) = delete;
+    board_change_guard& operator=(const board_change_guard&) = delete;
+};
+
 // ---- Trace of the calls out -------------------------------------------------------
 
 // One call of the game path into another subsystem: its name and up to three
