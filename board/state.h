@@ -79,13 +79,15 @@ inline constinit std::array<cell_list, MAX_MOVES> move_new_libs{};     // readin
 inline constinit std::array<std::array<uint64_t, MOVE_HASH_WORDS>, MAX_MOVES + 1> move_hashes{};
 
 // What a reader may key a stored answer on. The reading path's undo restores every
-// array it changed except the order of the unsorted point_adj_strings lists, so within
-// one board_epoch the state the readers see is fixed by the reading moves on the stack
-// (read_path_hash) and those orders (adj_order_hash).
-inline constinit uint64_t board_epoch = 0;       // raised by every change outside the reading path
-inline constinit int32_t board_changing = 0;     // game moves and take-backs under way: no stored answer holds
-inline constinit uint64_t read_path_hash = 0;    // of the reading moves on the stack, each with its move number
-inline constinit uint64_t adj_order_hash = 0;    // XOR over point_adj_strings of a word per neighbouring pair of cells
+// array it changed except the order of the unsorted point_adj_strings lists, so the
+// state the readers see is fixed by board_state_key (the state after the last game
+// move, take-back or new game), the reading moves on the stack since (read_path_hash)
+// and those orders (adj_order_hash).
+inline constinit uint64_t board_state_key = 0;  // see board_state_scan; a new game's empty board gets a new one
+inline constinit uint32_t board_new_games = 0;  // new-game steps so far
+inline constinit int32_t board_changing = 0;    // game moves and take-backs under way: no stored answer holds
+inline constinit uint64_t read_path_hash = 0;   // of the reading moves on the stack, each with its move number
+inline constinit uint64_t adj_order_hash = 0;   // XOR over point_adj_strings of a word per neighbouring pair of cells
 inline constinit std::array<uint64_t, MAX_MOVES> move_saved_path{}; // reading path: read_path_hash before move m
 // While adj_record_on, the first change of each point_adj_strings list in a recording
 // saves the list's values before it (entry i: list adj_record_list[i], adj_record_len[i]
@@ -254,6 +256,14 @@ inline constinit int16_t dirty_ymax = 0;
 // Restores everything make_move_update(m) changed except node_counter; move_captured[m]
 // and move_merged[m] keep their cells until the next make with that number.
 void undo_move_update(int m);
+
+// Sets board_state_key from every string on the board (its id, colour and chain of
+// points with their move numbers), string_count, move_count and ko_point, and
+// adj_order_hash afresh from every point_adj_strings list. The game path calls it
+// after each move and take-back, with no reading move on the stack.
+void board_state_scan();
+// A new board_state_key for a new game's board, adj_order_hash counted from there.
+void board_state_fresh();
 
 // Starts saving the point_adj_strings lists as they first change; stops.
 void adj_record_start();

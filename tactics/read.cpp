@@ -185,7 +185,7 @@ memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, in
                      static_cast<uint64_t>(static_cast<uint32_t>(liblimit)) << 32;
     uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level));
     memo_words w{0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL};
-    for (uint64_t v : {board_epoch, read_path_hash, adj_order_hash, args, state, level}) {
+    for (uint64_t v : {board_state_key, read_path_hash, adj_order_hash, args, state, level}) {
         w.key = mix_word(w.key, v);
         w.args = mix_word(w.args ^ 0xA4093822299F31D0ULL, v);
     }

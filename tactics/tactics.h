@@ -66,14 +66,14 @@ inline constinit std::array<int32_t, TAC_CACHE_SLOTS> tc_side{};                
 inline constinit int32_t tac_nodes = 0;
 
 // Memo of whole reads, by slot: a read asked again with the same arguments on the same
-// state (board_epoch, read_path_hash, adj_order_hash, move_count, play_level) gives the
+// state (board_state_key, read_path_hash, adj_order_hash, move_count, play_level) gives the
 // stored answer, deciding move, node count and node_counter steps, registers again the
 // points the read registered and puts back the point_adj_strings orders it left changed.
 // Those sit in the ring tac_memo_points from tac_memo_dep_start: tac_memo_dep_count
 // points, then tac_memo_order_count entries of (list, length, strings); they are lost
 // once tac_memo_written has moved on by more than the ring's size.
-inline constexpr int TAC_MEMO_SLOTS = 8192;
-inline constexpr int TAC_MEMO_RING = 1 << 17;
+inline constexpr int TAC_MEMO_SLOTS = 16384;
+inline constexpr int TAC_MEMO_RING = 1 << 18;
 static_assert((TAC_MEMO_SLOTS & (TAC_MEMO_SLOTS - 1)) == 0 && (TAC_MEMO_RING & (TAC_MEMO_RING - 1)) == 0);
 // One read's entries fit: every point, and every list with the most strings.
 static_assert(MAX_POINTS + MAX_POINT_COLORS * (2 + ADJ_LIST_MAX) <= TAC_MEMO_RING);
