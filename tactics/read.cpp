@@ -30,6 +30,7 @@ struct read_context {
     int ko_owner;
     uint16_t depid;
     int16_t& out;
+    int32_t& top; // the highest move number made so far
 };
 
 // The root's guesses at the deciding point, used when no depth-1 move gets searched.
@@ -93,6 +94,7 @@ bool try_moves(const read_context& rc, int& d, int& color)
         if (p != PASS)
             add_dependency(p, rc.depid);
         int r = make_move_update(m);
+        rc.top = std::max(rc.top, m);
         if (ko_point != NOSQUARE && 1 - color == rc.ko_owner)
             r = 0;
         if (r && p != PASS) {
@@ -248,6 +250,16 @@ void get_changed_orders(uint64_t at, int entries)
     }
 }
 
+// Gives back the capture and merge lists that the span of move numbers from move_count
+// on keeps after their undo, so that a stored answer leaves the pool as its read did.
+void free_move_lists(int span)
+{
+    for (int m = move_count; m < move_count + span; m++) {
+        list_free(move_captured[m]);
+        list_free(move_merged[m]);
+    }
+}
+
 } // namespace
 
 void tac_memo_clear()
@@ -304,6 +316,7 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
         int orders = tac_memo_order_count[slot];
         uint64_t start = tac_memo_dep_start[slot];
         if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(start)) {
+            free_move_lists(ring_get(start++));
             for (int i = 0; i < deps; i++)
                 add_point_dependency(ring_get(start + static_cast<uint64_t>(i)), depid);
             get_changed_orders(start + static_cast<uint64_t>(deps), orders);
@@ -328,15 +341,19 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
     td_budget[1] = budget;
     td_value[1] = TAC_LOSS;
 
-    read_context rc{g, gpt, defender, maxdepth, budget, liblimit, breadth, ko_owner, depid, out};
+    int32_t top = move_count - 1;
+    read_context rc{g, gpt, defender, maxdepth, budget, liblimit, breadth, ko_owner, depid, out, top};
     int value = search(rc, side);
     bool captured = side == defender ? value == TAC_LOSS : value == TAC_WIN;
     int result = captured ? TAC_CAPTURED : TAC_ESCAPES;
     if (memo) {
         adj_record_stop();
         dep_record_stop();
+        int span = top - move_count + 1;
+        free_move_lists(span);
         if (!list_pool_exhausted && !dep_record_foreign) {
             uint64_t start = tac_memo_written;
+            ring_put(span);
             int deps = depid != NOSTRING ? dep_record_count : 0;
             for (int i = 0; i < deps; i++)
                 ring_put(dep_record_points[i]);

@@ -69,7 +69,7 @@ inline constinit int32_t tac_nodes = 0;
 // state (board_state_key, read_path_hash, adj_order_hash, move_count, play_level) gives the
 // stored answer, deciding move, node count and node_counter steps, registers again the
 // points the read registered and puts back the point_adj_strings orders it left changed.
-// Those sit in the ring tac_memo_points from tac_memo_dep_start: tac_memo_dep_count
+// Those sit in the ring tac_memo_points from tac_memo_dep_start: the moves' span, the
 // points, then tac_memo_order_count entries of (list, length, strings); they are lost
 // once tac_memo_written has moved on by more than the ring's size.
 inline constexpr int TAC_MEMO_SLOTS = 16384;
