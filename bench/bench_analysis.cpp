@@ -4,6 +4,7 @@
 // influence with territory, alone on those positions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <random>
@@ -15,6 +16,7 @@
 #include "board/board.h"
 #include "lifedeath/lifedeath.h"
 #include "mcsearch/mcsearch.h"
+#include "tactics/tactics.h"
 #include "engine/engine.h"
 
 namespace {
@@ -26,6 +28,7 @@ void BM_eval_after_move(benchmark::State& state)
     size_t i = 0;
     int color = BLACK;
     int64_t evaluations = 0;
+    tac_memo_hits = 0;
     for (auto _ : state) {
         if (place_stone(empty[i], color, 1) == PLACE_LEGAL) {
             run_eval_passes(0);
@@ -40,6 +43,7 @@ void BM_eval_after_move(benchmark::State& state)
         }
     }
     state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+    state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
 }
 BENCHMARK(BM_eval_after_move)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
@@ -55,6 +59,7 @@ void BM_eval_repeated_work(benchmark::State& state)
     int color = BLACK;
     work_tally tally;
     work_tally_start(tally);
+    tac_memo_hits = 0;
     for (auto _ : state) {
         if (place_stone(empty[i], color, 1) == PLACE_LEGAL)
             run_eval_passes(0);
@@ -67,6 +72,7 @@ void BM_eval_repeated_work(benchmark::State& state)
     }
     work_tally_stop();
     tally.report(state);
+    state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(tally.evaluations, 1));
 }
 BENCHMARK(BM_eval_repeated_work)->Arg(1)->Arg(2)->Arg(3)->Iterations(30)->Unit(benchmark::kMillisecond);
 

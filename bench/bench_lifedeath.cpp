@@ -3,6 +3,7 @@
 // 19x19 middle games played through the game path and evaluated at a playing level.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "movegen/joseki.h"
 #include "analysis/patterns.h"
 #include "platform/platform.h"
+#include "tactics/tactics.h"
 
 namespace {
 
@@ -317,6 +319,7 @@ void BM_ld_reading_timed(benchmark::State& state)
 {
     ld_bench_position(static_cast<unsigned>(state.range(0)));
     int64_t runs = 0;
+    tac_memo_hits = 0;
     for (auto _ : state) {
         life_cache_clear();
         eval_run_count = 0;
@@ -324,6 +327,7 @@ void BM_ld_reading_timed(benchmark::State& state)
         runs += eval_run_count;
     }
     state.counters["eval_runs"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
+    state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(runs, 1));
 }
 BENCHMARK(BM_ld_reading_timed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -161,8 +161,22 @@ void forget_registrations()
 
 // Registers id (dep_known_id) at p. A failed insert leaves p unmarked: the value may be
 // missing for want of a cell.
+void record_at(int p, uint16_t id)
+{
+    if (id != dep_record_id) {
+        dep_record_foreign = true;
+        return;
+    }
+    if (dep_record_at[p] == dep_record_serial)
+        return;
+    dep_record_at[p] = dep_record_serial;
+    dep_record_points[dep_record_count++] = static_cast<int16_t>(p);
+}
+
 void register_at(int p, uint16_t id)
 {
+    if (dep_record_id != NOSTRING) [[unlikely]]
+        record_at(p, id);
     if (dep_known_at[p] == dep_known_serial)
         return;
     if (list_insert_sorted(id, point_deps[p])) {
@@ -195,6 +209,33 @@ void add_dependency(int p, uint16_t id)
         if (s != NOSTRING)
             register_at(anchor_point(s), id);
     }
+}
+
+void add_point_dependency(int p, uint16_t id)
+{
+    if (id == NOSTRING)
+        return;
+    if (id != dep_known_id) {
+        dep_known_id = id;
+        forget_registrations();
+    }
+    register_at(p, id);
+}
+
+void dep_record_start(uint16_t id)
+{
+    if (++dep_record_serial == 0) {
+        dep_record_at.fill(0);
+        dep_record_serial = 1;
+    }
+    dep_record_id = id;
+    dep_record_foreign = false;
+    dep_record_count = 0;
+}
+
+void dep_record_stop()
+{
+    dep_record_id = NOSTRING;
 }
 
 void add_move_dependency(int m, uint16_t id)

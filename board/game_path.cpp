@@ -343,6 +343,7 @@ void free_army(int a)
 
 int place_stone(int p, int color, int forbid_suicide)
 {
+    board_change_guard change;
     if (p != PASS && point_string[p] != NOSTRING)
         return PLACE_OCCUPIED;
     int m = move_count;

@@ -9,6 +9,20 @@
 #include "board/state.h"
 #include "board/stone_links.h"
 
+// Held while a game move or a take-back changes the board: no stored reader answer is
+// used until it ends, and then board_state_key is the new state's.
+class board_change_guard {
+public:
+    board_change_guard() { board_changing++; }
+    ~board_change_guard()
+    {
+        if (--board_changing == 0)
+            board_state_scan();
+    }
+    board_change_guard(const board_change_guard&) = delete;
+    board_change_guard& operator=(const board_change_guard&) = delete;
+};
+
 // ---- Trace of the calls out -------------------------------------------------------
 
 // One call of the game path into another subsystem: its name and up to three

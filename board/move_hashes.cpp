@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "board/board.h"
+#include "board/stone_links.h"
 
 namespace {
 
@@ -90,6 +91,52 @@ void update_move_hashes(int p, int color, int size, int n)
         if (y <= SMALL_CORNER_LAST_ROW)
             h[SMALL_CORNER_WORDS + t] ^= key;
     }
+}
+
+namespace {
+
+uint64_t key_step(uint64_t h, uint64_t v)
+{
+    uint64_t x = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    return x ^ (x >> 29);
+}
+
+} // namespace
+
+void board_state_scan()
+{
+    uint64_t k = 0x452821E638D01377ULL;
+    for (int p = 0; p < num_points; p++) {
+        uint16_t s = point_string[p];
+        k = key_step(k, s);
+        if (s == NOSTRING || move_point[string_first_stone[s]] != p)
+            continue;
+        k = key_step(k, string_color[s]);
+        for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+            k = key_step(k, static_cast<uint64_t>(move_point[st]) << 16 | static_cast<uint64_t>(st));
+    }
+    k = key_step(k, static_cast<uint64_t>(string_count) << 48 | static_cast<uint64_t>(move_count) << 16 |
+                        static_cast<uint16_t>(ko_point));
+    board_state_key = k;
+
+    uint64_t a = 0;
+    for (int list = 0; list < 2 * num_points; list++) {
+        uint16_t before = ADJ_HEAD;
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c]) {
+            a ^= adj_pair_word(list, before, list_value[c]);
+            before = list_value[c];
+        }
+        a ^= adj_pair_word(list, before, ADJ_TAIL);
+    }
+    adj_order_hash = a;
+}
+
+void board_state_fresh()
+{
+    board_state_key = key_step(0xBE5466CF34E90C6CULL, ++board_new_games);
+    adj_order_hash = 0;
 }
 
 void init_move_hashes(int n)

@@ -19,6 +19,7 @@ void board_clear_armies()
 
 void board_clear_move_stack()
 {
+    board_state_fresh();
     move_saved_ko.fill(NOSQUARE);
     stone_next.fill(-1);
     move_color.fill(0);
@@ -30,6 +31,7 @@ void board_clear_move_stack()
 // Every point empty; the empty-neighbour lists take their cells point by point.
 void board_clear_points()
 {
+    board_state_fresh();
     point_color_nbrs.fill(0);
     point_adj_strings.fill(EOL);
     point_shape.fill(SHAPE_OPEN);
@@ -67,6 +69,7 @@ void board_clear_connections()
 
 void board_clear_strings()
 {
+    board_state_fresh();
     captured_by_army.fill(NOARMY);
     string_army.fill(NOARMY);
     string_first_stone.fill(-1);

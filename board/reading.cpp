@@ -1,5 +1,5 @@
-// The reading path: make and undo of one move with captures, merges, the ko point and
-// the reading hash, and nothing else.
+// The reading path: make and undo of one move with captures, merges, the ko point, the
+// reading hash and the keys of stored reader answers, and nothing else.
 //
 // Design: string ids are a stack. A new stone with no friendly neighbour takes the next
 // id; a stone that joins two or more strings takes the next id too, for a new string
@@ -24,6 +24,16 @@ struct move_contacts {
     std::array<uint16_t, 4> friends{};
     std::array<uint16_t, 4> enemies{};
 };
+
+// read_path_hash after move m of colour at p.
+uint64_t path_step(uint64_t h, int m, int p, int color)
+{
+    uint64_t v = static_cast<uint64_t>(m) << 24 | static_cast<uint64_t>(p) << 2 | static_cast<uint64_t>(color);
+    uint64_t x = (h ^ (v * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    return x ^ (x >> 29);
+}
 
 void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
 {
@@ -88,7 +98,7 @@ void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
             list_insert_sorted(n, string_enemies[e]);
         }
         for (uint16_t c = string_libs[f]; c != EOL; c = list_next[c])
-            list_remove(f, point_adj_strings[2 * list_value[c] + color]);
+            adj_remove(f, 2 * list_value[c] + color);
     }
 
     uint16_t f0 = mc.friends[0];
@@ -109,7 +119,7 @@ void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
     for (int st = string_first_stone[n]; st != -1; st = stone_next[st])
         point_string[move_point[st]] = n;
     for (uint16_t c = string_libs[n]; c != EOL; c = list_next[c])
-        list_push_front(n, point_adj_strings[2 * list_value[c] + color]);
+        adj_push_front(n, 2 * list_value[c] + color);
 }
 
 // The new stone's string s takes the remembered enemies and liberties; with record set,
@@ -128,7 +138,7 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
         uint16_t q = static_cast<uint16_t>(mc.libs[i]);
         if (list_insert_sorted(q, string_libs[s])) {
             string_libcount[s]++;
-            list_push_front(s, point_adj_strings[2 * q + color]);
+            adj_push_front(s, 2 * q + color);
             if (record)
                 list_push_front(q, move_new_libs[m]);
         }
@@ -177,7 +187,7 @@ void free_point(int p, int color, int skip)
             continue;
         if (list_insert_sorted(static_cast<uint16_t>(p), string_libs[u])) {
             string_libcount[u]++;
-            list_push_front(u, point_adj_strings[2 * p + string_color[u]]);
+            adj_push_front(u, 2 * p + string_color[u]);
         }
     }
 }
@@ -186,7 +196,7 @@ void free_point(int p, int color, int skip)
 void unlink_string(uint16_t s, int color)
 {
     for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
-        list_remove(s, point_adj_strings[2 * list_value[c] + color]);
+        adj_remove(s, 2 * list_value[c] + color);
     list_free(string_libs[s]);
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
         list_remove_sorted(s, string_enemies[list_value[c]]);
@@ -209,13 +219,28 @@ void split_strings(uint16_t n, int m, int color)
         }
         stone_next[last] = -1;
         for (uint16_t l = string_libs[f]; l != EOL; l = list_next[l])
-            list_push_front(f, point_adj_strings[2 * list_value[l] + color]);
+            adj_push_front(f, 2 * list_value[l] + color);
         for (uint16_t e = string_enemies[f]; e != EOL; e = list_next[e])
             list_insert_sorted(f, string_enemies[list_value[e]]);
     }
 }
 
 } // namespace
+
+void adj_record_start()
+{
+    if (++adj_record_serial == 0) {
+        adj_record_at.fill(0);
+        adj_record_serial = 1;
+    }
+    adj_record_count = 0;
+    adj_record_on = true;
+}
+
+void adj_record_stop()
+{
+    adj_record_on = false;
+}
 
 int make_move_update(int m)
 {
@@ -227,6 +252,8 @@ int make_move_update(int m)
         return 0;
 
     node_counter++;
+    move_saved_path[m] = read_path_hash;
+    read_path_hash = path_step(read_path_hash, m, p, color);
     list_free(move_merged[m]);
     list_free(move_captured[m]);
     move_saved_ko[m] = ko_point;
@@ -250,7 +277,7 @@ int make_move_update(int m)
         } else if (string_color[s] == color) {
             add_once(mc.friends, mc.nfriends, s);
         } else if (list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
-            list_remove(s, point_adj_strings[2 * p + other]);
+            adj_remove(s, 2 * p + other);
             if (--string_libcount[s] == 0) {
                 mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
                 list_push_front(s, move_captured[m]);
@@ -280,7 +307,7 @@ int make_move_update(int m)
         stone_next[m] = string_first_stone[t];
         string_first_stone[t] = static_cast<int16_t>(m);
         list_remove_sorted(static_cast<uint16_t>(p), string_libs[t]);
-        list_remove(t, point_adj_strings[2 * p + color]);
+        adj_remove(t, 2 * p + color);
     }
 
     if (string_libcount[t] == 0 || string_count >= READ_STRING_LIMIT || m >= READ_MOVE_LIMIT)
@@ -296,6 +323,7 @@ void undo_move_update(int m)
     if (p != PASS && point_string[p] == NOSTRING)
         return;
     ko_point = move_saved_ko[m];
+    read_path_hash = move_saved_path[m];
     if (p == PASS)
         return;
 
@@ -325,7 +353,7 @@ void undo_move_update(int m)
             uint16_t q = list_pop_front(move_new_libs[m]);
             if (list_remove_sorted(q, string_libs[s])) {
                 string_libcount[s]--;
-                list_remove(s, point_adj_strings[2 * q + color]);
+                adj_remove(s, 2 * q + color);
             }
         }
         while (move_new_nbrs[m] != EOL) {

@@ -78,6 +78,30 @@ inline constinit std::array<cell_list, MAX_MOVES> move_new_libs{};     // readin
 // block MAX_MOVES.
 inline constinit std::array<std::array<uint64_t, MOVE_HASH_WORDS>, MAX_MOVES + 1> move_hashes{};
 
+// What a reader may key a stored answer on. The reading path's undo restores every
+// array it changed except the order of the unsorted point_adj_strings lists, so the
+// state the readers see is fixed by board_state_key (the state after the last game
+// move, take-back or new game), the reading moves on the stack since (read_path_hash)
+// and those orders (adj_order_hash).
+inline constinit uint64_t board_state_key = 0;  // see board_state_scan; a new game's empty board gets a new one
+inline constinit uint32_t board_new_games = 0;  // new-game steps so far
+inline constinit int32_t board_changing = 0;    // game moves and take-backs under way: no stored answer holds
+inline constinit uint64_t read_path_hash = 0;   // of the reading moves on the stack, each with its move number
+inline constinit uint64_t adj_order_hash = 0;   // XOR over point_adj_strings of a word per neighbouring pair of cells
+inline constinit std::array<uint64_t, MAX_MOVES> move_saved_path{}; // reading path: read_path_hash before move m
+// While adj_record_on, the first change of each point_adj_strings list in a recording
+// saves the list's values before it (entry i: list adj_record_list[i], adj_record_len[i]
+// values), so that a reader can find the orders it left changed. A list holds at most
+// one string per neighbour.
+inline constexpr int ADJ_LIST_MAX = 4;
+inline constinit bool adj_record_on = false;
+inline constinit uint32_t adj_record_serial = 0;
+inline constinit std::array<uint32_t, MAX_POINT_COLORS> adj_record_at{}; // adj_record_serial: the list is saved
+inline constinit int32_t adj_record_count = 0;
+inline constinit std::array<int16_t, MAX_POINT_COLORS> adj_record_list{};
+inline constinit std::array<int8_t, MAX_POINT_COLORS> adj_record_len{};
+inline constinit std::array<std::array<uint16_t, ADJ_LIST_MAX>, MAX_POINT_COLORS> adj_record_values{};
+
 // Other board globals.
 inline constinit int16_t ko_point = NOSQUARE;              // immediate recapture is illegal here; NOSQUARE none
 inline constinit std::array<uint32_t, 2> board_hash{};     // per colour: XOR of hash_randoms over reading-path stones
@@ -153,6 +177,16 @@ inline constinit uint16_t dep_known_id = NOSTRING;
 inline constinit uint32_t dep_known_serial = 1;
 inline constinit std::array<uint32_t, MAX_POINTS> dep_known_at{};
 inline constinit std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
+// A reader that stores its answer records what it registered, to register it again
+// when the answer is reused: while dep_record_id is not NOSTRING, every point where a
+// registration of that id is asked goes once on dep_record_points, in the order first
+// asked; one of another id sets dep_record_foreign.
+inline constinit uint16_t dep_record_id = NOSTRING;
+inline constinit bool dep_record_foreign = false;
+inline constinit int32_t dep_record_count = 0;
+inline constinit std::array<int16_t, MAX_POINTS> dep_record_points{};
+inline constinit std::array<uint32_t, MAX_POINTS> dep_record_at{}; // dep_record_serial: p is on the list
+inline constinit uint32_t dep_record_serial = 0;
 inline constinit cell_list dirty_list = EOL;                          // sorted: result ids queued for the next dirty pass
 inline constinit std::array<int16_t, MAX_MOVES> changed_points{};    // game path: points changed since the last evaluation
 inline constinit int32_t changed_count = 0;                           // entries of changed_points; full mode at MAX_MOVES
@@ -225,9 +259,26 @@ inline constinit int16_t dirty_ymax = 0;
 // and move_merged[m] keep their cells until the next make with that number.
 void undo_move_update(int m);
 
+// Sets board_state_key from every string on the board (its id, colour and chain of
+// points with their move numbers), string_count, move_count and ko_point, and
+// adj_order_hash afresh from every point_adj_strings list. The game path calls it
+// after each move and take-back, with no reading move on the stack.
+void board_state_scan();
+// A new board_state_key for a new game's board, adj_order_hash counted from there.
+void board_state_fresh();
+
+// Starts saving the point_adj_strings lists as they first change; stops.
+void adj_record_start();
+void adj_record_stop();
+
 // Dependency marks. add_dependency registers result id at p and at the anchor point of
 // every string next to p; NOSTRING is ignored.
 void add_dependency(int p, uint16_t id);
+// Registers id at p alone (a string's anchor point, or a point recorded earlier).
+void add_point_dependency(int p, uint16_t id);
+// Starts recording the registrations of id (not NOSTRING) on dep_record_points; stops.
+void dep_record_start(uint16_t id);
+void dep_record_stop();
 // add_dependency at the point of move m, unless m is a pass.
 void add_move_dependency(int m, uint16_t id);
 // Removes every registration of id.

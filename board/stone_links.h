@@ -5,6 +5,65 @@
 #include "board/lists.h"
 #include "board/state.h"
 
+// adj_order_hash words: the list (2p + colour) and two neighbouring values, the first
+// ADJ_HEAD for the head, the second ADJ_TAIL for the end.
+inline constexpr uint16_t ADJ_HEAD = 0xFFFE;
+inline constexpr uint16_t ADJ_TAIL = 0xFFFF;
+
+inline uint64_t adj_pair_word(int list, uint16_t u, uint16_t v)
+{
+    uint64_t x = (static_cast<uint64_t>(list) << 32 | static_cast<uint64_t>(u) << 16 | v) * 0x9E3779B97F4A7C15ULL;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    return x ^ (x >> 32);
+}
+
+// Saves point_adj_strings[list] unless this recording has saved it already.
+inline void adj_note(int list)
+{
+    if (adj_record_at[list] == adj_record_serial)
+        return;
+    adj_record_at[list] = adj_record_serial;
+    int i = adj_record_count++;
+    adj_record_list[i] = static_cast<int16_t>(list);
+    int n = 0;
+    for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+        adj_record_values[i][n++] = list_value[c];
+    adj_record_len[i] = static_cast<int8_t>(n);
+}
+
+// Puts string s at the front of point_adj_strings[list], keeping adj_order_hash.
+inline void adj_push_front(uint16_t s, int list)
+{
+    if (adj_record_on) [[unlikely]]
+        adj_note(list);
+    cell_list& head = point_adj_strings[list];
+    uint16_t a = head == EOL ? ADJ_TAIL : list_value[head];
+    if (list_push_front(s, head))
+        adj_order_hash ^= adj_pair_word(list, ADJ_HEAD, a) ^ adj_pair_word(list, ADJ_HEAD, s) ^ adj_pair_word(list, s, a);
+}
+
+// Takes string s out of point_adj_strings[list], keeping adj_order_hash.
+inline void adj_remove(uint16_t s, int list)
+{
+    if (adj_record_on) [[unlikely]]
+        adj_note(list);
+    uint16_t before = ADJ_HEAD;
+    for (uint16_t* link = &point_adj_strings[list]; *link != EOL; link = &list_next[*link]) {
+        uint16_t c = *link;
+        if (list_value[c] == s) {
+            uint16_t n = list_next[c];
+            uint16_t after = n == EOL ? ADJ_TAIL : list_value[n];
+            adj_order_hash ^=
+                adj_pair_word(list, before, s) ^ adj_pair_word(list, s, after) ^ adj_pair_word(list, before, after);
+            *link = n;
+            list_give_cell(c);
+            return;
+        }
+        before = list_value[c];
+    }
+}
+
 // x was emptied: its neighbours count one more empty point and one stone of colour
 // less, and x becomes a liberty of every string other than s next to it.
 inline void unlink_stone(int x, int s, int color)
@@ -18,7 +77,7 @@ inline void unlink_stone(int x, int s, int color)
         uint16_t u = point_string[y];
         if (u != NOSTRING && u != s && list_insert_sorted(static_cast<uint16_t>(x), string_libs[u])) {
             string_libcount[u]++;
-            list_push_front(u, point_adj_strings[2 * x + string_color[u]]);
+            adj_push_front(u, 2 * x + string_color[u]);
         }
     }
 }
@@ -39,7 +98,7 @@ inline void link_stone(int x, int s)
             continue;
         if (list_remove_sorted(static_cast<uint16_t>(x), string_libs[u])) {
             string_libcount[u]--;
-            list_remove(u, point_adj_strings[2 * x + string_color[u]]);
+            adj_remove(u, 2 * x + string_color[u]);
         }
         if (string_color[u] != color) {
             list_insert_sorted(u, string_enemies[s]);

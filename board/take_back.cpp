@@ -200,6 +200,7 @@ int undo_game_move(int rules, int& point, bool search_list)
 
 void take_back_move()
 {
+    board_change_guard change;
     assert(move_count > 0);
     int m = move_count - 1;
     int p = move_point[m];

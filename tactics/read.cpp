@@ -30,6 +30,7 @@ struct read_context {
     int ko_owner;
     uint16_t depid;
     int16_t& out;
+    int32_t& top; // the highest move number made so far
 };
 
 // The root's guesses at the deciding point, used when no depth-1 move gets searched.
@@ -93,6 +94,7 @@ bool try_moves(const read_context& rc, int& d, int& color)
         if (p != PASS)
             add_dependency(p, rc.depid);
         int r = make_move_update(m);
+        rc.top = std::max(rc.top, m);
         if (ko_point != NOSQUARE && 1 - color == rc.ko_owner)
             r = 0;
         if (r && p != PASS) {
@@ -159,7 +161,112 @@ int search(const read_context& rc, int side)
     }
 }
 
+// The memo's two words for a read with these arguments on the current state: the key,
+// whose low bits pick the slot, and a second mix of the same inputs to check it by.
+struct memo_words {
+    uint64_t key;
+    uint64_t args;
+};
+
+uint64_t mix_word(uint64_t h, uint64_t v)
+{
+    uint64_t x = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    return x ^ (x >> 29);
+}
+
+memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side, uint16_t depid,
+                          int ko_owner)
+{
+    uint64_t args = static_cast<uint64_t>(g) | static_cast<uint64_t>(side & 3) << 12 |
+                    static_cast<uint64_t>(ko_owner & 3) << 14 | static_cast<uint64_t>(depid == NOSTRING) << 16 |
+                    static_cast<uint64_t>(maxdepth & 0x7F) << 17 | static_cast<uint64_t>(breadth & 0xFF) << 24 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(budget)) << 32;
+    uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count)) |
+                     static_cast<uint64_t>(static_cast<uint32_t>(liblimit)) << 32;
+    uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level));
+    memo_words w{0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL};
+    for (uint64_t v : {board_state_key, read_path_hash, adj_order_hash, args, state, level}) {
+        w.key = mix_word(w.key, v);
+        w.args = mix_word(w.args ^ 0xA4093822299F31D0ULL, v);
+    }
+    if (w.key == 0)
+        w.key = 1;
+    return w;
+}
+
+// 1 when the ring entries written from start on are still there.
+bool ring_holds(uint64_t start)
+{
+    return tac_memo_written - start <= TAC_MEMO_RING;
+}
+
+void ring_put(int v)
+{
+    tac_memo_points[tac_memo_written++ & (TAC_MEMO_RING - 1)] = static_cast<int16_t>(v);
+}
+
+int ring_get(uint64_t at)
+{
+    return tac_memo_points[at & (TAC_MEMO_RING - 1)];
+}
+
+// The point_adj_strings lists a read left in another order than it found them, as ring
+// entries (list, length, values) from tac_memo_written on; returns how many entries.
+int put_changed_orders()
+{
+    int entries = 0;
+    for (int i = 0; i < adj_record_count; i++) {
+        int list = adj_record_list[i];
+        int n = adj_record_len[i];
+        bool same = true;
+        int k = 0;
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], k++)
+            if (k >= n || list_value[c] != adj_record_values[i][k])
+                same = false;
+        if (same && k == n)
+            continue;
+        ring_put(list);
+        ring_put(k);
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+            ring_put(list_value[c]);
+        entries += 2 + k;
+    }
+    return entries;
+}
+
+// Puts the stored orders back: each list holds the same strings as when it was stored.
+void get_changed_orders(uint64_t at, int entries)
+{
+    uint64_t end = at + static_cast<uint64_t>(entries);
+    while (at < end) {
+        int list = ring_get(at);
+        int n = ring_get(at + 1);
+        at += 2;
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], n--)
+            list_value[c] = static_cast<uint16_t>(ring_get(at++));
+        assert(n == 0);
+    }
+}
+
+// Gives back the capture and merge lists that the span of move numbers from move_count
+// on keeps after their undo, so that a stored answer leaves the pool as its read did.
+void free_move_lists(int span)
+{
+    for (int m = move_count; m < move_count + span; m++) {
+        list_free(move_captured[m]);
+        list_free(move_merged[m]);
+    }
+}
+
 } // namespace
+
+void tac_memo_clear()
+{
+    tac_memo_key.fill(0);
+    tac_memo_hits = 0;
+}
 
 void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
                     int breadth)
@@ -199,6 +306,34 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
                 tac_register_string(list_value[c], depid);
 
     board_hash = {0, 0};
+    bool memo = tac_memo_on && board_changing == 0 && !list_pool_exhausted;
+    memo_words w{};
+    int slot = 0;
+    if (memo) {
+        w = memo_words_for(g, maxdepth, budget, liblimit, breadth, side, depid, ko_owner);
+        slot = static_cast<int>(w.key & (TAC_MEMO_SLOTS - 1));
+        int deps = tac_memo_dep_count[slot];
+        int orders = tac_memo_order_count[slot];
+        uint64_t start = tac_memo_dep_start[slot];
+        if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(start)) {
+            free_move_lists(ring_get(start++));
+            for (int i = 0; i < deps; i++)
+                add_point_dependency(ring_get(start + static_cast<uint64_t>(i)), depid);
+            get_changed_orders(start + static_cast<uint64_t>(deps), orders);
+            adj_order_hash = tac_memo_order_hash[slot];
+            out = tac_memo_out[slot];
+            tac_nodes = tac_memo_nodes[slot];
+            node_counter += tac_memo_steps[slot];
+            tac_memo_hits++;
+            return tac_memo_result[slot];
+        }
+        adj_record_start();
+        if (depid != NOSTRING)
+            dep_record_start(depid);
+    }
+    int32_t counter_before = node_counter;
+    uint64_t order_before = adj_order_hash;
+
     tc_result.fill(TC_EMPTY);
     td_first[0] = move_count - 1;
     td_last[0] = move_count;
@@ -206,8 +341,34 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
     td_budget[1] = budget;
     td_value[1] = TAC_LOSS;
 
-    read_context rc{g, gpt, defender, maxdepth, budget, liblimit, breadth, ko_owner, depid, out};
+    int32_t top = move_count - 1;
+    read_context rc{g, gpt, defender, maxdepth, budget, liblimit, breadth, ko_owner, depid, out, top};
     int value = search(rc, side);
     bool captured = side == defender ? value == TAC_LOSS : value == TAC_WIN;
-    return captured ? TAC_CAPTURED : TAC_ESCAPES;
+    int result = captured ? TAC_CAPTURED : TAC_ESCAPES;
+    if (memo) {
+        adj_record_stop();
+        dep_record_stop();
+        int span = top - move_count + 1;
+        free_move_lists(span);
+        if (!list_pool_exhausted && !dep_record_foreign) {
+            uint64_t start = tac_memo_written;
+            ring_put(span);
+            int deps = depid != NOSTRING ? dep_record_count : 0;
+            for (int i = 0; i < deps; i++)
+                ring_put(dep_record_points[i]);
+            int orders = adj_order_hash != order_before ? put_changed_orders() : 0;
+            tac_memo_key[slot] = w.key;
+            tac_memo_args[slot] = w.args;
+            tac_memo_result[slot] = static_cast<int8_t>(result);
+            tac_memo_out[slot] = out;
+            tac_memo_nodes[slot] = tac_nodes;
+            tac_memo_steps[slot] = node_counter - counter_before;
+            tac_memo_dep_start[slot] = start;
+            tac_memo_dep_count[slot] = static_cast<int16_t>(deps);
+            tac_memo_order_count[slot] = orders;
+            tac_memo_order_hash[slot] = adj_order_hash;
+        }
+    }
+    return result;
 }

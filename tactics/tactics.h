@@ -65,6 +65,37 @@ inline constinit std::array<int32_t, TAC_CACHE_SLOTS> tc_side{};                
 // Nodes counted by the current (or last) read.
 inline constinit int32_t tac_nodes = 0;
 
+// Memo of whole reads, by slot: a read asked again with the same arguments on the same
+// state (board_state_key, read_path_hash, adj_order_hash, move_count, play_level) gives the
+// stored answer, deciding move, node count and node_counter steps, registers again the
+// points the read registered and puts back the point_adj_strings orders it left changed.
+// Those sit in the ring tac_memo_points from tac_memo_dep_start: the moves' span, the
+// points, then tac_memo_order_count entries of (list, length, strings); they are lost
+// once tac_memo_written has moved on by more than the ring's size.
+inline constexpr int TAC_MEMO_SLOTS = 16384;
+inline constexpr int TAC_MEMO_RING = 1 << 18;
+static_assert((TAC_MEMO_SLOTS & (TAC_MEMO_SLOTS - 1)) == 0 && (TAC_MEMO_RING & (TAC_MEMO_RING - 1)) == 0);
+// One read's entries fit: every point, and every list with the most strings.
+static_assert(MAX_POINTS + MAX_POINT_COLORS * (2 + ADJ_LIST_MAX) <= TAC_MEMO_RING);
+inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_key{};       // 0 for an empty slot
+inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_args{};      // the arguments, packed
+inline constinit std::array<int8_t, TAC_MEMO_SLOTS> tac_memo_result{};      // TAC_ESCAPES or TAC_CAPTURED
+inline constinit std::array<int16_t, TAC_MEMO_SLOTS> tac_memo_out{};        // the out point
+inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_nodes{};      // tac_nodes the read left
+inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_steps{};      // what the read added to node_counter
+inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_dep_start{}; // ring position of its entries
+inline constinit std::array<int16_t, TAC_MEMO_SLOTS> tac_memo_dep_count{};  // points it registered
+inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_order_count{}; // ring entries after them: lists it reordered
+inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_order_hash{}; // adj_order_hash the read left
+inline constinit std::array<int16_t, TAC_MEMO_RING> tac_memo_points{};
+inline constinit uint64_t tac_memo_written = 0;                             // ring entries ever written
+// Off: every read searches. Reads answered from the memo, since the last tac_memo_clear.
+inline constinit bool tac_memo_on = true;
+inline constinit int64_t tac_memo_hits = 0;
+
+// Empties the memo and zeroes tac_memo_hits.
+void tac_memo_clear();
+
 // Pruning tables, by play_level: the least value of a second or later pick, how far
 // below the first pick a pick under 80 may be, and the depth beyond which picks more
 // than 40 below the first are cut.
@@ -203,11 +234,7 @@ inline int tac_square_beside(int p, int q)
 // not at its neighbours as add_dependency does. NOSTRING registers nothing.
 inline void tac_register_string(uint16_t x, uint16_t id)
 {
-    if (id == NOSTRING)
-        return;
-    uint16_t p = static_cast<uint16_t>(move_point[string_first_stone[x]]);
-    if (list_insert_sorted(id, point_deps[p]))
-        list_push_front(p, result_points[id]);
+    add_point_dependency(move_point[string_first_stone[x]], id);
 }
 
 // Appends (pt, val) at slot count of the candidate list and advances count. When the

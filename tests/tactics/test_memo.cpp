@@ -1,0 +1,203 @@
+// The memo of whole reads: a read asked again on the same state is answered from it
+// with everything a fresh read leaves, and a change at a point the read looked at
+// makes it read again.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tac_fixture.h"
+#include "engine/engine.h"
+
+namespace {
+
+namespace ab = ascii_board;
+namespace tf = tac_fixture;
+
+std::vector<int> values(cell_list head)
+{
+    std::vector<int> out;
+    for (uint16_t c = head; c != EOL; c = list_next[c])
+        out.push_back(list_value[c]);
+    return out;
+}
+
+class MemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        play_level = 5;
+        tac_memo_on = true;
+        tac_memo_clear();
+    }
+    void TearDown() override { tac_memo_on = true; }
+};
+
+// The ladder of the white stone at 'o', White to move, works for Black until White
+// stands at 'b', on its path.
+const char* const ladder = R"(
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . b . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . X . . . . . . .
+    . . . . X o . . . . . . .
+    . . . . . X X . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .)";
+
+TEST_F(MemoTest, ReadAgainAfterAChangeAtAPointItRead)
+{
+    std::string stones(ladder);
+    for (char& ch : stones)
+        if (ch == 'o')
+            ch = 'O';
+        else if (ch == 'b')
+            ch = '.';
+    ASSERT_EQ(ab::setup(stones), 0);
+    int o = ab::marked(ladder, 'o');
+    int b = ab::marked(ladder, 'b');
+    constexpr uint16_t depid = 7;
+    auto read = [&](int16_t& out) {
+        board_hash = {0, 0};
+        return tac_read(point_string[o], 40, 400, 3, 2, WHITE, depid, out, BLACK);
+    };
+
+    int16_t out = NOSQUARE;
+    int32_t counter = node_counter;
+    EXPECT_EQ(read(out), TAC_CAPTURED);
+    int nodes = tac_nodes;
+    int steps = node_counter - counter;
+    std::vector<int> registered = values(result_points[depid]);
+    EXPECT_TRUE(list_contains_sorted(depid, point_deps[b]));
+    EXPECT_EQ(tac_memo_hits, 0);
+
+    // Asked again: the stored answer, with the same move, nodes and registrations.
+    drop_dependencies(depid);
+    int16_t again = NOSQUARE;
+    counter = node_counter;
+    EXPECT_EQ(read(again), TAC_CAPTURED);
+    EXPECT_EQ(tac_memo_hits, 1);
+    EXPECT_EQ(again, out);
+    EXPECT_EQ(tac_nodes, nodes);
+    EXPECT_EQ(node_counter - counter, steps);
+    EXPECT_EQ(values(result_points[depid]), registered);
+
+    // White at b breaks the ladder: read afresh.
+    ASSERT_EQ(ab::play(b, WHITE), 1);
+    EXPECT_EQ(read(again), TAC_ESCAPES);
+    EXPECT_EQ(tac_memo_hits, 1);
+    ab::undo();
+    EXPECT_EQ(read(again), TAC_CAPTURED);
+    EXPECT_EQ(again, out);
+
+    // With the memo off every read searches.
+    tac_memo_on = false;
+    int64_t hits = tac_memo_hits;
+    EXPECT_EQ(read(again), TAC_CAPTURED);
+    EXPECT_EQ(tac_memo_hits, hits);
+}
+
+// What one read or read after a move leaves: its answer, move, nodes, the node_counter
+// steps and the registrations of its id so far, in their order.
+struct read_record {
+    int answer;
+    int out;
+    int nodes;
+    int steps;
+    std::vector<int> registered;
+    bool operator==(const read_record&) const = default;
+};
+
+// Every order of the strings listed at the empty points.
+std::vector<std::vector<int>> adj_orders()
+{
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < 2 * num_points; i++)
+        out.push_back(values(point_adj_strings[i]));
+    return out;
+}
+
+struct game_reads {
+    std::vector<read_record> reads;
+    std::vector<std::vector<std::vector<int>>> orders; // after each string's reads
+};
+
+// A seeded game on the game path, then twice over for every string: read with each
+// colour first and ko owner, and read after each colour's move at each of its
+// liberties, each registered under the string's id afresh each time over.
+game_reads read_game(unsigned seed, int size, int moves, int level)
+{
+    std::mt19937 rng(seed);
+    new_game(size, 325, 1, 1000);
+    play_level = level;
+    int color = BLACK;
+    for (int i = 0; i < moves; i++) {
+        int p = static_cast<int>(rng() % num_points);
+        if (point_string[p] != NOSTRING || p == ko_point)
+            continue;
+        if (place_stone(p, color, 1) == PLACE_LEGAL)
+            color = 1 - color;
+        else
+            take_back_move();
+    }
+    game_reads g;
+    auto note = [&](int answer, int16_t out, int32_t counter, uint16_t id) {
+        g.reads.push_back({answer, out, tac_nodes, node_counter - counter, values(result_points[id])});
+    };
+    for (uint16_t s : tf::live_strings()) {
+        int target = move_point[string_first_stone[s]];
+        std::vector<int> libs = values(string_libs[s]);
+        for (int twice = 0; twice < 2; twice++) {
+            drop_dependencies(s);
+            for (int side = BLACK; side <= WHITE; side++)
+                for (int ko = 0; ko <= TAC_KO_NOBODY; ko++) {
+                    int16_t out = NOSQUARE;
+                    int32_t counter = node_counter;
+                    board_hash = {0, 0};
+                    int r = tac_read(s, 20, 150, 3, 2, side, s, out, ko);
+                    note(r, out, counter, s);
+                }
+            for (int p : libs)
+                for (int c = BLACK; c <= WHITE; c++) {
+                    int16_t out = NOSQUARE;
+                    int32_t counter = node_counter;
+                    int r = read_after_move(p, c, target, 1 - c, c, 20, 60, 3, 2, s, out);
+                    note(r, out, counter, s);
+                }
+        }
+        drop_dependencies(s);
+        g.orders.push_back(adj_orders());
+    }
+    return g;
+}
+
+TEST_F(MemoTest, StoredAnswersEqualFreshReads)
+{
+    struct game {
+        unsigned seed;
+        int size;
+        int moves;
+        int level;
+    };
+    for (game gm : {game{31, 9, 50, 2}, game{32, 9, 60, 5}, game{33, 13, 90, 5}, game{34, 19, 160, 5}}) {
+        SCOPED_TRACE(testing::Message() << gm.size << "x" << gm.size << " seed " << gm.seed);
+        tac_memo_on = false;
+        game_reads fresh = read_game(gm.seed, gm.size, gm.moves, gm.level);
+        tac_memo_on = true;
+        tac_memo_clear();
+        game_reads memo = read_game(gm.seed, gm.size, gm.moves, gm.level);
+        EXPECT_GT(tac_memo_hits, 0);
+        ASSERT_EQ(memo.reads.size(), fresh.reads.size());
+        for (size_t i = 0; i < fresh.reads.size(); i++)
+            ASSERT_TRUE(memo.reads[i] == fresh.reads[i]) << "read " << i;
+        EXPECT_TRUE(memo.orders == fresh.orders);
+    }
+}
+
+} // namespace
