@@ -49,6 +49,9 @@ void log_append(const char* text)
 
 const char* engine_text(int page, int string)
 {
+    // Callers read characters at fixed indices: nothing of an earlier, longer request
+    // may be left behind the terminating zero.
+    text_buffer.fill('\0');
     std::snprintf(text_buffer.data(), text_buffer.size(), "Go engine asked for page %d, string %d\n", page, string);
     return text_buffer.data();
 }

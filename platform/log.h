@@ -35,5 +35,5 @@ void log_append(const char* text);
 inline constexpr int TEXT_BUFFER_SIZE = 500;
 inline constinit std::array<char, TEXT_BUFFER_SIZE> text_buffer{};
 // Writes the request's stand-in sentence for page and string, "Go engine asked for page
-// %d, string %d\n", into text_buffer and returns it.
+// %d, string %d\n", into text_buffer, every byte after it zero, and returns it.
 const char* engine_text(int page, int string);

@@ -60,13 +60,17 @@ TEST_F(FrontEnd, LogLineShape)
 }
 
 // The text request writes its stand-in sentence into the buffer the callers read
-// characters out of; the longest numbers fit.
+// characters out of; the longest numbers fit, and a shorter request clears the rest.
 TEST_F(FrontEnd, TextRequest)
 {
     EXPECT_STREQ(engine_text(25, 54), "Go engine asked for page 25, string 54\n");
     EXPECT_EQ(engine_text(25, 73), text_buffer.data());
     EXPECT_EQ(text_buffer[11], 's');
     EXPECT_STREQ(engine_text(INT32_MIN, INT32_MAX), "Go engine asked for page -2147483648, string 2147483647\n");
+    // A shorter request leaves nothing of the longer one behind its end.
+    const std::string shorter = engine_text(1, 2);
+    for (size_t i = shorter.size(); i < text_buffer.size(); i++)
+        ASSERT_EQ(text_buffer[i], '\0') << i;
 }
 
 TEST_F(FrontEnd, LogSwitches)
