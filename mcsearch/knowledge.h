@@ -11,11 +11,11 @@
 // or search without priors. The program never changes it.
 inline constinit bool velm_priors_enabled = true;
 
-// Stand-in until the move generators are all built: whether a position none of whose
-// candidates has a positive value is taken for one with nothing left to play (a single
-// proven pass). Most generators still add nothing, so today such positions include
-// open ones in every opening, and taking them for finished would make the search pass
-// at once; until the last generator lands they get the priors like any other. A test
+// Whether a position none of whose candidates has a positive value is taken for one
+// with nothing left to play (a single proven pass). Off: on small boards the reason
+// generators add nothing in open positions (a lone stone on 9x9 gives no reason at
+// all), and the proven pass, though lost, is then the root's only child, so the search
+// would pass at its first move. Such positions get the priors like any other. A test
 // sets it to check the proven pass.
 inline constinit bool velm_no_urgent_move_passes = false;
 

@@ -653,12 +653,15 @@ inline std::string shape_key(const record& r)
                 char ch = c.c;
                 if (binding)
                     ch = ch == 'X' ? 'O' : ch == 'O' ? 'X' : ch == 'x' ? 'o' : ch == 'o' ? 'x' : ch;
-                items.push_back("c" + std::to_string(x - min_x) + "," + std::to_string(y - min_y) + ch);
+                std::string item(1, 'c');
+                item += std::to_string(x - min_x) + "," + std::to_string(y - min_y) + ch;
+                items.push_back(std::move(item));
             }
             for (const auto& cond : r.conditions) {
                 auto [x, y] = map(cond.first >> 4, cond.first & 15);
-                items.push_back("k" + std::to_string(x - min_x) + "," + std::to_string(y - min_y) + ":" +
-                                std::to_string(cond.second));
+                std::string item(1, 'k');
+                item += std::to_string(x - min_x) + "," + std::to_string(y - min_y) + ":" + std::to_string(cond.second);
+                items.push_back(std::move(item));
             }
             std::sort(items.begin(), items.end());
             std::string text = std::to_string(r.kind) + "/" + std::to_string(r.cls) + "/" +

@@ -230,6 +230,29 @@ TEST_F(PriorsTest, OnlyAPassGivesOneProvenPassChild)
     }
 }
 
+// As the program plays, a position with nothing of positive value keeps its moves and
+// gets the priors: after a lone stone in the centre of 9x9 no generator finds a reason,
+// and a proven pass there would have White pass at its first move.
+TEST_F(PriorsTest, OpenPositionWithNothingOfValueKeepsItsMoves)
+{
+    game(".........\n.........\n.........\n.........\n....X....\n"
+         ".........\n.........\n.........\n.........\n",
+         375, 2, RULES_CHINESE);
+    board_ptr b = board(MC_WHITE);
+    uct_node* n = node_of(*b, 0, RULES_CHINESE);
+    ASSERT_NE(n, nullptr);
+    const int candidates = n->candidates;
+    ASSERT_GT(candidates, 1);
+    const int result = call(*b, *n, RULES_CHINESE);
+    ASSERT_NE(n->velm_rec, nullptr);
+    if (n->velm_rec->urgent_count != 0)
+        GTEST_SKIP() << "the generators now value a move here";
+    EXPECT_EQ(result, 1);
+    EXPECT_LT(n->velm_rec->score, 0);
+    EXPECT_EQ(n->candidates, candidates);
+    EXPECT_FALSE(uct_proven(n->child[0]));
+}
+
 }  // namespace
 
 namespace {

@@ -214,8 +214,9 @@ TEST_F(JosekiWalk, SameColourTwiceMatchesOnlyThroughATenukiUnit)
 
     start(19);
     play(at(0, 4, 3), BLACK);
-    play(at(0, 3, 6), WHITE); // only the corner's player continues on 3-6
-    EXPECT_EQ(node_xy(0), 403);
+    play(at(0, 3, 5), WHITE);
+    play(at(0, 4, 4), BLACK); // only the approaching player continues on 4-4
+    EXPECT_EQ(node_xy(0), 305);
     EXPECT_EQ(joseki_offbook[0], 2);
 }
 

@@ -808,4 +808,135 @@ TEST_F(PatternContent, BoardWideShapesGiveTheirReasons)
     }
 }
 
+// ---- Link and attack shapes ------------------------------------------------------------
+//
+// Black moves; as above, the row names the record whose reason must stand at '*' with
+// its code: 178 Black's cut and 179 or 204 Black's connection (kind 1), 181 Black's
+// attack on a White group and 182 Black's defence of its own (kind 2).
+
+const board_case link_and_attack_cases[] = {
+    {"kind 1: a second-line jump peeped from both sides", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        X * X . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-jump-peeped-twice", 178},
+    {"kind 1: taking the cutting stone in atari joins Black", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . X O * . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "cutting-stone-in-atari", 204},
+    {"kind 1: the cut of a diagonal pair backed by a stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . O * X . . .
+        . . . X O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "diagonal-cut-backed", 178},
+    {"kind 2: the net on a stone held from two sides", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . * . . .
+        . . . X O . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "net-two-liberties", 181},
+    {"kind 2: the cap between two stones", R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . X . . . . . . . . .
+        . . . . . . * . . . . . .
+        . . . . . . . . . . . . .
+        . . . . X . O . X . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . X . . . . . . X . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "cap-between-two", 181},
+    {"kind 2: the block on a third-line stone between two stones", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . . . . . .
+        . . O * . . . . .
+        . . X . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "third-line-stone-sandwiched", 181},
+    {"kind 2: the hane at the head of two stones crawling on the second line", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O X . . . . . .
+        . O X . . . . . .
+        . * . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-hane-at-head-of-two", 181},
+    {"kind 2: Black extends at the head of its own two stones", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . X O . . . . . .
+        . X O . . . . . .
+        . * . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-hane-at-head-of-two", 182},
+    {"kind 2: Black pushes through the gap above its stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . O * O . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "push-between-two", 182},
+    {"kind 2: Black's crosscut stone short of liberties extends", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . * . . . .
+        . . . . X O . . .
+        . . . . O X . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "crosscut-stone-extends", 182},
+};
+
+TEST_F(PatternContent, LinkAndAttackShapesGiveTheirReasons)
+{
+    for (const board_case& c : link_and_attack_cases) {
+        SCOPED_TRACE(c.name);
+        setup(c.board);
+        run_eval_passes(DIRTY_FULL);
+        init_move_reasons(0, 0);
+        pattern_reasons(BLACK, 0);
+        int p = star(c.board);
+        bool found = false;
+        for (uint16_t cell = point_reasons[p]; cell != EOL; cell = list_next[cell]) {
+            const move_reason& r = reason_records[list_value[cell]];
+            found |= r.code == c.code && name_of(r.pattern) == c.record;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 } // namespace
