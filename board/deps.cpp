@@ -198,11 +198,7 @@ void add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    if (id != dep_known_id) {
-        dep_known_id = id;
-        forget_registrations();
-    }
-    register_at(p, id);
+    add_point_dependency(p, id);
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         uint16_t s = point_string[p + nbr_offset[i]];

@@ -20,11 +20,25 @@
 #include "movegen/lookahead.h"
 #include "movegen/movegen.h"
 #include "movegen/reasons.h"
+#include "platform/log.h"
 #include "support/ascii_board.h"
 
 namespace generator_fixture {
 
 namespace ab = ascii_board;
+
+// What f writes to the engine log, as the comment lines on standard output.
+template <class F>
+std::string logged(F f)
+{
+    const uint8_t saved = send_comments;
+    send_comments = 1;
+    testing::internal::CaptureStdout();
+    f();
+    std::string out = testing::internal::GetCapturedStdout();
+    send_comments = saved;
+    return out;
+}
 
 // The list cells not held by the evaluation: the free chain, the reason records' cells
 // and the cells a taken-back reading move keeps in its slot until the next move there.

@@ -36,18 +36,7 @@ namespace {
 namespace ab = ascii_board;
 namespace fs = std::filesystem;
 
-// What f writes to the engine log, as the comment lines on standard output.
-template <class F>
-std::string logged(F f)
-{
-    const uint8_t saved = send_comments;
-    send_comments = 1;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    send_comments = saved;
-    return out;
-}
+using generator_fixture::logged;
 
 // Words of a text, one row per non-empty line, joined by single blanks.
 std::string normalized(const std::string& text)

@@ -32,17 +32,7 @@ namespace {
 namespace ab = ascii_board;
 using generator_fixture::string_on;
 
-template <class F>
-std::string logged(F f)
-{
-    const uint8_t saved = send_comments;
-    send_comments = 1;
-    testing::internal::CaptureStdout();
-    f();
-    std::string out = testing::internal::GetCapturedStdout();
-    send_comments = saved;
-    return out;
-}
+using generator_fixture::logged;
 
 // The log line of a stand-in sentence.
 std::string text(int page, int string)
