@@ -42,6 +42,19 @@ inline std::vector<std::string> rows(std::string_view diagram)
     return out;
 }
 
+// A finished 9x9 game: two living groups with two true eyes each and no neutral point
+// left; Black is far behind, White far ahead.
+inline constexpr const char* FINISHED_GAME =
+    "XXXXOOOOO\n"
+    "X.XXOOO.O\n"
+    "XXXXOOOOO\n"
+    "XXXXOOOOO\n"
+    "XXXXOOOOO\n"
+    "XXXXOOOOO\n"
+    "XXXXOOOOO\n"
+    "X.XXOOO.O\n"
+    "XXXXOOOOO\n";
+
 // A 9x9 middle game with a few stones on each side, Black to move.
 inline constexpr const char* MIDDLE_GAME =
     ".........\n"

@@ -188,18 +188,7 @@ protected:
     int size = 9;
 };
 
-// Two living groups with two true eyes each and no neutral point left: Black is far
-// behind, White far ahead.
-constexpr const char* FINISHED =
-    "XXXXOOOOO\n"
-    "X.XXOOO.O\n"
-    "XXXXOOOOO\n"
-    "XXXXOOOOO\n"
-    "XXXXOOOOO\n"
-    "XXXXOOOOO\n"
-    "XXXXOOOOO\n"
-    "X.XXOOO.O\n"
-    "XXXXOOOOO\n";
+constexpr const char* FINISHED = mc_fixture::FINISHED_GAME;
 
 // Nothing but a pass to play: one proven pass child, worth at most 0.1 to the side
 // behind (the move choice skips it) and at least 0.9 to the side ahead.

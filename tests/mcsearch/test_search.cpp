@@ -189,17 +189,7 @@ TEST_F(SearchTest, CapturesAStringInAtariThatDecidesTheGame)
 
 TEST_F(SearchTest, PassesWhenTheGameIsOver)
 {
-    // Two living groups with two true eyes each and no neutral point left.
-    game("XXXXOOOOO\n"
-         "X.XXOOO.O\n"
-         "XXXXOOOOO\n"
-         "XXXXOOOOO\n"
-         "XXXXOOOOO\n"
-         "XXXXOOOOO\n"
-         "XXXXOOOOO\n"
-         "X.XXOOO.O\n"
-         "XXXXOOOOO\n",
-         7, 2000);
+    game(mc_fixture::FINISHED_GAME, 7, 2000);
     float rate = 0;
     EXPECT_EQ(uct_search(MC_BLACK, 0, RULES_CHINESE, 600000, 0, 0, 0, 1, &rate), PASS);
     int16_t move = 0;

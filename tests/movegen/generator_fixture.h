@@ -27,6 +27,18 @@ namespace generator_fixture {
 
 namespace ab = ascii_board;
 
+// A 9x9 middle game with room on every side.
+inline constexpr const char* MIDDLE_GAME = R"(
+    . . . . . . . . .
+    . . X O . . . . .
+    . . X O O . O . .
+    . X . X O . . . .
+    . . . X O . . . .
+    . . X . X O . . .
+    . . . X O . . . .
+    . . . . . . . . .
+    . . . . . . . . .)";
+
 // What f writes to the engine log, as the comment lines on standard output.
 template <class F>
 std::string logged(F f)

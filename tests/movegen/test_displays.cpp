@@ -219,16 +219,7 @@ TEST_F(MarkupTest, ThreeDigitLibertyCountsFitOnlyAnEmptyCell)
 
 // ---- Every flag bit ---------------------------------------------------------------------
 
-constexpr const char* FIGHT = R"(
-    . . . . . . . . .
-    . . X O . . . . .
-    . . X O O . O . .
-    . X . X O . . . .
-    . . . X O . . . .
-    . . X . X O . . .
-    . . . X O . . . .
-    . . . . . . . . .
-    . . . . . . . . .)";
+constexpr const char* FIGHT = generator_fixture::MIDDLE_GAME;
 
 // The armies of the markup's weak set, as the markup describes them.
 std::vector<int> weak_set()

@@ -41,16 +41,7 @@ std::string text(int page, int string)
 }
 const std::string EMPTY_LINE = "#\n";
 
-constexpr const char* MIDDLE = R"(
-    . . . . . . . . .
-    . . X O . . . . .
-    . . X O O . O . .
-    . X . X O . . . .
-    . . . X O . . . .
-    . . X . X O . . .
-    . . . X O . . . .
-    . . . . . . . . .
-    . . . . . . . . .)";
+constexpr const char* MIDDLE = generator_fixture::MIDDLE_GAME;
 
 class ExplainTest : public generator_fixture::generator_test {
 protected:

@@ -34,17 +34,7 @@ namespace ab = ascii_board;
 constexpr int32_t NO_VALUE = -32767;
 constexpr int32_t OPEN = 0x7FFF;
 
-// A middle game with room on every side.
-constexpr const char* MIDDLE = R"(
-    . . . . . . . . .
-    . . X O . . . . .
-    . . X O O . O . .
-    . X . X O . . . .
-    . . . X O . . . .
-    . . X . X O . . .
-    . . . X O . . . .
-    . . . . . . . . .
-    . . . . . . . . .)";
+constexpr const char* MIDDLE = generator_fixture::MIDDLE_GAME;
 
 // Black has nothing left: White's two living walls.
 constexpr const char* HOPELESS = R"(

@@ -15,14 +15,6 @@ namespace {
 namespace ab = ascii_board;
 namespace tf = tac_fixture;
 
-std::vector<int> values(cell_list head)
-{
-    std::vector<int> out;
-    for (uint16_t c = head; c != EOL; c = list_next[c])
-        out.push_back(list_value[c]);
-    return out;
-}
-
 class MemoTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,7 +65,7 @@ TEST_F(MemoTest, ReadAgainAfterAChangeAtAPointItRead)
     EXPECT_EQ(read(out), TAC_CAPTURED);
     int nodes = tac_nodes;
     int steps = node_counter - counter;
-    std::vector<int> registered = values(result_points[depid]);
+    std::vector<uint16_t> registered = ab::list_values(result_points[depid]);
     EXPECT_TRUE(list_contains_sorted(depid, point_deps[b]));
     EXPECT_EQ(tac_memo_hits, 0);
 
@@ -86,7 +78,7 @@ TEST_F(MemoTest, ReadAgainAfterAChangeAtAPointItRead)
     EXPECT_EQ(again, out);
     EXPECT_EQ(tac_nodes, nodes);
     EXPECT_EQ(node_counter - counter, steps);
-    EXPECT_EQ(values(result_points[depid]), registered);
+    EXPECT_EQ(ab::list_values(result_points[depid]), registered);
 
     // White at b breaks the ladder: read afresh.
     ASSERT_EQ(ab::play(b, WHITE), 1);
@@ -110,22 +102,22 @@ struct read_record {
     int out;
     int nodes;
     int steps;
-    std::vector<int> registered;
+    std::vector<uint16_t> registered;
     bool operator==(const read_record&) const = default;
 };
 
 // Every order of the strings listed at the empty points.
-std::vector<std::vector<int>> adj_orders()
+std::vector<std::vector<uint16_t>> adj_orders()
 {
-    std::vector<std::vector<int>> out;
+    std::vector<std::vector<uint16_t>> out;
     for (int i = 0; i < 2 * num_points; i++)
-        out.push_back(values(point_adj_strings[i]));
+        out.push_back(ab::list_values(point_adj_strings[i]));
     return out;
 }
 
 struct game_reads {
     std::vector<read_record> reads;
-    std::vector<std::vector<std::vector<int>>> orders; // after each string's reads
+    std::vector<std::vector<std::vector<uint16_t>>> orders; // after each string's reads
 };
 
 // A seeded game on the game path, then twice over for every string: read with each
@@ -148,11 +140,11 @@ game_reads read_game(unsigned seed, int size, int moves, int level)
     }
     game_reads g;
     auto note = [&](int answer, int16_t out, int32_t counter, uint16_t id) {
-        g.reads.push_back({answer, out, tac_nodes, node_counter - counter, values(result_points[id])});
+        g.reads.push_back({answer, out, tac_nodes, node_counter - counter, ab::list_values(result_points[id])});
     };
     for (uint16_t s : tf::live_strings()) {
         int target = move_point[string_first_stone[s]];
-        std::vector<int> libs = values(string_libs[s]);
+        std::vector<uint16_t> libs = ab::list_values(string_libs[s]);
         for (int twice = 0; twice < 2; twice++) {
             drop_dependencies(s);
             for (int side = BLACK; side <= WHITE; side++)
