@@ -169,7 +169,8 @@ struct work_tally {
         uint64_t board = board_key();
         eyes.note(kind, x, y, z, w, board);
         m.add(board);
-        if (kind != WORK_TAC_READ)
+        // A read and the trial stone depend on the board alone.
+        if (kind != WORK_TAC_READ && kind != WORK_OPPONENT_STONE)
             m.add(analysis_key());
         kind_counts& k = kinds[static_cast<size_t>(kind)];
         k.calls++;
@@ -206,7 +207,8 @@ struct work_tally {
     // evaluation or of an earlier one.
     void report(benchmark::State& state) const
     {
-        static constexpr const char* names[WORK_KINDS] = {"tac_read", "eval_eye", "semeai", "eye_move", "life_eval"};
+        static constexpr const char* names[WORK_KINDS] = {"tac_read", "eval_eye", "semeai", "eye_move", "life_eval",
+                                                             "opponent_stone"};
         double n = evaluations > 0 ? static_cast<double>(evaluations) : 1.0;
         for (int i = 0; i < WORK_KINDS; i++) {
             const kind_counts& k = kinds[static_cast<size_t>(i)];
