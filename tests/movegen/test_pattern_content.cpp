@@ -1090,6 +1090,26 @@ const fit_case more_board_cases[] = {
         . . X . X . . . .
         . . . * . . . . .
         . . . O . . . . .)", "first-line-stone-under-jump", 185, true},
+    {"the undercut of White's fourth-line stone beside Black's own third-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . O . . .
+        . . . . . * . X .
+        . . . . . . . . .
+        . . . . . . . . .)", "under-fourth-line-stone", 185, true},
+    {"a White stone two points along leaves no room to undercut", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . O . . .
+        . . . . . * . O .
+        . . . . . . . . .
+        . . . . . . . . .)", "under-fourth-line-stone", 185, false},
     {"with the gap closed the block is another shape", R"(
         . . . . . . . . .
         . . . . . . . . .
