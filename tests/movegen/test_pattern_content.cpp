@@ -1069,7 +1069,57 @@ const fit_case more_board_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "knight-cut-by-strength", 168, true},
+    {"a wedge into a living wall is no tesuji", R"(
+        O . O . O . X . X
+        O O O O O . X X X
+        . . . . O . X . X
+        . . . . O . X X X
+        . . . . * . X . X
+        . . . . O . X X X
+        . . . . O . . . .
+        O O O O O . . . .
+        O . O . O . . . .)", "wedge-backed-from-afar", 168, false},
     // Territory and shape.
+    {"Black's block above White's first-line stone under the jump", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . X . . . .
+        . . . * . . . . .
+        . . . O . . . . .)", "first-line-stone-under-jump", 185, true},
+    {"the undercut of White's fourth-line stone beside Black's own third-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . O . . .
+        . . . . . * . X .
+        . . . . . . . . .
+        . . . . . . . . .)", "under-fourth-line-stone", 185, true},
+    {"a White stone two points along leaves no room to undercut", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . O . . .
+        . . . . . * . O .
+        . . . . . . . . .
+        . . . . . . . . .)", "under-fourth-line-stone", 185, false},
+    {"with the gap closed the block is another shape", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X X X . . . .
+        . . . * . . . . .
+        . . . O . . . . .)", "first-line-stone-under-jump", 185, false},
     {"the first-line block in front of White's slide", R"(
         . . . . . . . . .
         . . . . . . . . .
