@@ -15,11 +15,12 @@
 #include <array>
 #include <cstdint>
 
-// Pairs one scope asks about: the armies of a loop and their neighbours; a pair beyond
-// them is counted afresh.
-inline constexpr int RACE_MEMO_ENTRIES = 64;
+// Slots, by army pair: a pair whose slot another pair took is counted afresh.
+inline constexpr int RACE_MEMO_SLOTS = 512;
+static_assert((RACE_MEMO_SLOTS & (RACE_MEMO_SLOTS - 1)) == 0);
 
 struct race_memo_entry {
+    uint32_t serial = 0;         // race_memo_serial when it was kept; an older one is void
     int16_t a = 0;
     int16_t b = 0;
     int32_t libs_min = 0;
@@ -37,17 +38,25 @@ struct race_memo_entry {
     std::array<uint32_t, 2> hash_after{};
 };
 
-inline constinit std::array<race_memo_entry, RACE_MEMO_ENTRIES> race_memo{};
-inline constinit int race_memo_count = 0;   // entries in use
-inline constinit int race_memo_depth = 0;   // scopes open
+inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};
+inline constinit uint32_t race_memo_serial = 1; // entries of other serials are void
+inline constinit int race_memo_depth = 0;       // scopes open
 // Off: every count is made afresh. Counts answered from the memo since start-up.
 inline constinit bool race_memo_on = true;
 inline constinit int64_t race_memo_hits = 0;
 
+inline race_memo_entry& race_memo_slot(int a, int b)
+{
+    return race_memo[static_cast<size_t>((a * 37 + b) & (RACE_MEMO_SLOTS - 1))];
+}
+
 // Forgets every kept count (the scope stays open).
 inline void race_memo_drop()
 {
-    race_memo_count = 0;
+    if (++race_memo_serial == 0) {
+        race_memo.fill(race_memo_entry{});
+        race_memo_serial = 1;
+    }
 }
 
 // While one is alive, semeai_count keeps its answers; the outermost one forgets them

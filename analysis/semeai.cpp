@@ -589,12 +589,11 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
 // The kept count of a against b, when it was made on the state the readers see now.
 const race_memo_entry* race_memo_find(int a, int b)
 {
-    for (int i = 0; i < race_memo_count; i++) {
-        const race_memo_entry& r = race_memo[static_cast<size_t>(i)];
-        if (r.a == a && r.b == b && r.orders == adj_order_hash && r.path == read_path_hash &&
-            r.board_key == board_state_key && r.move_count == move_count && r.hash_before == board_hash)
-            return &r;
-    }
+    const race_memo_entry& r = race_memo_slot(a, b);
+    if (r.serial == race_memo_serial && r.a == a && r.b == b && r.orders == adj_order_hash &&
+        r.path == read_path_hash && r.board_key == board_state_key && r.move_count == move_count &&
+        r.hash_before == board_hash)
+        return &r;
     return nullptr;
 }
 
@@ -634,7 +633,8 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         int32_t counter_before = node_counter;
         int64_t reads_before = tac_read_calls;
         enclosed = count_afresh(a, b, c, lmin, lmax, lsec, lfirst);
-        if (keep && race_memo_count < RACE_MEMO_ENTRIES && adj_order_hash == r.orders && !list_pool_exhausted) {
+        if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
+            r.serial = race_memo_serial;
             r.a = static_cast<int16_t>(a);
             r.b = static_cast<int16_t>(b);
             r.libs_min = lmin;
@@ -648,7 +648,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
             r.board_key = board_state_key;
             r.path = read_path_hash;
             r.hash_after = board_hash;
-            race_memo[static_cast<size_t>(race_memo_count++)] = r;
+            race_memo_slot(a, b) = r;
         }
     }
     libs_min = lmin;

@@ -378,8 +378,11 @@ TEST_F(SemeaiValueTest, KeptCountsAnswerOnlyTheStateTheyWereMadeOn)
         EXPECT_EQ(race_memo_hits, hits + 1);
         EXPECT_NE(filled, fresh);
         EXPECT_EQ(unkept(), filled);
+        // Back on the first state the pair's slot holds the filled count: counted again.
         move_count = m;
         undo_move_update(m);
+        EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
+        EXPECT_EQ(race_memo_hits, hits + 1);
         EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
         EXPECT_EQ(race_memo_hits, hits + 2);
 
