@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
-#include "analysis/analysis.h"
+#include "analysis/race_memo.h"
 
 const std::array<const char*, ALIVENESS_CLASSES> aliveness_text = {
     "New group",
@@ -226,8 +226,13 @@ void army_set_alive(int army, int cls, int base, int second)
 {
     if (army == NOARMY)
         return;
-    for (uint16_t c = army_strings[army]; c != EOL; c = list_next[c])
-        string_aliveness[list_value[c]] = static_cast<uint8_t>(cls);
+    for (uint16_t c = army_strings[army]; c != EOL; c = list_next[c]) {
+        uint8_t& now = string_aliveness[list_value[c]];
+        // Race counts see a class only as CAPTURED or not.
+        if ((now == CAPTURED) != (cls == CAPTURED))
+            race_memo_drop();
+        now = static_cast<uint8_t>(cls);
+    }
     std::array<int32_t, 2> pair;
     army_life_values(army, cls, base, second, pair);
     int mean = (pair[0] + pair[1]) / 2;

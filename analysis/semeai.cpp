@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
+#include "analysis/race_memo.h"
 #include "board/work_counts.h"
 
 namespace {
@@ -334,19 +335,11 @@ int semeai_link_liberties(int a, int cn, int& other)
     return u;
 }
 
-int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
-                 int& libs_first, int& max_copy)
+namespace {
+
+// semeai_count for an army of colour c, with its four counts; returns enclosed.
+int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
 {
-    work_count(WORK_SEMEAI_COUNT, a, b);
-    int c = a == NOARMY ? EMPTY : army_color(a);
-    if (c == EMPTY) {
-        // No army: nothing to count but the floor of the least count.
-        libs_min = 1;
-        libs_max = libs_second = libs_first = 0;
-        min_copy = 1;
-        second_copy = max_copy = 0;
-        return 0;
-    }
     int enemy = 1 - c;
     int L = army_libcount[a];
 
@@ -587,12 +580,84 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     libs_max = lmax;
     libs_second = lsec;
     libs_first = lfirst;
-    min_copy = lmin;
-    second_copy = lsec;
-    max_copy = lmax;
     list_free(link_area);
     list_free(cut_points_eye);
     list_free(cut_points);
+    return enclosed;
+}
+
+// The kept count of a against b, when it was made on the state the readers see now.
+const race_memo_entry* race_memo_find(int a, int b)
+{
+    const race_memo_entry& r = race_memo_slot(a, b);
+    if (r.serial == race_memo_serial && r.a == a && r.b == b && r.orders == adj_order_hash &&
+        r.path == read_path_hash && r.board_key == board_state_key && r.move_count == move_count &&
+        r.hash_before == board_hash)
+        return &r;
+    return nullptr;
+}
+
+} // namespace
+
+int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
+                 int& libs_first, int& max_copy)
+{
+    work_count(WORK_SEMEAI_COUNT, a, b);
+    int c = a == NOARMY ? EMPTY : army_color(a);
+    if (c == EMPTY) {
+        // No army: nothing to count but the floor of the least count.
+        libs_min = 1;
+        libs_max = libs_second = libs_first = 0;
+        min_copy = 1;
+        second_copy = max_copy = 0;
+        return 0;
+    }
+    int lmin, lmax, lsec, lfirst, enclosed;
+    bool keep = race_memo_depth > 0 && race_memo_on;
+    const race_memo_entry* kept = keep ? race_memo_find(a, b) : nullptr;
+    if (kept != nullptr) {
+        lmin = kept->libs_min;
+        lmax = kept->libs_max;
+        lsec = kept->libs_second;
+        lfirst = kept->libs_first;
+        enclosed = kept->enclosed;
+        node_counter += kept->steps;
+        if (kept->tac_left >= 0)
+            tac_nodes = kept->tac_left;
+        board_hash = kept->hash_after;
+        race_memo_hits++;
+    } else {
+        race_memo_entry r;
+        r.orders = adj_order_hash;
+        r.hash_before = board_hash;
+        int32_t counter_before = node_counter;
+        int64_t reads_before = tac_read_calls;
+        enclosed = count_afresh(a, b, c, lmin, lmax, lsec, lfirst);
+        if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
+            r.serial = race_memo_serial;
+            r.a = static_cast<int16_t>(a);
+            r.b = static_cast<int16_t>(b);
+            r.libs_min = lmin;
+            r.libs_max = lmax;
+            r.libs_second = lsec;
+            r.libs_first = lfirst;
+            r.enclosed = enclosed;
+            r.steps = node_counter - counter_before;
+            r.tac_left = tac_read_calls != reads_before ? tac_nodes : -1;
+            r.move_count = move_count;
+            r.board_key = board_state_key;
+            r.path = read_path_hash;
+            r.hash_after = board_hash;
+            race_memo_slot(a, b) = r;
+        }
+    }
+    libs_min = lmin;
+    libs_max = lmax;
+    libs_second = lsec;
+    libs_first = lfirst;
+    min_copy = lmin;
+    second_copy = lsec;
+    max_copy = lmax;
     return enclosed;
 }
 

@@ -291,6 +291,7 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
     assert(g < string_count && string_color[g] != EMPTY);
     work_count(WORK_TAC_READ, g, side | ko_owner << 2 | (depid == NOSTRING) << 4, budget,
                maxdepth << 16 | liblimit << 8 | breadth);
+    tac_read_calls++;
     int defender = string_color[g];
     tac_nodes = 0;
     bool snapback = false;

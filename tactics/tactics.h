@@ -64,6 +64,8 @@ inline constinit std::array<int32_t, TAC_CACHE_SLOTS> tc_side{};                
 
 // Nodes counted by the current (or last) read.
 inline constinit int32_t tac_nodes = 0;
+// tac_read calls since start-up: a caller tells by it whether a span of its work read.
+inline constinit int64_t tac_read_calls = 0;
 
 // Memo of whole reads, by slot: a read asked again with the same arguments on the same
 // state (board_state_key, read_path_hash, adj_order_hash, move_count, play_level) gives the

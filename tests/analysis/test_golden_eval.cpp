@@ -18,6 +18,7 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "analysis/race_memo.h"
 #include "movegen/joseki.h"
 #include "analysis/patterns.h"
 #include "engine/engine.h"
@@ -293,6 +294,16 @@ const golden_game long_games[] = {
 TEST(GoldenEval, ShortGames)
 {
     check_games(short_games, std::size(short_games));
+}
+
+// Race counts made afresh every time give the same games as counts kept within a scope.
+TEST(GoldenEval, ShortGamesWithoutKeptRaceCounts)
+{
+    race_memo_on = false;
+    int64_t hits = race_memo_hits;
+    check_games(short_games, std::size(short_games));
+    EXPECT_EQ(race_memo_hits, hits);
+    race_memo_on = true;
 }
 
 // The long form, some 1,500 evaluations: run with --gtest_also_run_disabled_tests.

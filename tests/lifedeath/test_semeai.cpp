@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/race_memo.h"
 #include "board/board.h"
 #include "lifedeath/ld_fixture.h"
 #include "lifedeath/lifedeath.h"
@@ -345,6 +346,61 @@ TEST_F(SemeaiValueTest, TwoCountsIntoSharedVariables)
     int m, M, sec, first;
     semeai_count(ARMY_X, NOARMY, m, M, sec, m, sec, first, M);
     EXPECT_EQ((std::vector<int>{m, M, sec, first}), (std::vector<int>{x.min, x.max, x.second, x.first}));
+}
+
+// Inside a scope a count asked again on the same state is answered from the memo; a
+// reading move on one of the liberties it read, or a neighbour turning CAPTURED, makes
+// it count afresh, and every answer equals a count made with the memo off.
+TEST_F(SemeaiValueTest, KeptCountsAnswerOnlyTheStateTheyWereMadeOn)
+{
+    auto unkept = [] {
+        race_memo_on = false;
+        counts c = count(ARMY_X, ARMY_O);
+        race_memo_on = true;
+        return text(c);
+    };
+    std::string fresh = text(count(ARMY_X, ARMY_O));
+    int64_t hits = race_memo_hits;
+    {
+        race_memo_scope scope;
+        EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
+        EXPECT_EQ(race_memo_hits, hits);
+        EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
+        EXPECT_EQ(race_memo_hits, hits + 1);
+
+        // White fills Black's liberty C9, where the liberty room is read.
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(pt("C9"));
+        move_color[m] = WHITE;
+        ASSERT_TRUE(make_move_update(m));
+        move_count = m + 1;
+        std::string filled = text(count(ARMY_X, ARMY_O));
+        EXPECT_EQ(race_memo_hits, hits + 1);
+        EXPECT_NE(filled, fresh);
+        EXPECT_EQ(unkept(), filled);
+        // Back on the first state the pair's slot holds the filled count: counted again.
+        move_count = m;
+        undo_move_update(m);
+        EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
+        EXPECT_EQ(race_memo_hits, hits + 1);
+        EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
+        EXPECT_EQ(race_memo_hits, hits + 2);
+
+        // A class other than CAPTURED keeps the counts; CAPTURED drops them.
+        army_set_alive(ARMY_O, 12, 0, 0);
+        EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
+        EXPECT_EQ(race_memo_hits, hits + 3);
+        army_set_alive(ARMY_O, CAPTURED, 0, 0);
+        int64_t before = race_memo_hits;
+        std::string taken = text(count(ARMY_X, ARMY_O));
+        EXPECT_EQ(race_memo_hits, before);
+        EXPECT_EQ(unkept(), taken);
+    }
+    // Out of the scope nothing is kept.
+    int64_t after = race_memo_hits;
+    count(ARMY_X, ARMY_O);
+    count(ARMY_X, ARMY_O);
+    EXPECT_EQ(race_memo_hits, after);
 }
 
 struct approach_row {

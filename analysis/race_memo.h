@@ -1,0 +1,77 @@
+// Race counts kept while the army figures they read stand still: the army pass opens a
+// race_memo_scope around its loops of race questions, and a count asked again for the
+// same two armies inside it is answered from the memo.
+//
+// Inside a scope nothing a count reads may change (board, strings, army figures, eye
+// records, connections, point tables) but the classes army_set_alive writes; those
+// reach a count only through the CAPTURED test, so army_set_alive drops the memo when
+// that test turns for one of its strings. A count's other traces are its tactical
+// reads: node_counter steps and the tac_nodes its last read left, which a stored
+// answer puts back. A count that leaves point_adj_strings in another order (its reads
+// may) is not kept, and an answer is only given on the same board, reading path, list
+// orders and reading hash as the count it stores.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Slots, by army pair: a pair whose slot another pair took is counted afresh.
+inline constexpr int RACE_MEMO_SLOTS = 512;
+static_assert((RACE_MEMO_SLOTS & (RACE_MEMO_SLOTS - 1)) == 0);
+
+struct race_memo_entry {
+    uint32_t serial = 0;         // race_memo_serial when it was kept; an older one is void
+    int16_t a = 0;
+    int16_t b = 0;
+    int32_t libs_min = 0;
+    int32_t libs_max = 0;
+    int32_t libs_second = 0;
+    int32_t libs_first = 0;
+    int32_t enclosed = 0;
+    int32_t steps = 0;           // what the count added to node_counter
+    int32_t tac_left = -1;       // tac_nodes its last read left; -1 when it read nothing
+    int32_t move_count = 0;
+    uint64_t board_key = 0;      // board_state_key
+    uint64_t path = 0;           // read_path_hash
+    uint64_t orders = 0;         // adj_order_hash, the same before and after
+    std::array<uint32_t, 2> hash_before{}; // board_hash when the count began and ended
+    std::array<uint32_t, 2> hash_after{};
+};
+
+inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};
+inline constinit uint32_t race_memo_serial = 1; // entries of other serials are void
+inline constinit int race_memo_depth = 0;       // scopes open
+// Off: every count is made afresh. Counts answered from the memo since start-up.
+inline constinit bool race_memo_on = true;
+inline constinit int64_t race_memo_hits = 0;
+
+inline race_memo_entry& race_memo_slot(int a, int b)
+{
+    return race_memo[static_cast<size_t>((a * 37 + b) & (RACE_MEMO_SLOTS - 1))];
+}
+
+// Forgets every kept count (the scope stays open).
+inline void race_memo_drop()
+{
+    if (++race_memo_serial == 0) {
+        race_memo.fill(race_memo_entry{});
+        race_memo_serial = 1;
+    }
+}
+
+// While one is alive, semeai_count keeps its answers; the outermost one forgets them
+// when it ends.
+struct race_memo_scope {
+    race_memo_scope()
+    {
+        if (race_memo_depth++ == 0)
+            race_memo_drop();
+    }
+    ~race_memo_scope()
+    {
+        if (--race_memo_depth == 0)
+            race_memo_drop();
+    }
+    race_memo_scope(const race_memo_scope&) = delete;
+    race_memo_scope& operator=(const race_memo_scope&) = delete;
+};
