@@ -11,6 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "board/work_counts.h"
 
 using conn_eval::anchor_of;
 using conn_eval::atari_string_at;
@@ -150,6 +151,7 @@ int opponent_stone_fails(int p, int c, uint16_t id, int lim)
     if (shape >= 4 && shape <= 8 && edge_count[p] > 0 && edge_flags[p] == 0)
         return 1;
 
+    work_count(WORK_OPPONENT_STONE, p, c, lim);
     trial_moves moves;
     bool legal = moves.play(p, enemy, id);
     if (!legal)

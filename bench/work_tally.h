@@ -17,6 +17,7 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "board/work_counts.h"
+#include "bench/eye_tally.h"
 
 namespace work_tally_detail {
 
@@ -146,6 +147,7 @@ struct work_tally {
     std::unordered_set<uint64_t> earlier;
     std::unordered_set<uint64_t> pairs_in_pass;
     std::unordered_set<uint64_t> army_sigs_before;
+    eye_tally eyes;
     int64_t evaluations = 0;
     int64_t armies = 0;          // armies with a live string, per evaluation: what the army pass rebuilds
     int64_t armies_changed = 0;  // of those, armies whose surroundings differ from the last evaluation
@@ -164,8 +166,11 @@ struct work_tally {
         m.add(static_cast<uint64_t>(static_cast<uint32_t>(z)));
         m.add(static_cast<uint64_t>(static_cast<uint32_t>(w)));
         uint64_t pair = m.h;
-        m.add(board_key());
-        if (kind != WORK_TAC_READ)
+        uint64_t board = board_key();
+        eyes.note(kind, x, y, z, w, board);
+        m.add(board);
+        // A read and the trial stone depend on the board alone.
+        if (kind != WORK_TAC_READ && kind != WORK_OPPONENT_STONE)
             m.add(analysis_key());
         kind_counts& k = kinds[static_cast<size_t>(kind)];
         k.calls++;
@@ -180,6 +185,7 @@ struct work_tally {
     void end_evaluation()
     {
         evaluations++;
+        eyes.end_evaluation();
         earlier.insert(in_pass.begin(), in_pass.end());
         in_pass.clear();
         pairs_in_pass.clear();
@@ -201,7 +207,8 @@ struct work_tally {
     // evaluation or of an earlier one.
     void report(benchmark::State& state) const
     {
-        static constexpr const char* names[WORK_KINDS] = {"tac_read", "eval_eye", "semeai", "eye_move", "life_eval"};
+        static constexpr const char* names[WORK_KINDS] = {"tac_read", "eval_eye", "semeai", "eye_move", "life_eval",
+                                                             "opponent_stone"};
         double n = evaluations > 0 ? static_cast<double>(evaluations) : 1.0;
         for (int i = 0; i < WORK_KINDS; i++) {
             const kind_counts& k = kinds[static_cast<size_t>(i)];
@@ -212,6 +219,7 @@ struct work_tally {
             if (i == WORK_SEMEAI_COUNT)
                 state.counters["semeai_pairs"] = static_cast<double>(k.pairs) / n;
         }
+        eyes.report(state, n);
         state.counters["armies"] = static_cast<double>(armies) / n;
         state.counters["armies_changed"] = static_cast<double>(armies_changed) / n;
     }

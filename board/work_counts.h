@@ -10,7 +10,8 @@ inline constexpr int WORK_EVAL_EYE = 1;       // eval_eye: point, mode, liberty 
 inline constexpr int WORK_SEMEAI_COUNT = 2;   // semeai_count: the two armies
 inline constexpr int WORK_READ_EYE_MOVE = 3;  // read_eye_move: point, army, colour
 inline constexpr int WORK_LIFE_EVAL = 4;      // army_life_eval: the army
-inline constexpr int WORK_KINDS = 5;
+inline constexpr int WORK_OPPONENT_STONE = 5; // opponent_stone_fails's trial stone: point, owner colour, liberty limit
+inline constexpr int WORK_KINDS = 6;
 // Noted when a run of the evaluation passes ends.
 inline constexpr int WORK_EVAL_END = WORK_KINDS;
 
