@@ -19,26 +19,15 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "board/work_counts.h"
+#include "bench/key_mix.h"
 
 namespace eye_tally_detail {
 
 // Steps (on the board, in x plus y) around the point whose fields the keys hold.
 inline constexpr int EYE_TALLY_REACH = 5;
 
-struct mix {
-    uint64_t h = 0x452821E638D01377ULL;
-    void add(uint64_t v)
-    {
-        h ^= v + 0x9E3779B97F4A7C15ULL;
-        h *= 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 31;
-    }
-    void add_list(cell_list l)
-    {
-        for (; l != EOL; l = list_next[l])
-            add(list_value[l]);
-        add(0xF00D);
-    }
+struct mix : key_mix {
+    mix() : key_mix(0x452821E638D01377ULL) {}
 };
 
 // An eye record by what it holds, not by its number.
@@ -69,6 +58,20 @@ inline void add_string(mix& m, uint16_t s)
     m.add(static_cast<uint64_t>(string_libcount[s]));
 }
 
+// A point's eye record and vital entries, distance, owner, edge and shape fields.
+inline void add_point_fields(mix& m, int q)
+{
+    add_record(m, point_eye[q]);
+    for (uint16_t k = point_eye_vital[q]; k != EOL; k = list_next[k]) {
+        m.add(list_value[k] & ~EYE_POINT_BITS);
+        add_record(m, list_value[k] & EYE_POINT_BITS);
+    }
+    m.add(static_cast<uint64_t>(dist_to_color[2 * q]) << 8 | dist_to_color[2 * q + 1]);
+    m.add(static_cast<uint64_t>(dist_source[2 * q]) << 16 | dist_source[2 * q + 1]);
+    m.add(static_cast<uint64_t>(point_owner[q]) << 32 | static_cast<uint64_t>(edge_flags[q]) << 16 |
+          static_cast<uint64_t>(edge_count[q]) << 8 | static_cast<uint8_t>(point_shape[q]));
+}
+
 // The analysis fields of the points near p and of the strings on them, with the board
 // there too when with_board.
 inline uint64_t near_key(int p, bool with_board)
@@ -85,15 +88,7 @@ inline uint64_t near_key(int p, bool with_board)
             m.add_list(point_adj_strings[2 * q + 1]);
         }
         add_string(m, s);
-        add_record(m, point_eye[q]);
-        for (uint16_t k = point_eye_vital[q]; k != EOL; k = list_next[k]) {
-            m.add(list_value[k] & ~EYE_POINT_BITS);
-            add_record(m, list_value[k] & EYE_POINT_BITS);
-        }
-        m.add(static_cast<uint64_t>(dist_to_color[2 * q]) << 8 | dist_to_color[2 * q + 1]);
-        m.add(static_cast<uint64_t>(dist_source[2 * q]) << 16 | dist_source[2 * q + 1]);
-        m.add(static_cast<uint64_t>(point_owner[q]) << 32 | static_cast<uint64_t>(edge_flags[q]) << 16 |
-              static_cast<uint64_t>(edge_count[q]) << 8 | static_cast<uint8_t>(point_shape[q]));
+        add_point_fields(m, q);
         m.add_list(point_conns_e[q]);
     }
     m.add(static_cast<uint64_t>(ko_point));
@@ -112,15 +107,7 @@ inline uint64_t families_key()
         if (string_active[s])
             add_string(m, static_cast<uint16_t>(s));
     for (int q = 0; q < num_points; q++) {
-        add_record(m, point_eye[q]);
-        for (uint16_t k = point_eye_vital[q]; k != EOL; k = list_next[k]) {
-            m.add(list_value[k] & ~EYE_POINT_BITS);
-            add_record(m, list_value[k] & EYE_POINT_BITS);
-        }
-        m.add(static_cast<uint64_t>(dist_to_color[2 * q]) << 8 | dist_to_color[2 * q + 1]);
-        m.add(static_cast<uint64_t>(dist_source[2 * q]) << 16 | dist_source[2 * q + 1]);
-        m.add(static_cast<uint64_t>(point_owner[q]) << 32 | static_cast<uint64_t>(edge_flags[q]) << 16 |
-              static_cast<uint64_t>(edge_count[q]) << 8 | static_cast<uint8_t>(point_shape[q]));
+        add_point_fields(m, q);
         for (uint16_t k = point_conns_e[q]; k != EOL; k = list_next[k]) {
             int c = list_value[k];
             m.add(static_cast<uint64_t>(conn_string1[c]) << 16 | conn_string2[c]);

@@ -18,23 +18,12 @@
 #include "board/board.h"
 #include "board/work_counts.h"
 #include "bench/eye_tally.h"
+#include "bench/key_mix.h"
 
 namespace work_tally_detail {
 
-struct mix {
-    uint64_t h = 0x243F6A8885A308D3ULL;
-    void add(uint64_t v)
-    {
-        h ^= v + 0x9E3779B97F4A7C15ULL;
-        h *= 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 31;
-    }
-    void add_list(cell_list l)
-    {
-        for (; l != EOL; l = list_next[l])
-            add(list_value[l]);
-        add(0xF00D);
-    }
+struct mix : key_mix {
+    mix() : key_mix(0x243F6A8885A308D3ULL) {}
 };
 
 // The board as the readers see it: string ids, colours, chain orders, the unsorted
