@@ -13,7 +13,6 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
-#include "analysis/analysis.h"
 
 using conn_eval::captured;
 using conn_eval::color_at;
