@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 
 #include <benchmark/benchmark.h>
 
@@ -130,27 +129,15 @@ inline uint64_t army_key(int a)
 
 } // namespace eye_tally_detail
 
-// The eye valuation's repeats, per evaluation, under the two nearby keys.
+// The eye valuation's repeats, per evaluation, under the three keys.
 struct eye_tally {
-    struct kind_counts {
-        int64_t local_same_pass = 0;
-        int64_t local_earlier = 0;
-        int64_t near_same_pass = 0;
-        int64_t near_earlier = 0;
-        int64_t families_same_pass = 0;
-        int64_t families_earlier = 0;
+    static constexpr int KEYS = 3;  // local, near, families
+    struct repeats {
+        int64_t same_pass = 0;
+        int64_t earlier = 0;
     };
-    std::array<kind_counts, 2> kinds{};  // eval_eye, read_eye_move
-    std::unordered_set<uint64_t> local_in_pass, local_before, near_in_pass, near_before, fam_in_pass, fam_before;
-
-    static void count(uint64_t key, std::unordered_set<uint64_t>& in_pass, const std::unordered_set<uint64_t>& before,
-                      int64_t& same, int64_t& earlier)
-    {
-        if (!in_pass.insert(key).second)
-            same++;
-        else if (before.count(key) != 0)
-            earlier++;
-    }
+    std::array<std::array<repeats, KEYS>, 2> kinds{};  // eval_eye, read_eye_move
+    std::array<repeat_keys, KEYS> keys;
 
     // A noted call with its arguments; board_key is the whole board's key. The result id
     // of an eye evaluation names where it registers, not what it reads: it is left out.
@@ -159,54 +146,42 @@ struct eye_tally {
         using namespace eye_tally_detail;
         if (kind != WORK_EVAL_EYE && kind != WORK_READ_EYE_MOVE)
             return;
-        kind_counts& k = kinds[kind == WORK_EVAL_EYE ? 0 : 1];
+        std::array<repeats, KEYS>& k = kinds[kind == WORK_EVAL_EYE ? 0 : 1];
         uint64_t extra = kind == WORK_READ_EYE_MOVE ? army_key(y) : 0;
         mix call;
         call.add(static_cast<uint64_t>(kind));
         for (int v : {x, y, z, kind == WORK_EVAL_EYE ? 0 : w})
             call.add(static_cast<uint64_t>(static_cast<uint32_t>(v)));
-        uint64_t args = call.h;
-        mix local;
-        local.add(args);
-        local.add(board_key);
-        local.add(near_key(x, false));
-        local.add(extra);
-        count(local.h, local_in_pass, local_before, k.local_same_pass, k.local_earlier);
-        mix near;
-        near.add(args);
-        near.add(near_key(x, true));
-        near.add(extra);
-        count(near.h, near_in_pass, near_before, k.near_same_pass, k.near_earlier);
-        mix fam;
-        fam.add(args);
-        fam.add(board_key);
-        fam.add(families_key());
-        fam.add(extra);
-        count(fam.h, fam_in_pass, fam_before, k.families_same_pass, k.families_earlier);
+        std::array<mix, KEYS> key;
+        for (mix& m : key)
+            m.add(call.h);
+        key[0].add(board_key);
+        key[0].add(near_key(x, false));
+        key[1].add(near_key(x, true));
+        key[2].add(board_key);
+        key[2].add(families_key());
+        for (int i = 0; i < KEYS; i++) {
+            key[i].add(extra);
+            keys[i].note(key[i].h, k[i].same_pass, k[i].earlier);
+        }
     }
 
     void end_evaluation()
     {
-        local_before.insert(local_in_pass.begin(), local_in_pass.end());
-        local_in_pass.clear();
-        near_before.insert(near_in_pass.begin(), near_in_pass.end());
-        near_in_pass.clear();
-        fam_before.insert(fam_in_pass.begin(), fam_in_pass.end());
-        fam_in_pass.clear();
+        for (repeat_keys& r : keys)
+            r.end_evaluation();
     }
 
     void report(benchmark::State& state, double evaluations) const
     {
         static constexpr const char* names[2] = {"eval_eye", "eye_move"};
-        for (int i = 0; i < 2; i++) {
-            const kind_counts& k = kinds[static_cast<size_t>(i)];
-            std::string base = names[i];
-            state.counters[base + "_local_same_pass"] = static_cast<double>(k.local_same_pass) / evaluations;
-            state.counters[base + "_local_earlier"] = static_cast<double>(k.local_earlier) / evaluations;
-            state.counters[base + "_near_same_pass"] = static_cast<double>(k.near_same_pass) / evaluations;
-            state.counters[base + "_near_earlier"] = static_cast<double>(k.near_earlier) / evaluations;
-            state.counters[base + "_families_same_pass"] = static_cast<double>(k.families_same_pass) / evaluations;
-            state.counters[base + "_families_earlier"] = static_cast<double>(k.families_earlier) / evaluations;
-        }
+        static constexpr const char* key_names[KEYS] = {"_local", "_near", "_families"};
+        for (int i = 0; i < 2; i++)
+            for (int j = 0; j < KEYS; j++) {
+                const repeats& r = kinds[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                std::string base = std::string(names[i]) + key_names[j];
+                state.counters[base + "_same_pass"] = static_cast<double>(r.same_pass) / evaluations;
+                state.counters[base + "_earlier"] = static_cast<double>(r.earlier) / evaluations;
+            }
     }
 };

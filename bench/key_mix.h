@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 
 #include "board/board.h"
 
@@ -21,5 +22,25 @@ struct key_mix {
         for (; l != EOL; l = list_next[l])
             add(list_value[l]);
         add(0xF00D);
+    }
+};
+
+// Keys met in the evaluation under way and in earlier ones: a key met again is a
+// question asked again.
+struct repeat_keys {
+    std::unordered_set<uint64_t> in_pass;
+    std::unordered_set<uint64_t> before;
+
+    void note(uint64_t key, int64_t& same_pass, int64_t& earlier)
+    {
+        if (!in_pass.insert(key).second)
+            same_pass++;
+        else if (before.count(key) != 0)
+            earlier++;
+    }
+    void end_evaluation()
+    {
+        before.insert(in_pass.begin(), in_pass.end());
+        in_pass.clear();
     }
 };

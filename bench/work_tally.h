@@ -132,8 +132,7 @@ struct work_tally {
         int64_t pairs = 0;            // distinct first two arguments per evaluation
     };
     std::array<kind_counts, WORK_KINDS> kinds{};
-    std::unordered_set<uint64_t> in_pass;
-    std::unordered_set<uint64_t> earlier;
+    repeat_keys questions;
     std::unordered_set<uint64_t> pairs_in_pass;
     std::unordered_set<uint64_t> army_sigs_before;
     eye_tally eyes;
@@ -165,18 +164,14 @@ struct work_tally {
         k.calls++;
         if (pairs_in_pass.insert(pair).second)
             k.pairs++;
-        if (!in_pass.insert(m.h).second)
-            k.repeats_in_pass++;
-        else if (earlier.count(m.h) != 0)
-            k.repeats_earlier++;
+        questions.note(m.h, k.repeats_in_pass, k.repeats_earlier);
     }
 
     void end_evaluation()
     {
         evaluations++;
         eyes.end_evaluation();
-        earlier.insert(in_pass.begin(), in_pass.end());
-        in_pass.clear();
+        questions.end_evaluation();
         pairs_in_pass.clear();
         std::unordered_set<uint64_t> sigs;
         for (int a = 0; a < NOARMY; a++) {
