@@ -16,12 +16,17 @@ inline uint64_t adj_pair_word(int list, uint16_t u, uint16_t v)
     return x ^ (x >> 32);
 }
 
-// Saves point_adj_strings[list] unless this recording has saved it already.
+// Saves point_adj_strings[list] unless this recording has met it already. A list of
+// fewer than two strings is only marked: the board fixes its strings, so it ends the
+// reading in the one order it can have.
 inline void adj_note(int list)
 {
     if (adj_record_at[list] == adj_record_serial)
         return;
     adj_record_at[list] = adj_record_serial;
+    cell_list head = point_adj_strings[list];
+    if (head == EOL || list_next[head] == EOL)
+        return;
     int i = adj_record_count++;
     adj_record_list[i] = static_cast<int16_t>(list);
     int n = 0;
