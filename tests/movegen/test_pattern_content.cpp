@@ -1190,6 +1190,26 @@ const fit_case more_board_cases[] = {
         . . . O . . . . .
         . . . . O O . . .
         . . . . . . . . .)", "sandwiched-stone-extends-out", 182, false},
+    {"the push into an open knight's move is no cut", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . X . . .
+        . X . . . . . . .
+        . . O . . . . . .
+        . . . * O . X . .
+        . . . . . . . . .
+        . . . X . . . . .
+        . . . . . . . . .)", "knight-open", 178, false},
+    {"the push into a knight's move from the outside is no cut", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . X . . .
+        . X . X . . . . .
+        . . O * . . . . .
+        . . . . O . X . .
+        . . . X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "knight-peeped-above", 178, false},
 };
 
 TEST_F(PatternContent, MoreBoardWideShapesGiveTheirReasons)
