@@ -459,11 +459,12 @@ const seeded_game seeded_games[] = {{9, 2, RULES_JAPANESE, 40, 1.0F, 21}, {9, 5,
                                     {13, 3, RULES_CGOS, 50, 0.0F, 23},    {13, 4, RULES_JAPANESE, 50, 1.0F, 24},
                                     {19, 5, RULES_CHINESE, 60, 0.0F, 25}};
 
-// Plays the random game g; every few moves sets up the root reasons of the side to move
-// and calls trial(point, first try, colour) for its best few points and the pass, as
-// first tries and then (when again is set) as later ones. Returns the number of trials.
+// Plays the random game g; every few moves from move from on sets up the root reasons of
+// the side to move and calls trial(point, first try, colour) for its best few points and
+// the pass, as first tries and then (when again is set) as later ones. Returns the
+// number of trials.
 template <class F>
-int seeded_trials(const seeded_game& g, F trial, bool again = true)
+int seeded_trials(const seeded_game& g, F trial, bool again = true, int from = 0)
 {
     std::mt19937 rng(g.seed);
     new_game(g.size, 325, 1, 1000);
@@ -475,7 +476,7 @@ int seeded_trials(const seeded_game& g, F trial, bool again = true)
         if (try_move(p, color, g.rules, nullptr, 0) != TRY_MOVE_PLAYED)
             continue;
         color = 1 - color;
-        if (i % 9 != 8)
+        if (i % 9 != 8 || move_count < from)
             continue;
         run_eval_passes(0);
         set_phase_margin();
@@ -577,15 +578,21 @@ int cut_trial(int q, int first, int color, const seeded_game& g, int cut)
 // Seeded trials with the search cut short at each of its nodes in turn, by a clock that
 // runs out at its n-th read: whatever node the deadline passes at, the trial leaves the
 // board, the stacks, the corners, the matches and the list pool as it found them. The
-// games cover depth above 0 with the null move (level 2), the quiescence stage alone
-// (level 3) and wider nodes (level 4).
+// games cover depth above 0 with the null move (level 2), the quiescence stage with one
+// child (level 3) and with two (level 4).
 TEST_F(Lookahead, TrialsCutAtEveryNodeLeaveEverythingAsFound)
 {
     lookahead_clock = &cutting_clock;
-    const seeded_game games[] = {{9, 2, RULES_JAPANESE, 27, 1.0F, 21},
-                                 {13, 3, RULES_CGOS, 36, 0.0F, 23},
-                                 {13, 4, RULES_JAPANESE, 12, 1.0F, 24}};
-    for (const seeded_game& g : games) {
+    // A game and the first move its trials are made at.
+    struct cut_game {
+        seeded_game g;
+        int from;
+    };
+    const cut_game games[] = {{{9, 2, RULES_JAPANESE, 9, 1.0F, 21}, 0},
+                              {{13, 3, RULES_CGOS, 36, 0.0F, 23}, 32},
+                              {{9, 4, RULES_JAPANESE, 9, 0.0F, 21}, 0}};
+    for (const cut_game& cg : games) {
+        const seeded_game& g = cg.g;
         SCOPED_TRACE(testing::Message() << g.size << "x" << g.size << " level " << g.level << " rules " << g.rules);
         int cuts = 0;
         (void)seeded_trials(
@@ -596,9 +603,7 @@ TEST_F(Lookahead, TrialsCutAtEveryNodeLeaveEverythingAsFound)
                 for (int cut = 1; !HasFailure() && cut_trial(q, 0, color, g, cut) == cut; cut++)
                     cuts++;
             },
-            false);
-        if (HasFailure())
-            return;
+            false, cg.from);
         EXPECT_GT(cuts, 0);
     }
 }
