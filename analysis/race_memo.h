@@ -15,9 +15,13 @@
 #include <array>
 #include <cstdint>
 
-// Slots, by army pair: a pair whose slot another pair took is counted afresh.
-inline constexpr int RACE_MEMO_SLOTS = 512;
-static_assert((RACE_MEMO_SLOTS & (RACE_MEMO_SLOTS - 1)) == 0);
+#include "board/state.h"
+
+// Slots, by army pair: a pair whose slot another pair took is counted afresh. A pass
+// asks about some hundreds of pairs (and an army against no army); the pair's number is
+// spread over the slots by a multiplicative hash, as army numbers come in runs.
+inline constexpr int RACE_MEMO_BITS = 11;
+inline constexpr int RACE_MEMO_SLOTS = 1 << RACE_MEMO_BITS;
 
 struct race_memo_entry {
     uint32_t serial = 0;         // race_memo_serial when it was kept; an older one is void
@@ -47,7 +51,8 @@ inline constinit int64_t race_memo_hits = 0;
 
 inline race_memo_entry& race_memo_slot(int a, int b)
 {
-    return race_memo[static_cast<size_t>((a * 37 + b) & (RACE_MEMO_SLOTS - 1))];
+    uint32_t h = static_cast<uint32_t>(a * MAX_ARMIES + b) * 2654435761u;
+    return race_memo[h >> (32 - RACE_MEMO_BITS)];
 }
 
 // Forgets every kept count (the scope stays open).
