@@ -29,14 +29,28 @@ bool is_army_lib(int a, int p)
     return list_contains_sorted(static_cast<uint16_t>(p), army_libs[a]);
 }
 
-// Number of p's empty neighbours that are liberties of a.
-int army_libs_among_empty_nbrs(int a, int p)
-{
-    int k = 0;
-    for (uint16_t c = point_empty_list[p]; c != EOL; c = list_next[c])
-        k += is_army_lib(a, list_value[c]);
-    return k;
-}
+// The liberties of one army as a set of points, for the many membership tests of one
+// count (army_libs does not change while it runs).
+class army_lib_set {
+public:
+    explicit army_lib_set(int a)
+    {
+        for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k])
+            bits_.set(list_value[k]);
+    }
+    bool has(int p) const { return p >= 0 && p < MAX_POINTS && bits_[static_cast<size_t>(p)]; }
+    // Number of p's empty neighbours in the set.
+    int among_empty_nbrs(int p) const
+    {
+        int k = 0;
+        for (uint16_t c = point_empty_list[p]; c != EOL; c = list_next[c])
+            k += has(list_value[c]);
+        return k;
+    }
+
+private:
+    conn_eval::point_bits bits_;
+};
 
 // Number of strings of colour col that have the empty point p as a liberty.
 int adjacent_strings(int p, int col)
@@ -129,6 +143,42 @@ struct break_memo {
             list_free(moves[i]);
         count = 0;
     }
+};
+
+// What semeai_link_liberties gave for each connection of the first links loop of a
+// count, in the order met (0 and -1 for one it did not ask about), so that the second
+// loop, meeting the same connections in the same order, takes them from here: the
+// figures it reads stand still between the two loops. Connections past the room are
+// asked again.
+class link_libs_seen {
+public:
+    void keep(int u, int o)
+    {
+        if (count_ < ENTRIES)
+            entries_[static_cast<size_t>(count_)] = {u, o};
+        count_++;
+    }
+    void rewind() { at_ = 0; }
+    // The next connection's figures; false when they were not kept.
+    bool next(int& u, int& o)
+    {
+        int i = at_++;
+        if (i >= ENTRIES || i >= count_)
+            return false;
+        u = entries_[static_cast<size_t>(i)].u;
+        o = entries_[static_cast<size_t>(i)].o;
+        return true;
+    }
+
+private:
+    static constexpr int ENTRIES = 64;
+    struct entry {
+        int u;
+        int o;
+    };
+    std::array<entry, ENTRIES> entries_{};
+    int count_ = 0;
+    int at_ = 0;
 };
 
 bool lists_share_value(cell_list x, cell_list y)
@@ -262,14 +312,17 @@ int semeai_approach_moves(int a, int p, int c, int skip1, int skip2)
     return approach_moves(a, p, c, skip1, skip2, 0);
 }
 
-int semeai_liberty_room(int a, int p)
+namespace {
+
+// semeai_liberty_room with a's liberties given as a set.
+int liberty_room(int a, const army_lib_set& libs, int p)
 {
     int col = army_color(a);
     int enemy = 1 - col;
     int n = point_empty_nbrs[p];
     int r = 0;
     if (n > 1)
-        r = std::max(0, n - army_libs_among_empty_nbrs(a, p) - 1);
+        r = std::max(0, n - libs.among_empty_nbrs(p) - 1);
 
     bool open = point_shape[p] != 1;
     for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k]) {
@@ -286,14 +339,21 @@ int semeai_liberty_room(int a, int p)
         int q = list_value[k];
         int m = point_empty_nbrs[q];
         roomy_nbr |= m == 4;
-        if (is_army_lib(a, q) || m <= 2)
+        if (libs.has(q) || m <= 2)
             continue;
-        if (m - army_libs_among_empty_nbrs(a, q) > 1)
+        if (m - libs.among_empty_nbrs(q) > 1)
             wide++;
     }
     if (wide > 1)
         r += wide - 1;
     return r != 0 && roomy_nbr ? r + 1 : r;
+}
+
+} // namespace
+
+int semeai_liberty_room(int a, int p)
+{
+    return liberty_room(a, army_lib_set(a), p);
 }
 
 int semeai_link_liberties(int a, int cn, int& other)
@@ -342,6 +402,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
 {
     int enemy = 1 - c;
     int L = army_libcount[a];
+    army_lib_set libs(a);
 
     // Liberties: the approach moves the enemy needs, enclosed liberties and open room.
     int approach = 0, approach_max = 0, enclosed = 0;
@@ -365,7 +426,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
                 t += semeai_approach_moves(a, p, enemy, NOSTRING, NOSTRING);
             }
         }
-        int r = semeai_liberty_room(a, p);
+        int r = liberty_room(a, libs, p);
         room_sum += r;
         top_three(r, room1, room2, room3);
         approach += t;
@@ -379,6 +440,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
     int best_link = 0, second_link = 0;
     cell_list best_link_moves = EOL;
     int best_link_conn = -1; // the connection whose break moves best_link_moves holds
+    link_libs_seen seen;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_libcount[s] == 2)
@@ -394,8 +456,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
                 } else if (conn_count_e[cn] == 1) {
                     int p = list_value[conn_points_e[cn]];
                     int e = point_eye[p];
-                    bool closed = point_empty_nbrs[p] == 1 ||
-                                  army_libs_among_empty_nbrs(a, p) == point_empty_nbrs[p];
+                    bool closed = point_empty_nbrs[p] == 1 || libs.among_empty_nbrs(p) == point_empty_nbrs[p];
                     if (e != 0 && eye_max[e] <= 4 && closed) {
                         list_insert_sorted(static_cast<uint16_t>(p), cut_points_eye);
                     } else {
@@ -426,6 +487,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
             int o = -1;
             if (strength >= 2)
                 u = semeai_link_liberties(a, cn, o);
+            seen.keep(u, o);
             // The break moves only matter to a link at least as good as the best so far.
             if (u < best_link)
                 continue;
@@ -457,14 +519,20 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
         }
     }
 
-    // Links independent of the best one.
+    // Links independent of the best one, met in the same order as above.
+    seen.rewind();
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
         for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
             int cn = list_value[j];
+            int o = -1;
+            int u = 0;
+            bool known = seen.next(u, o);
             if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
                 continue;
-            int o = -1;
-            int u = semeai_link_liberties(a, cn, o);
+            if (!known) {
+                o = -1;
+                u = semeai_link_liberties(a, cn, o);
+            }
             if (u <= second_link || o < 0)
                 continue;
             // The best link's own break moves are best_link_moves: they share a value
@@ -505,7 +573,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
                 continue;
             bool inside = true;
             for (uint16_t x = string_libs[f]; x != EOL; x = list_next[x])
-                inside &= is_army_lib(a, list_value[x]);
+                inside &= libs.has(list_value[x]);
             for (uint16_t x = string_enemies[f]; x != EOL; x = list_next[x])
                 inside &= string_army[list_value[x]] == a;
             if (inside && army_nakade_shape(n))
