@@ -43,11 +43,40 @@ struct race_memo_entry {
 };
 
 inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};
+
+// The connections part of a count (the points the enemy can take away and the best
+// links) reads nothing of the army counted against, so the counts of one army against
+// its several neighbours share it: it is kept by army under the same serial and the
+// same state as the counts, with the traces its reads leave.
+struct link_figures {
+    int two_lib_strings = 0;
+    int link_area = 0;      // points of the link area
+    int cut_points_eye = 0; // cutting points in small eyes
+    int cut_points = 0;     // other cutting points
+    int best_link = 0;
+    int second_link = 0;
+};
+struct race_link_entry {
+    uint32_t serial = 0; // race_memo_serial when it was kept; an older one is void
+    link_figures figures;
+    int32_t steps = 0;     // what the part added to node_counter
+    int64_t reads = 0;     // what it added to tac_read_calls
+    bool tac_set = false;  // it left tac_nodes at tac_left
+    int32_t tac_left = 0;
+    int32_t move_count = 0;
+    uint64_t board_key = 0;
+    uint64_t path = 0;
+    uint64_t orders = 0;
+    std::array<uint32_t, 2> hash_before{};
+    std::array<uint32_t, 2> hash_after{};
+};
+inline constinit std::array<race_link_entry, MAX_ARMIES> race_link_memo{};
 inline constinit uint32_t race_memo_serial = 1; // entries of other serials are void
 inline constinit int race_memo_depth = 0;       // scopes open
 // Off: every count is made afresh. Counts answered from the memo since start-up.
 inline constinit bool race_memo_on = true;
 inline constinit int64_t race_memo_hits = 0;
+inline constinit int64_t race_link_hits = 0; // connections parts answered from the memo
 
 inline race_memo_entry& race_memo_slot(int a, int b)
 {
@@ -60,6 +89,7 @@ inline void race_memo_drop()
 {
     if (++race_memo_serial == 0) {
         race_memo.fill(race_memo_entry{});
+        race_link_memo.fill(race_link_entry{});
         race_memo_serial = 1;
     }
 }

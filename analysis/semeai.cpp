@@ -397,43 +397,11 @@ int semeai_link_liberties(int a, int cn, int& other)
 
 namespace {
 
-// semeai_count for an army of colour c, with its four counts; returns enclosed.
-int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
+// The connections part of a count of a (colour c, enemy the other): points the enemy
+// can take away, and the best links to friendly armies. It does not depend on the army
+// counted against.
+link_figures count_links(int a, int c, int enemy, const army_lib_set& libs)
 {
-    int enemy = 1 - c;
-    int L = army_libcount[a];
-    army_lib_set libs(a);
-
-    // Liberties: the approach moves the enemy needs, enclosed liberties and open room.
-    int approach = 0, approach_max = 0, enclosed = 0;
-    int room_sum = 0, room1 = 0, room2 = 0, room3 = 0;
-    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
-        int p = list_value[k];
-        int t = 0;
-        if (point_empty_nbrs[p] == 1 && !touches_color(p, enemy) &&
-            !touches_color(list_value[point_empty_list[p]], c))
-            t = 1;
-        if (point_empty_nbrs[p] == 0) {
-            if (!touches_color(p, enemy)) {
-                int e = point_eye[p];
-                if ((e == 0 || eye_val[e] <= 0) && L > 1)
-                    for (uint16_t j = point_adj_strings[2 * p + c]; j != EOL; j = list_next[j])
-                        if (string_size[list_value[j]] <= 2) {
-                            enclosed++;
-                            break;
-                        }
-            } else {
-                t += semeai_approach_moves(a, p, enemy, NOSTRING, NOSTRING);
-            }
-        }
-        int r = liberty_room(a, libs, p);
-        room_sum += r;
-        top_three(r, room1, room2, room3);
-        approach += t;
-        approach_max = std::max(approach_max, t);
-    }
-
-    // Connections: points the enemy can take away, and the best links to friendly armies.
     break_memo known_breaks;
     int two_lib_strings = 0;
     cell_list link_area = EOL, cut_points_eye = EOL, cut_points = EOL;
@@ -558,6 +526,107 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
     if (conn_eval::threatened(army_first_string(a)))
         second_link = 0;
 
+    link_figures f;
+    f.two_lib_strings = two_lib_strings;
+    f.link_area = list_length(link_area);
+    f.cut_points_eye = list_length(cut_points_eye);
+    f.cut_points = list_length(cut_points);
+    f.best_link = best_link;
+    f.second_link = second_link;
+    list_free(link_area);
+    list_free(cut_points_eye);
+    list_free(cut_points);
+    return f;
+}
+
+// A kept connections part of a's count, when it was made on the state the readers see
+// now.
+const race_link_entry* race_link_find(int a)
+{
+    const race_link_entry& r = race_link_memo[static_cast<size_t>(a)];
+    if (r.serial == race_memo_serial && r.orders == adj_order_hash && r.path == read_path_hash &&
+        r.board_key == board_state_key && r.move_count == move_count && r.hash_before == board_hash)
+        return &r;
+    return nullptr;
+}
+
+// The connections part of a's count, from the memo while keep is set and it holds one
+// for this state; otherwise worked out, and kept while keep is set. A kept part puts
+// back the traces of its reads: node_counter steps, the calls counted in
+// tac_read_calls, the tac_nodes the last one left and board_hash.
+link_figures links_of(int a, int c, int enemy, const army_lib_set& libs, bool keep)
+{
+    const race_link_entry* kept = keep ? race_link_find(a) : nullptr;
+    if (kept != nullptr) {
+        node_counter += kept->steps;
+        tac_read_calls += kept->reads;
+        if (kept->tac_set)
+            tac_nodes = kept->tac_left;
+        board_hash = kept->hash_after;
+        race_link_hits++;
+        return kept->figures;
+    }
+    race_link_entry r;
+    r.orders = adj_order_hash;
+    r.hash_before = board_hash;
+    int32_t counter_before = node_counter;
+    int64_t reads_before = tac_read_calls;
+    int32_t tac_before = tac_nodes;
+    r.figures = count_links(a, c, enemy, libs);
+    if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
+        r.serial = race_memo_serial;
+        r.steps = node_counter - counter_before;
+        r.reads = tac_read_calls - reads_before;
+        r.tac_set = r.reads != 0 || tac_nodes != tac_before;
+        r.tac_left = tac_nodes;
+        r.move_count = move_count;
+        r.board_key = board_state_key;
+        r.path = read_path_hash;
+        r.hash_after = board_hash;
+        race_link_memo[static_cast<size_t>(a)] = r;
+    }
+    return r.figures;
+}
+
+// semeai_count for an army of colour c, with its four counts; returns enclosed. The
+// connections part comes from the memo, or goes into it, while keep is set.
+int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
+{
+    int enemy = 1 - c;
+    int L = army_libcount[a];
+    army_lib_set libs(a);
+
+    // Liberties: the approach moves the enemy needs, enclosed liberties and open room.
+    int approach = 0, approach_max = 0, enclosed = 0;
+    int room_sum = 0, room1 = 0, room2 = 0, room3 = 0;
+    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
+        int p = list_value[k];
+        int t = 0;
+        if (point_empty_nbrs[p] == 1 && !touches_color(p, enemy) &&
+            !touches_color(list_value[point_empty_list[p]], c))
+            t = 1;
+        if (point_empty_nbrs[p] == 0) {
+            if (!touches_color(p, enemy)) {
+                int e = point_eye[p];
+                if ((e == 0 || eye_val[e] <= 0) && L > 1)
+                    for (uint16_t j = point_adj_strings[2 * p + c]; j != EOL; j = list_next[j])
+                        if (string_size[list_value[j]] <= 2) {
+                            enclosed++;
+                            break;
+                        }
+            } else {
+                t += semeai_approach_moves(a, p, enemy, NOSTRING, NOSTRING);
+            }
+        }
+        int r = liberty_room(a, libs, p);
+        room_sum += r;
+        top_three(r, room1, room2, room3);
+        approach += t;
+        approach_max = std::max(approach_max, t);
+    }
+
+    link_figures links = links_of(a, c, enemy, libs, keep);
+
     // Neighbours: captured ones, small ones whose capture makes a big eye, threatened ones.
     int nbr_libs = 0, capture_gain = 0, eye_libs = 0;
     ensure_nbrs(a);
@@ -619,20 +688,20 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
     }
     approach = std::clamp(approach, 0, RACE_NEVER);
 
-    int lmin = eye_libs - list_length(cut_points_eye) - list_length(cut_points) - list_length(link_area) -
-               two_lib_strings + L + run_rest + room3 + nbr_libs;
+    int lmin = eye_libs - links.cut_points_eye - links.cut_points - links.link_area - links.two_lib_strings + L +
+               run_rest + room3 + nbr_libs;
     if (room3 > 0 || run_rest > 0)
         lmin--;
     lmin = std::max(lmin, 1) + approach;
-    int lmax = enclosed + capture_gain - run_second + eye_libs + L + run_sum + room_sum + approach + nbr_libs + best_link;
-    int lsec = approach + eye_libs + L + run_second + room2 + second_link + nbr_libs;
+    int lmax = enclosed + capture_gain - run_second + eye_libs + L + run_sum + room_sum + approach + nbr_libs + links.best_link;
+    int lsec = approach + eye_libs + L + run_second + room2 + links.second_link + nbr_libs;
     int t1 = room1 + room3, t2 = room2, t3 = 0;
-    for (int v : {best_link, second_link, capture_gain, run_first, run_second, run_rest})
+    for (int v : {links.best_link, links.second_link, capture_gain, run_first, run_second, run_rest})
         top_three(v, t1, t2, t3);
     int lfirst = enclosed + eye_libs + L + approach + nbr_libs + t1 + t3;
     if (capture_gain > 0 && L > 1)
         lsec++;
-    if (capture_gain < run_first && best_link < run_first) {
+    if (capture_gain < run_first && links.best_link < run_first) {
         lsec += run_second;
     } else {
         lsec += run_first;
@@ -648,9 +717,6 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
     libs_max = lmax;
     libs_second = lsec;
     libs_first = lfirst;
-    list_free(link_area);
-    list_free(cut_points_eye);
-    list_free(cut_points);
     return enclosed;
 }
 
@@ -700,7 +766,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         r.hash_before = board_hash;
         int32_t counter_before = node_counter;
         int64_t reads_before = tac_read_calls;
-        enclosed = count_afresh(a, b, c, lmin, lmax, lsec, lfirst);
+        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst);
         if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
             r.serial = race_memo_serial;
             r.a = static_cast<int16_t>(a);
