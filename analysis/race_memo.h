@@ -44,10 +44,11 @@ struct race_memo_entry {
 
 inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};
 
-// The connections part of a count (the points the enemy can take away and the best
-// links) reads nothing of the army counted against, so the counts of one army against
-// its several neighbours share it: it is kept by army under the same serial and the
-// same state as the counts, with the traces its reads leave.
+// The liberties part of a count (approach moves, enclosed liberties, open room) and its
+// connections part (the points the enemy can take away and the best links) read
+// nothing of the army counted against, so the counts of one army against its several
+// neighbours share them: they are kept by army under the same serial and the same
+// state as the counts, with the traces their reads leave.
 struct link_figures {
     int two_lib_strings = 0;
     int link_area = 0;      // points of the link area
@@ -56,9 +57,19 @@ struct link_figures {
     int best_link = 0;
     int second_link = 0;
 };
-struct race_link_entry {
+struct race_army_part {
+    int approach = 0;     // approach moves over the liberties, and the most at one
+    int approach_max = 0;
+    int enclosed = 0;     // enclosed liberties
+    int room_sum = 0;     // open room over the liberties, and the three largest
+    int room1 = 0;
+    int room2 = 0;
+    int room3 = 0;
+    link_figures links;
+};
+struct race_part_entry {
     uint32_t serial = 0; // race_memo_serial when it was kept; an older one is void
-    link_figures figures;
+    race_army_part part;
     int32_t steps = 0;     // what the part added to node_counter
     int64_t reads = 0;     // what it added to tac_read_calls
     bool tac_set = false;  // it left tac_nodes at tac_left
@@ -70,13 +81,13 @@ struct race_link_entry {
     std::array<uint32_t, 2> hash_before{};
     std::array<uint32_t, 2> hash_after{};
 };
-inline constinit std::array<race_link_entry, MAX_ARMIES> race_link_memo{};
+inline constinit std::array<race_part_entry, MAX_ARMIES> race_part_memo{};
 inline constinit uint32_t race_memo_serial = 1; // entries of other serials are void
 inline constinit int race_memo_depth = 0;       // scopes open
 // Off: every count is made afresh. Counts answered from the memo since start-up.
 inline constinit bool race_memo_on = true;
 inline constinit int64_t race_memo_hits = 0;
-inline constinit int64_t race_link_hits = 0; // connections parts answered from the memo
+inline constinit int64_t race_part_hits = 0; // army parts answered from the memo
 
 inline race_memo_entry& race_memo_slot(int a, int b)
 {
@@ -89,7 +100,7 @@ inline void race_memo_drop()
 {
     if (++race_memo_serial == 0) {
         race_memo.fill(race_memo_entry{});
-        race_link_memo.fill(race_link_entry{});
+        race_part_memo.fill(race_part_entry{});
         race_memo_serial = 1;
     }
 }

@@ -539,64 +539,13 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set& libs)
     return f;
 }
 
-// A kept connections part of a's count, when it was made on the state the readers see
-// now.
-const race_link_entry* race_link_find(int a)
+// The parts of a count of a (colour c, enemy the other) that read nothing of the army
+// counted against: the liberties (the approach moves the enemy needs, enclosed
+// liberties and open room) and the connections.
+race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs)
 {
-    const race_link_entry& r = race_link_memo[static_cast<size_t>(a)];
-    if (r.serial == race_memo_serial && r.orders == adj_order_hash && r.path == read_path_hash &&
-        r.board_key == board_state_key && r.move_count == move_count && r.hash_before == board_hash)
-        return &r;
-    return nullptr;
-}
-
-// The connections part of a's count, from the memo while keep is set and it holds one
-// for this state; otherwise worked out, and kept while keep is set. A kept part puts
-// back the traces of its reads: node_counter steps, the calls counted in
-// tac_read_calls, the tac_nodes the last one left and board_hash.
-link_figures links_of(int a, int c, int enemy, const army_lib_set& libs, bool keep)
-{
-    const race_link_entry* kept = keep ? race_link_find(a) : nullptr;
-    if (kept != nullptr) {
-        node_counter += kept->steps;
-        tac_read_calls += kept->reads;
-        if (kept->tac_set)
-            tac_nodes = kept->tac_left;
-        board_hash = kept->hash_after;
-        race_link_hits++;
-        return kept->figures;
-    }
-    race_link_entry r;
-    r.orders = adj_order_hash;
-    r.hash_before = board_hash;
-    int32_t counter_before = node_counter;
-    int64_t reads_before = tac_read_calls;
-    int32_t tac_before = tac_nodes;
-    r.figures = count_links(a, c, enemy, libs);
-    if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
-        r.serial = race_memo_serial;
-        r.steps = node_counter - counter_before;
-        r.reads = tac_read_calls - reads_before;
-        r.tac_set = r.reads != 0 || tac_nodes != tac_before;
-        r.tac_left = tac_nodes;
-        r.move_count = move_count;
-        r.board_key = board_state_key;
-        r.path = read_path_hash;
-        r.hash_after = board_hash;
-        race_link_memo[static_cast<size_t>(a)] = r;
-    }
-    return r.figures;
-}
-
-// semeai_count for an army of colour c, with its four counts; returns enclosed. The
-// connections part comes from the memo, or goes into it, while keep is set.
-int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
-{
-    int enemy = 1 - c;
     int L = army_libcount[a];
-    army_lib_set libs(a);
-
-    // Liberties: the approach moves the enemy needs, enclosed liberties and open room.
+    race_army_part part;
     int approach = 0, approach_max = 0, enclosed = 0;
     int room_sum = 0, room1 = 0, room2 = 0, room3 = 0;
     for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
@@ -625,7 +574,78 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
         approach_max = std::max(approach_max, t);
     }
 
-    link_figures links = links_of(a, c, enemy, libs, keep);
+    part.approach = approach;
+    part.approach_max = approach_max;
+    part.enclosed = enclosed;
+    part.room_sum = room_sum;
+    part.room1 = room1;
+    part.room2 = room2;
+    part.room3 = room3;
+
+    part.links = count_links(a, c, enemy, libs);
+    return part;
+}
+
+// A kept army part of a's count, when it was made on the state the readers see now.
+const race_part_entry* race_part_find(int a)
+{
+    const race_part_entry& r = race_part_memo[static_cast<size_t>(a)];
+    if (r.serial == race_memo_serial && r.orders == adj_order_hash && r.path == read_path_hash &&
+        r.board_key == board_state_key && r.move_count == move_count && r.hash_before == board_hash)
+        return &r;
+    return nullptr;
+}
+
+// The army part of a's count, from the memo while keep is set and it holds one for this
+// state; otherwise worked out, and kept while keep is set. A kept part puts back the
+// traces of its reads: node_counter steps, the calls counted in tac_read_calls, the
+// tac_nodes the last one left and board_hash.
+race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, bool keep)
+{
+    const race_part_entry* kept = keep ? race_part_find(a) : nullptr;
+    if (kept != nullptr) {
+        node_counter += kept->steps;
+        tac_read_calls += kept->reads;
+        if (kept->tac_set)
+            tac_nodes = kept->tac_left;
+        board_hash = kept->hash_after;
+        race_part_hits++;
+        return kept->part;
+    }
+    race_part_entry r;
+    r.orders = adj_order_hash;
+    r.hash_before = board_hash;
+    int32_t counter_before = node_counter;
+    int64_t reads_before = tac_read_calls;
+    int32_t tac_before = tac_nodes;
+    r.part = count_army_part(a, c, enemy, libs);
+    if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
+        r.serial = race_memo_serial;
+        r.steps = node_counter - counter_before;
+        r.reads = tac_read_calls - reads_before;
+        r.tac_set = r.reads != 0 || tac_nodes != tac_before;
+        r.tac_left = tac_nodes;
+        r.move_count = move_count;
+        r.board_key = board_state_key;
+        r.path = read_path_hash;
+        r.hash_after = board_hash;
+        race_part_memo[static_cast<size_t>(a)] = r;
+    }
+    return r.part;
+}
+
+// semeai_count for an army of colour c, with its four counts; returns enclosed. The
+// army part comes from the memo, or goes into it, while keep is set.
+int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
+{
+    int enemy = 1 - c;
+    int L = army_libcount[a];
+    army_lib_set libs(a);
+
+    race_army_part part = army_part_of(a, c, enemy, libs, keep);
+    const link_figures& links = part.links;
+    int approach = part.approach, approach_max = part.approach_max, enclosed = part.enclosed;
+    int room_sum = part.room_sum, room1 = part.room1, room2 = part.room2, room3 = part.room3;
 
     // Neighbours: captured ones, small ones whose capture makes a big eye, threatened ones.
     int nbr_libs = 0, capture_gain = 0, eye_libs = 0;

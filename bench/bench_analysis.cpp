@@ -31,7 +31,7 @@ void BM_eval_after_move(benchmark::State& state)
     int64_t evaluations = 0;
     tac_memo_hits = 0;
     race_memo_hits = 0;
-    race_link_hits = 0;
+    race_part_hits = 0;
     for (auto _ : state) {
         if (place_stone(empty[i], color, 1) == PLACE_LEGAL) {
             run_eval_passes(0);
@@ -48,7 +48,7 @@ void BM_eval_after_move(benchmark::State& state)
     state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
     state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["race_hits"] = static_cast<double>(race_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
-    state.counters["link_hits"] = static_cast<double>(race_link_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
+    state.counters["part_hits"] = static_cast<double>(race_part_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
 }
 BENCHMARK(BM_eval_after_move)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -404,12 +404,12 @@ TEST_F(SemeaiValueTest, KeptCountsAnswerOnlyTheStateTheyWereMadeOn)
     EXPECT_EQ(race_memo_hits, after);
 }
 
-// The counts of one army against its several neighbours share the connections part of
-// the count, with its link reads: kept inside a scope under the same state as the
-// counts, it is worked out again after a reading move or once a neighbour turns
-// CAPTURED; every answer, its node count and the reading nodes it leaves equal a count
-// made with the memo off.
-TEST_F(SemeaiTest, CountsOfOneArmyShareTheirLinkPart)
+// The counts of one army against its several neighbours share the parts that read
+// nothing of the other army (its liberties, and its connections with their link
+// reads): kept inside a scope under the same state as the counts, they are worked out
+// again after a reading move or once a neighbour turns CAPTURED; every answer, its node
+// count and the reading nodes it leaves equal a count made with the memo off.
+TEST_F(SemeaiTest, CountsOfOneArmyShareTheirArmyPart)
 {
     // Black's two groups on the left are linked across B6-A6; White walls them in.
     board(R"(
@@ -454,15 +454,15 @@ TEST_F(SemeaiTest, CountsOfOneArmyShareTheirLinkPart)
         EXPECT_EQ(x.nodes_left, y.nodes_left);
     };
     traced alone = unkept(ARMY_X, NOARMY);
-    ASSERT_GT(alone.steps, 0) << "the link part reads nothing here";
+    ASSERT_GT(alone.steps, 0) << "the connections read nothing here";
 
-    int64_t links = race_link_hits;
+    int64_t links = race_part_hits;
     {
         race_memo_scope scope;
         same(traced_count(ARMY_X, ARMY_O), unkept(ARMY_X, ARMY_O));
-        EXPECT_EQ(race_link_hits, links);
+        EXPECT_EQ(race_part_hits, links);
         traced shared = traced_count(ARMY_X, NOARMY);
-        EXPECT_EQ(race_link_hits, links + 1);
+        EXPECT_EQ(race_part_hits, links + 1);
         same(shared, alone);
 
         // White cuts at A6: the part is worked out on the new state.
@@ -472,7 +472,7 @@ TEST_F(SemeaiTest, CountsOfOneArmyShareTheirLinkPart)
         ASSERT_TRUE(make_move_update(m));
         move_count = m + 1;
         traced cut = traced_count(ARMY_X, ARMY_P);
-        EXPECT_EQ(race_link_hits, links + 1);
+        EXPECT_EQ(race_part_hits, links + 1);
         same(cut, unkept(ARMY_X, ARMY_P));
         move_count = m;
         undo_move_update(m);
@@ -480,13 +480,13 @@ TEST_F(SemeaiTest, CountsOfOneArmyShareTheirLinkPart)
         // A neighbour turning CAPTURED drops the kept parts with the counts.
         army_set_alive(ARMY_P, CAPTURED, 0, 0);
         traced taken = traced_count(ARMY_X, ARMY_O);
-        EXPECT_EQ(race_link_hits, links + 1);
+        EXPECT_EQ(race_part_hits, links + 1);
         same(taken, unkept(ARMY_X, ARMY_O));
     }
     // Out of the scope nothing is kept.
     count(ARMY_X, ARMY_O);
     count(ARMY_X, NOARMY);
-    EXPECT_EQ(race_link_hits, links + 1);
+    EXPECT_EQ(race_part_hits, links + 1);
 }
 
 struct approach_row {
