@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
 #include "bench/bench_positions.h"
 #include "bench/work_tally.h"
@@ -32,6 +33,7 @@ void BM_eval_after_move(benchmark::State& state)
     tac_memo_hits = 0;
     race_memo_hits = 0;
     race_part_hits = 0;
+    eye_probe_hits = 0;
     for (auto _ : state) {
         if (place_stone(empty[i], color, 1) == PLACE_LEGAL) {
             run_eval_passes(0);
@@ -49,6 +51,7 @@ void BM_eval_after_move(benchmark::State& state)
     state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["race_hits"] = static_cast<double>(race_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["part_hits"] = static_cast<double>(race_part_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
+    state.counters["probe_hits"] = static_cast<double>(eye_probe_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
 }
 BENCHMARK(BM_eval_after_move)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
