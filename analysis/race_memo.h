@@ -88,6 +88,8 @@ inline constinit int race_memo_depth = 0;       // scopes open
 inline constinit bool race_memo_on = true;
 inline constinit int64_t race_memo_hits = 0;
 inline constinit int64_t race_part_hits = 0; // army parts answered from the memo
+// The reads those answers counted in tac_read_calls without making them.
+inline constinit int64_t race_part_reads = 0;
 
 inline race_memo_entry& race_memo_slot(int a, int b)
 {

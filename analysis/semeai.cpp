@@ -606,6 +606,7 @@ race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, b
     if (kept != nullptr) {
         node_counter += kept->steps;
         tac_read_calls += kept->reads;
+        race_part_reads += kept->reads;
         if (kept->tac_set)
             tac_nodes = kept->tac_left;
         board_hash = kept->hash_after;
