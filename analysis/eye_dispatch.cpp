@@ -9,6 +9,7 @@
 // the replacement is passed down by value into the recursions it starts.
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/probe_memo.h"
 #include "board/work_counts.h"
 
 using conn_eval::anchor_of;
@@ -184,7 +185,10 @@ int one_atari_neighbour(int p)
     return n == 1;
 }
 
-int edge_eye_probe(int p, int& kind, int& color)
+namespace {
+
+// edge_eye_probe without the memo.
+int probe_afresh(int p, int& kind, int& color)
 {
     if (!empty_at(p))
         return 0;
@@ -251,6 +255,26 @@ int edge_eye_probe(int p, int& kind, int& color)
         }
     }
     return 0;
+}
+
+} // namespace
+
+int edge_eye_probe(int p, int& kind, int& color)
+{
+    // Only a probe with kind and colour reset is a function of the position alone.
+    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p))
+        return probe_afresh(p, kind, color);
+    eye_probe_entry& r = eye_probe_memo[static_cast<size_t>(p)];
+    if (r.serial == eye_probe_serial && r.path == read_path_hash && r.orders == adj_order_hash &&
+        r.move_count == move_count) {
+        kind = r.kind;
+        color = r.color;
+        eye_probe_hits++;
+        return r.result;
+    }
+    int result = probe_afresh(p, kind, color);
+    r = {eye_probe_serial, move_count, read_path_hash, adj_order_hash, result, kind, color};
+    return result;
 }
 
 int eye_space_point(int p, int c, int a)
@@ -454,6 +478,7 @@ void eval_eye(int p, int e, uint16_t d, int m, int L)
 {
     if (!valid_record(e) || !on_board(p))
         return;
+    eye_probe_scope probes;
     work_count(WORK_EVAL_EYE, p, m, L, d);
     eye_type[e] = EYE_NEW;
     uint16_t s = point_string[p];

@@ -15,9 +15,13 @@
 #include <array>
 #include <cstdint>
 
-// Slots, by army pair: a pair whose slot another pair took is counted afresh.
-inline constexpr int RACE_MEMO_SLOTS = 512;
-static_assert((RACE_MEMO_SLOTS & (RACE_MEMO_SLOTS - 1)) == 0);
+#include "board/state.h"
+
+// Slots, by army pair: a pair whose slot another pair took is counted afresh. A pass
+// asks about some hundreds of pairs (and an army against no army); the pair's number is
+// spread over the slots by a multiplicative hash, as army numbers come in runs.
+inline constexpr int RACE_MEMO_BITS = 11;
+inline constexpr int RACE_MEMO_SLOTS = 1 << RACE_MEMO_BITS;
 
 struct race_memo_entry {
     uint32_t serial = 0;         // race_memo_serial when it was kept; an older one is void
@@ -39,15 +43,58 @@ struct race_memo_entry {
 };
 
 inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};
+
+// The liberties part of a count (approach moves, enclosed liberties, open room) and its
+// connections part (the points the enemy can take away and the best links) read
+// nothing of the army counted against, so the counts of one army against its several
+// neighbours share them: they are kept by army under the same serial and the same
+// state as the counts, with the traces their reads leave.
+struct link_figures {
+    int two_lib_strings = 0;
+    int link_area = 0;      // points of the link area
+    int cut_points_eye = 0; // cutting points in small eyes
+    int cut_points = 0;     // other cutting points
+    int best_link = 0;
+    int second_link = 0;
+};
+struct race_army_part {
+    int approach = 0;     // approach moves over the liberties, and the most at one
+    int approach_max = 0;
+    int enclosed = 0;     // enclosed liberties
+    int room_sum = 0;     // open room over the liberties, and the three largest
+    int room1 = 0;
+    int room2 = 0;
+    int room3 = 0;
+    link_figures links;
+};
+struct race_part_entry {
+    uint32_t serial = 0; // race_memo_serial when it was kept; an older one is void
+    race_army_part part;
+    int32_t steps = 0;     // what the part added to node_counter
+    int64_t reads = 0;     // what it added to tac_read_calls
+    bool tac_set = false;  // it left tac_nodes at tac_left
+    int32_t tac_left = 0;
+    int32_t move_count = 0;
+    uint64_t board_key = 0;
+    uint64_t path = 0;
+    uint64_t orders = 0;
+    std::array<uint32_t, 2> hash_before{};
+    std::array<uint32_t, 2> hash_after{};
+};
+inline constinit std::array<race_part_entry, MAX_ARMIES> race_part_memo{};
 inline constinit uint32_t race_memo_serial = 1; // entries of other serials are void
 inline constinit int race_memo_depth = 0;       // scopes open
 // Off: every count is made afresh. Counts answered from the memo since start-up.
 inline constinit bool race_memo_on = true;
 inline constinit int64_t race_memo_hits = 0;
+inline constinit int64_t race_part_hits = 0; // army parts answered from the memo
+// The reads those answers counted in tac_read_calls without making them.
+inline constinit int64_t race_part_reads = 0;
 
 inline race_memo_entry& race_memo_slot(int a, int b)
 {
-    return race_memo[static_cast<size_t>((a * 37 + b) & (RACE_MEMO_SLOTS - 1))];
+    uint32_t h = static_cast<uint32_t>(a * MAX_ARMIES + b) * 2654435761u;
+    return race_memo[h >> (32 - RACE_MEMO_BITS)];
 }
 
 // Forgets every kept count (the scope stays open).
@@ -55,6 +102,7 @@ inline void race_memo_drop()
 {
     if (++race_memo_serial == 0) {
         race_memo.fill(race_memo_entry{});
+        race_part_memo.fill(race_part_entry{});
         race_memo_serial = 1;
     }
 }

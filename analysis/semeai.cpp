@@ -29,14 +29,28 @@ bool is_army_lib(int a, int p)
     return list_contains_sorted(static_cast<uint16_t>(p), army_libs[a]);
 }
 
-// Number of p's empty neighbours that are liberties of a.
-int army_libs_among_empty_nbrs(int a, int p)
-{
-    int k = 0;
-    for (uint16_t c = point_empty_list[p]; c != EOL; c = list_next[c])
-        k += is_army_lib(a, list_value[c]);
-    return k;
-}
+// The liberties of one army as a set of points, for the many membership tests of one
+// count (army_libs does not change while it runs).
+class army_lib_set {
+public:
+    explicit army_lib_set(int a)
+    {
+        for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k])
+            bits_.set(list_value[k]);
+    }
+    bool has(int p) const { return p >= 0 && p < MAX_POINTS && bits_[static_cast<size_t>(p)]; }
+    // Number of p's empty neighbours in the set.
+    int among_empty_nbrs(int p) const
+    {
+        int k = 0;
+        for (uint16_t c = point_empty_list[p]; c != EOL; c = list_next[c])
+            k += has(list_value[c]);
+        return k;
+    }
+
+private:
+    conn_eval::point_bits bits_;
+};
 
 // Number of strings of colour col that have the empty point p as a liberty.
 int adjacent_strings(int p, int col)
@@ -129,6 +143,42 @@ struct break_memo {
             list_free(moves[i]);
         count = 0;
     }
+};
+
+// What semeai_link_liberties gave for each connection of the first links loop of a
+// count, in the order met (0 and -1 for one it did not ask about), so that the second
+// loop, meeting the same connections in the same order, takes them from here: the
+// figures it reads stand still between the two loops. Connections past the room are
+// asked again.
+class link_libs_seen {
+public:
+    void keep(int u, int o)
+    {
+        if (count_ < ENTRIES)
+            entries_[static_cast<size_t>(count_)] = {u, o};
+        count_++;
+    }
+    void rewind() { at_ = 0; }
+    // The next connection's figures; false when they were not kept.
+    bool next(int& u, int& o)
+    {
+        int i = at_++;
+        if (i >= ENTRIES || i >= count_)
+            return false;
+        u = entries_[static_cast<size_t>(i)].u;
+        o = entries_[static_cast<size_t>(i)].o;
+        return true;
+    }
+
+private:
+    static constexpr int ENTRIES = 64;
+    struct entry {
+        int u;
+        int o;
+    };
+    std::array<entry, ENTRIES> entries_{};
+    int count_ = 0;
+    int at_ = 0;
 };
 
 bool lists_share_value(cell_list x, cell_list y)
@@ -262,14 +312,17 @@ int semeai_approach_moves(int a, int p, int c, int skip1, int skip2)
     return approach_moves(a, p, c, skip1, skip2, 0);
 }
 
-int semeai_liberty_room(int a, int p)
+namespace {
+
+// semeai_liberty_room with a's liberties given as a set.
+int liberty_room(int a, const army_lib_set& libs, int p)
 {
     int col = army_color(a);
     int enemy = 1 - col;
     int n = point_empty_nbrs[p];
     int r = 0;
     if (n > 1)
-        r = std::max(0, n - army_libs_among_empty_nbrs(a, p) - 1);
+        r = std::max(0, n - libs.among_empty_nbrs(p) - 1);
 
     bool open = point_shape[p] != 1;
     for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k]) {
@@ -286,14 +339,21 @@ int semeai_liberty_room(int a, int p)
         int q = list_value[k];
         int m = point_empty_nbrs[q];
         roomy_nbr |= m == 4;
-        if (is_army_lib(a, q) || m <= 2)
+        if (libs.has(q) || m <= 2)
             continue;
-        if (m - army_libs_among_empty_nbrs(a, q) > 1)
+        if (m - libs.among_empty_nbrs(q) > 1)
             wide++;
     }
     if (wide > 1)
         r += wide - 1;
     return r != 0 && roomy_nbr ? r + 1 : r;
+}
+
+} // namespace
+
+int semeai_liberty_room(int a, int p)
+{
+    return liberty_room(a, army_lib_set(a), p);
 }
 
 int semeai_link_liberties(int a, int cn, int& other)
@@ -337,48 +397,18 @@ int semeai_link_liberties(int a, int cn, int& other)
 
 namespace {
 
-// semeai_count for an army of colour c, with its four counts; returns enclosed.
-int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
+// The connections part of a count of a (colour c, enemy the other): points the enemy
+// can take away, and the best links to friendly armies. It does not depend on the army
+// counted against.
+link_figures count_links(int a, int c, int enemy, const army_lib_set& libs)
 {
-    int enemy = 1 - c;
-    int L = army_libcount[a];
-
-    // Liberties: the approach moves the enemy needs, enclosed liberties and open room.
-    int approach = 0, approach_max = 0, enclosed = 0;
-    int room_sum = 0, room1 = 0, room2 = 0, room3 = 0;
-    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
-        int p = list_value[k];
-        int t = 0;
-        if (point_empty_nbrs[p] == 1 && !touches_color(p, enemy) &&
-            !touches_color(list_value[point_empty_list[p]], c))
-            t = 1;
-        if (point_empty_nbrs[p] == 0) {
-            if (!touches_color(p, enemy)) {
-                int e = point_eye[p];
-                if ((e == 0 || eye_val[e] <= 0) && L > 1)
-                    for (uint16_t j = point_adj_strings[2 * p + c]; j != EOL; j = list_next[j])
-                        if (string_size[list_value[j]] <= 2) {
-                            enclosed++;
-                            break;
-                        }
-            } else {
-                t += semeai_approach_moves(a, p, enemy, NOSTRING, NOSTRING);
-            }
-        }
-        int r = semeai_liberty_room(a, p);
-        room_sum += r;
-        top_three(r, room1, room2, room3);
-        approach += t;
-        approach_max = std::max(approach_max, t);
-    }
-
-    // Connections: points the enemy can take away, and the best links to friendly armies.
     break_memo known_breaks;
     int two_lib_strings = 0;
     cell_list link_area = EOL, cut_points_eye = EOL, cut_points = EOL;
     int best_link = 0, second_link = 0;
     cell_list best_link_moves = EOL;
     int best_link_conn = -1; // the connection whose break moves best_link_moves holds
+    link_libs_seen seen;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_libcount[s] == 2)
@@ -394,8 +424,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
                 } else if (conn_count_e[cn] == 1) {
                     int p = list_value[conn_points_e[cn]];
                     int e = point_eye[p];
-                    bool closed = point_empty_nbrs[p] == 1 ||
-                                  army_libs_among_empty_nbrs(a, p) == point_empty_nbrs[p];
+                    bool closed = point_empty_nbrs[p] == 1 || libs.among_empty_nbrs(p) == point_empty_nbrs[p];
                     if (e != 0 && eye_max[e] <= 4 && closed) {
                         list_insert_sorted(static_cast<uint16_t>(p), cut_points_eye);
                     } else {
@@ -426,6 +455,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
             int o = -1;
             if (strength >= 2)
                 u = semeai_link_liberties(a, cn, o);
+            seen.keep(u, o);
             // The break moves only matter to a link at least as good as the best so far.
             if (u < best_link)
                 continue;
@@ -457,14 +487,20 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
         }
     }
 
-    // Links independent of the best one.
+    // Links independent of the best one, met in the same order as above.
+    seen.rewind();
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
         for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
             int cn = list_value[j];
+            int o = -1;
+            int u = 0;
+            bool known = seen.next(u, o);
             if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
                 continue;
-            int o = -1;
-            int u = semeai_link_liberties(a, cn, o);
+            if (!known) {
+                o = -1;
+                u = semeai_link_liberties(a, cn, o);
+            }
             if (u <= second_link || o < 0)
                 continue;
             // The best link's own break moves are best_link_moves: they share a value
@@ -490,6 +526,128 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
     if (conn_eval::threatened(army_first_string(a)))
         second_link = 0;
 
+    link_figures f;
+    f.two_lib_strings = two_lib_strings;
+    f.link_area = list_length(link_area);
+    f.cut_points_eye = list_length(cut_points_eye);
+    f.cut_points = list_length(cut_points);
+    f.best_link = best_link;
+    f.second_link = second_link;
+    list_free(link_area);
+    list_free(cut_points_eye);
+    list_free(cut_points);
+    return f;
+}
+
+// The parts of a count of a (colour c, enemy the other) that read nothing of the army
+// counted against: the liberties (the approach moves the enemy needs, enclosed
+// liberties and open room) and the connections.
+race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs)
+{
+    int L = army_libcount[a];
+    race_army_part part;
+    int approach = 0, approach_max = 0, enclosed = 0;
+    int room_sum = 0, room1 = 0, room2 = 0, room3 = 0;
+    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
+        int p = list_value[k];
+        int t = 0;
+        if (point_empty_nbrs[p] == 1 && !touches_color(p, enemy) &&
+            !touches_color(list_value[point_empty_list[p]], c))
+            t = 1;
+        if (point_empty_nbrs[p] == 0) {
+            if (!touches_color(p, enemy)) {
+                int e = point_eye[p];
+                if ((e == 0 || eye_val[e] <= 0) && L > 1)
+                    for (uint16_t j = point_adj_strings[2 * p + c]; j != EOL; j = list_next[j])
+                        if (string_size[list_value[j]] <= 2) {
+                            enclosed++;
+                            break;
+                        }
+            } else {
+                t += semeai_approach_moves(a, p, enemy, NOSTRING, NOSTRING);
+            }
+        }
+        int r = liberty_room(a, libs, p);
+        room_sum += r;
+        top_three(r, room1, room2, room3);
+        approach += t;
+        approach_max = std::max(approach_max, t);
+    }
+
+    part.approach = approach;
+    part.approach_max = approach_max;
+    part.enclosed = enclosed;
+    part.room_sum = room_sum;
+    part.room1 = room1;
+    part.room2 = room2;
+    part.room3 = room3;
+
+    part.links = count_links(a, c, enemy, libs);
+    return part;
+}
+
+// A kept army part of a's count, when it was made on the state the readers see now.
+const race_part_entry* race_part_find(int a)
+{
+    const race_part_entry& r = race_part_memo[static_cast<size_t>(a)];
+    if (r.serial == race_memo_serial && r.orders == adj_order_hash && r.path == read_path_hash &&
+        r.board_key == board_state_key && r.move_count == move_count && r.hash_before == board_hash)
+        return &r;
+    return nullptr;
+}
+
+// The army part of a's count, from the memo while keep is set and it holds one for this
+// state; otherwise worked out, and kept while keep is set. A kept part puts back the
+// traces of its reads: node_counter steps, the calls counted in tac_read_calls, the
+// tac_nodes the last one left and board_hash.
+race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, bool keep)
+{
+    const race_part_entry* kept = keep ? race_part_find(a) : nullptr;
+    if (kept != nullptr) {
+        node_counter += kept->steps;
+        tac_read_calls += kept->reads;
+        race_part_reads += kept->reads;
+        if (kept->tac_set)
+            tac_nodes = kept->tac_left;
+        board_hash = kept->hash_after;
+        race_part_hits++;
+        return kept->part;
+    }
+    race_part_entry r;
+    r.orders = adj_order_hash;
+    r.hash_before = board_hash;
+    int32_t counter_before = node_counter;
+    int64_t reads_before = tac_read_calls;
+    int32_t tac_before = tac_nodes;
+    r.part = count_army_part(a, c, enemy, libs);
+    if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
+        r.serial = race_memo_serial;
+        r.steps = node_counter - counter_before;
+        r.reads = tac_read_calls - reads_before;
+        r.tac_set = r.reads != 0 || tac_nodes != tac_before;
+        r.tac_left = tac_nodes;
+        r.move_count = move_count;
+        r.board_key = board_state_key;
+        r.path = read_path_hash;
+        r.hash_after = board_hash;
+        race_part_memo[static_cast<size_t>(a)] = r;
+    }
+    return r.part;
+}
+
+// semeai_count for an army of colour c, with its four counts; returns enclosed. The
+// army part comes from the memo, or goes into it, while keep is set.
+int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
+{
+    int enemy = 1 - c;
+    int L = army_libcount[a];
+    army_lib_set libs(a);
+
+    race_army_part part = army_part_of(a, c, enemy, libs, keep);
+    const link_figures& links = part.links;
+    int approach = part.approach, approach_max = part.approach_max, enclosed = part.enclosed;
+    int room_sum = part.room_sum, room1 = part.room1, room2 = part.room2, room3 = part.room3;
+
     // Neighbours: captured ones, small ones whose capture makes a big eye, threatened ones.
     int nbr_libs = 0, capture_gain = 0, eye_libs = 0;
     ensure_nbrs(a);
@@ -505,7 +663,7 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
                 continue;
             bool inside = true;
             for (uint16_t x = string_libs[f]; x != EOL; x = list_next[x])
-                inside &= is_army_lib(a, list_value[x]);
+                inside &= libs.has(list_value[x]);
             for (uint16_t x = string_enemies[f]; x != EOL; x = list_next[x])
                 inside &= string_army[list_value[x]] == a;
             if (inside && army_nakade_shape(n))
@@ -551,20 +709,20 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
     }
     approach = std::clamp(approach, 0, RACE_NEVER);
 
-    int lmin = eye_libs - list_length(cut_points_eye) - list_length(cut_points) - list_length(link_area) -
-               two_lib_strings + L + run_rest + room3 + nbr_libs;
+    int lmin = eye_libs - links.cut_points_eye - links.cut_points - links.link_area - links.two_lib_strings + L +
+               run_rest + room3 + nbr_libs;
     if (room3 > 0 || run_rest > 0)
         lmin--;
     lmin = std::max(lmin, 1) + approach;
-    int lmax = enclosed + capture_gain - run_second + eye_libs + L + run_sum + room_sum + approach + nbr_libs + best_link;
-    int lsec = approach + eye_libs + L + run_second + room2 + second_link + nbr_libs;
+    int lmax = enclosed + capture_gain - run_second + eye_libs + L + run_sum + room_sum + approach + nbr_libs + links.best_link;
+    int lsec = approach + eye_libs + L + run_second + room2 + links.second_link + nbr_libs;
     int t1 = room1 + room3, t2 = room2, t3 = 0;
-    for (int v : {best_link, second_link, capture_gain, run_first, run_second, run_rest})
+    for (int v : {links.best_link, links.second_link, capture_gain, run_first, run_second, run_rest})
         top_three(v, t1, t2, t3);
     int lfirst = enclosed + eye_libs + L + approach + nbr_libs + t1 + t3;
     if (capture_gain > 0 && L > 1)
         lsec++;
-    if (capture_gain < run_first && best_link < run_first) {
+    if (capture_gain < run_first && links.best_link < run_first) {
         lsec += run_second;
     } else {
         lsec += run_first;
@@ -580,9 +738,6 @@ int count_afresh(int a, int b, int c, int& libs_min, int& libs_max, int& libs_se
     libs_max = lmax;
     libs_second = lsec;
     libs_first = lfirst;
-    list_free(link_area);
-    list_free(cut_points_eye);
-    list_free(cut_points);
     return enclosed;
 }
 
@@ -632,7 +787,7 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         r.hash_before = board_hash;
         int32_t counter_before = node_counter;
         int64_t reads_before = tac_read_calls;
-        enclosed = count_afresh(a, b, c, lmin, lmax, lsec, lfirst);
+        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst);
         if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
             r.serial = race_memo_serial;
             r.a = static_cast<int16_t>(a);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/race_memo.h"
 #include "bench/bench_positions.h"
 #include "bench/work_tally.h"
 #include "board/board.h"
@@ -320,6 +321,7 @@ void BM_ld_reading_timed(benchmark::State& state)
     ld_bench_position(static_cast<unsigned>(state.range(0)));
     int64_t runs = 0;
     tac_memo_hits = 0;
+    race_part_hits = 0;
     for (auto _ : state) {
         life_cache_clear();
         eval_run_count = 0;
@@ -328,6 +330,7 @@ void BM_ld_reading_timed(benchmark::State& state)
     }
     state.counters["eval_runs"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
     state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(runs, 1));
+    state.counters["part_hits"] = static_cast<double>(race_part_hits) / static_cast<double>(std::max<int64_t>(runs, 1));
 }
 BENCHMARK(BM_ld_reading_timed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

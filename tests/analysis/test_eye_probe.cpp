@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/probe_memo.h"
 #include "board/board.h"
 #include "board/game_path.h"
 #include "support/ascii_board.h"
@@ -325,6 +326,67 @@ TEST_F(EyeProbe, CodesKindsAndColours)
             EXPECT_EQ(kind, c.kind);
             EXPECT_EQ(color, c.color);
         }
+}
+
+// Inside an eye evaluation a probe asked again on the same position is answered from
+// the memo; a reading move changes the position and the probe is made afresh, and
+// every answer equals a probe made with the memo off. Out of a scope nothing is kept.
+TEST_F(EyeProbe, KeptProbesAnswerOnlyThePositionTheyWereMadeOn)
+{
+    const char* board = R"(
+        . . X X p . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    evaluate(board);
+    int p = ab::marked(board, 'p');
+    auto probe = [p] {
+        int kind = 0;
+        int color = EMPTY;
+        int code = edge_eye_probe(p, kind, color);
+        return std::vector<int>{code, kind, color};
+    };
+    auto unkept = [&] {
+        eye_probe_memo_on = false;
+        std::vector<int> v = probe();
+        eye_probe_memo_on = true;
+        return v;
+    };
+    std::vector<int> fresh = unkept();
+    int64_t hits = eye_probe_hits;
+    {
+        eye_probe_scope scope;
+        EXPECT_EQ(probe(), fresh);
+        EXPECT_EQ(eye_probe_hits, hits);
+        EXPECT_EQ(probe(), fresh);
+        EXPECT_EQ(eye_probe_hits, hits + 1);
+
+        // White touches p from F9.
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(ab::vertex_point("F9"));
+        move_color[m] = WHITE;
+        ASSERT_TRUE(make_move_update(m));
+        move_count = m + 1;
+        std::vector<int> touched = probe();
+        EXPECT_EQ(eye_probe_hits, hits + 1);
+        EXPECT_NE(touched, fresh);
+        EXPECT_EQ(unkept(), touched);
+        move_count = m;
+        undo_move_update(m);
+        // Back on the first position p's entry holds the other one: probed again.
+        EXPECT_EQ(probe(), fresh);
+        EXPECT_EQ(eye_probe_hits, hits + 1);
+        EXPECT_EQ(probe(), fresh);
+        EXPECT_EQ(eye_probe_hits, hits + 2);
+    }
+    probe();
+    probe();
+    EXPECT_EQ(eye_probe_hits, hits + 2);
 }
 
 // ---- The eye-space test near the edge ----------------------------------------------------

@@ -18,6 +18,7 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
 #include "movegen/joseki.h"
 #include "analysis/patterns.h"
@@ -304,6 +305,17 @@ TEST(GoldenEval, ShortGamesWithoutKeptRaceCounts)
     check_games(short_games, std::size(short_games));
     EXPECT_EQ(race_memo_hits, hits);
     race_memo_on = true;
+}
+
+// Edge probes made afresh every time give the same games as probes kept within an eye
+// evaluation.
+TEST(GoldenEval, ShortGamesWithoutKeptProbes)
+{
+    eye_probe_memo_on = false;
+    int64_t hits = eye_probe_hits;
+    check_games(short_games, std::size(short_games));
+    EXPECT_EQ(eye_probe_hits, hits);
+    eye_probe_memo_on = true;
 }
 
 // The long form, some 1,500 evaluations: run with --gtest_also_run_disabled_tests.

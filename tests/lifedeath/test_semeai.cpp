@@ -16,6 +16,7 @@
 #include "movegen/joseki.h"
 #include "analysis/patterns.h"
 #include "support/ascii_board.h"
+#include "tactics/tactics.h"
 #include "engine/engine.h"
 
 namespace {
@@ -401,6 +402,91 @@ TEST_F(SemeaiValueTest, KeptCountsAnswerOnlyTheStateTheyWereMadeOn)
     count(ARMY_X, ARMY_O);
     count(ARMY_X, ARMY_O);
     EXPECT_EQ(race_memo_hits, after);
+}
+
+// The counts of one army against its several neighbours share the parts that read
+// nothing of the other army (its liberties, and its connections with their link
+// reads): kept inside a scope under the same state as the counts, they are worked out
+// again after a reading move or once a neighbour turns CAPTURED; every answer, its node
+// count and the reading nodes it leaves equal a count made with the memo off.
+TEST_F(SemeaiTest, CountsOfOneArmyShareTheirArmyPart)
+{
+    // Black's two groups on the left are linked across B6-A6; White walls them in.
+    board(R"(
+        . X O . . . . . .
+        . X O . . . . . .
+        X X O . . . . . .
+        . O . . . . . . .
+        . X O . . . . . .
+        . X O . . . . . .
+        X X O . . . . . .
+        . . O . . . . . .
+        . . O . . . . . .)");
+    constexpr uint16_t ARMY_Y = 302;
+    constexpr uint16_t ARMY_P = 303;
+    army(ARMY_X, {"B9"}, {});
+    army(ARMY_Y, {"B5"}, {});
+    army(ARMY_O, {"C9"}, {});
+    army(ARMY_P, {"B6"}, {});
+    for (uint16_t a : {ARMY_X, ARMY_Y, ARMY_O, ARMY_P})
+        army_find_nbrs(a);
+
+    struct traced {
+        std::string counts;
+        int steps;
+        int nodes_left;
+    };
+    auto traced_count = [](uint16_t a, uint16_t b) {
+        int before = node_counter;
+        tac_nodes = -7;
+        std::string t = text(count(a, b));
+        return traced{t, node_counter - before, tac_nodes};
+    };
+    auto unkept = [&](uint16_t a, uint16_t b) {
+        race_memo_on = false;
+        traced t = traced_count(a, b);
+        race_memo_on = true;
+        return t;
+    };
+    auto same = [](const traced& x, const traced& y) {
+        EXPECT_EQ(x.counts, y.counts);
+        EXPECT_EQ(x.steps, y.steps);
+        EXPECT_EQ(x.nodes_left, y.nodes_left);
+    };
+    traced alone = unkept(ARMY_X, NOARMY);
+    ASSERT_GT(alone.steps, 0) << "the connections read nothing here";
+
+    int64_t links = race_part_hits;
+    {
+        race_memo_scope scope;
+        same(traced_count(ARMY_X, ARMY_O), unkept(ARMY_X, ARMY_O));
+        EXPECT_EQ(race_part_hits, links);
+        traced shared = traced_count(ARMY_X, NOARMY);
+        EXPECT_EQ(race_part_hits, links + 1);
+        same(shared, alone);
+
+        // White cuts at A6: the part is worked out on the new state.
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(pt("A6"));
+        move_color[m] = WHITE;
+        ASSERT_TRUE(make_move_update(m));
+        move_count = m + 1;
+        traced cut = traced_count(ARMY_X, ARMY_P);
+        EXPECT_EQ(race_part_hits, links + 1);
+        same(cut, unkept(ARMY_X, ARMY_P));
+        move_count = m;
+        undo_move_update(m);
+
+        // A neighbour turning CAPTURED drops the kept parts with the counts.
+        army_set_alive(ARMY_P, CAPTURED, 0, 0);
+        traced taken = traced_count(ARMY_X, ARMY_O);
+        EXPECT_EQ(race_part_hits, links + 1);
+        same(taken, unkept(ARMY_X, ARMY_O));
+    }
+    // Out of the scope nothing is kept.
+    count(ARMY_X, ARMY_O);
+    count(ARMY_X, NOARMY);
+    EXPECT_EQ(race_part_hits, links + 1);
 }
 
 struct approach_row {

@@ -1,0 +1,58 @@
+// Edge probes kept within one eye evaluation: eval_eye opens an eye_probe_scope, and a
+// probe asked again from the same empty point (with kind and colour reset) on the same
+// position is answered from the memo.
+//
+// Inside one eye evaluation nothing a probe reads but the board changes (classes,
+// threats, shape owners, line-of-sight and edge tables stand still while eye records
+// are valued); the board is fixed by the reading moves on the stack and the orders of
+// point_adj_strings, both in the key. A probe plays no move, reads nothing and
+// registers nothing, so an answer from the memo leaves every state as a fresh probe
+// would. Every scope that opens or ends voids what was kept, so a nested evaluation
+// starts afresh and leaves nothing to its caller.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/geometry.h"
+
+struct eye_probe_entry {
+    uint32_t serial = 0; // eye_probe_serial when it was kept; an older one is void
+    int32_t move_count = 0;
+    uint64_t path = 0;   // read_path_hash
+    uint64_t orders = 0; // adj_order_hash
+    int32_t result = 0;
+    int32_t kind = 0;
+    int32_t color = 0;
+};
+
+inline constinit std::array<eye_probe_entry, MAX_POINTS> eye_probe_memo{};
+inline constinit uint32_t eye_probe_serial = 1;
+inline constinit int eye_probe_depth = 0; // scopes open
+// Off: every probe is made afresh. Probes answered from the memo since start-up.
+inline constinit bool eye_probe_memo_on = true;
+inline constinit int64_t eye_probe_hits = 0;
+
+// Voids every kept probe.
+inline void eye_probe_drop()
+{
+    if (++eye_probe_serial == 0) {
+        eye_probe_memo.fill(eye_probe_entry{});
+        eye_probe_serial = 1;
+    }
+}
+
+struct eye_probe_scope {
+    eye_probe_scope()
+    {
+        eye_probe_depth++;
+        eye_probe_drop();
+    }
+    ~eye_probe_scope()
+    {
+        eye_probe_depth--;
+        eye_probe_drop();
+    }
+    eye_probe_scope(const eye_probe_scope&) = delete;
+    eye_probe_scope& operator=(const eye_probe_scope&) = delete;
+};
