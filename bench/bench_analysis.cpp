@@ -31,6 +31,7 @@ void BM_eval_after_move(benchmark::State& state)
     int64_t evaluations = 0;
     tac_memo_hits = 0;
     race_memo_hits = 0;
+    int64_t reads_before = tac_read_calls;
     for (auto _ : state) {
         if (place_stone(empty[i], color, 1) == PLACE_LEGAL) {
             run_eval_passes(0);
@@ -47,6 +48,9 @@ void BM_eval_after_move(benchmark::State& state)
     state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
     state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["race_hits"] = static_cast<double>(race_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
+    // Reads the memo did not answer: the ones that searched.
+    state.counters["reads_searched"] = static_cast<double>(tac_read_calls - reads_before - tac_memo_hits) /
+                                       static_cast<double>(std::max<int64_t>(evaluations, 1));
 }
 BENCHMARK(BM_eval_after_move)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Usable cells 0..64,998; index 64,999 is the sentinel that ends every list.
@@ -19,9 +20,21 @@ static_assert(EOL == LIST_CELLS && EOL < LIST_ARRAY_SIZE);
 // A list is named by the index of its first cell, EOL when empty.
 using cell_list = uint16_t;
 
-// Cell index domain.
-inline constinit std::array<uint16_t, LIST_ARRAY_SIZE> list_value{};  // value held by each cell
-inline constinit std::array<uint16_t, LIST_ARRAY_SIZE> list_next{};   // next cell of the same list
+// Cell index domain. A cell's value and its link sit side by side, so a walk along a
+// list touches one word per cell; list_value[c] and list_next[c] name the two halves.
+struct list_cell {
+    uint16_t value; // value held by the cell
+    uint16_t next;  // next cell of the same list
+};
+inline constinit std::array<list_cell, LIST_ARRAY_SIZE> list_cells{};
+struct list_value_field {
+    uint16_t& operator[](size_t c) const { return list_cells[c].value; }
+};
+struct list_next_field {
+    uint16_t& operator[](size_t c) const { return list_cells[c].next; }
+};
+inline constexpr list_value_field list_value{};
+inline constexpr list_next_field list_next{};
 inline constinit uint16_t list_free_head = EOL;                         // first cell of the free chain
 // Raised when a cell was wanted from an empty free chain; nothing was taken then.
 // The resource check before a game move refuses the move while it is set.

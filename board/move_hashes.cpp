@@ -123,12 +123,11 @@ void board_state_scan()
 
     uint64_t a = 0;
     for (int list = 0; list < 2 * num_points; list++) {
-        uint16_t before = ADJ_HEAD;
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c]) {
-            a ^= adj_pair_word(list, before, list_value[c]);
-            before = list_value[c];
-        }
-        a ^= adj_pair_word(list, before, ADJ_TAIL);
+        uint16_t c = point_adj_strings[list];
+        if (c == EOL)
+            continue;
+        for (uint16_t n = list_next[c]; n != EOL; c = n, n = list_next[n])
+            a ^= adj_pair_word(list, list_value[c], list_value[n]);
     }
     adj_order_hash = a;
 }

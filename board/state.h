@@ -87,11 +87,12 @@ inline constinit uint64_t board_state_key = 0;  // see board_state_scan; a new g
 inline constinit uint32_t board_new_games = 0;  // new-game steps so far
 inline constinit int32_t board_changing = 0;    // game moves and take-backs under way: no stored answer holds
 inline constinit uint64_t read_path_hash = 0;   // of the reading moves on the stack, each with its move number
-inline constinit uint64_t adj_order_hash = 0;   // XOR over point_adj_strings of a word per neighbouring pair of cells
+inline constinit uint64_t adj_order_hash = 0;   // XOR over point_adj_strings of a word per neighbouring pair of strings
 inline constinit std::array<uint64_t, MAX_MOVES> move_saved_path{}; // reading path: read_path_hash before move m
-// While adj_record_on, the first change of each point_adj_strings list in a recording
-// saves the list's values before it (entry i: list adj_record_list[i], adj_record_len[i]
-// values), so that a reader can find the orders it left changed. A list holds at most
+// While adj_record_on, the first change of each point_adj_strings list of two or more
+// strings in a recording saves the list's values before it (entry i: list
+// adj_record_list[i], adj_record_len[i] values), so that a reader can find the orders it
+// left changed. A list holds at most
 // one string per neighbour.
 inline constexpr int ADJ_LIST_MAX = 4;
 inline constinit bool adj_record_on = false;

@@ -5,11 +5,9 @@
 #include "board/lists.h"
 #include "board/state.h"
 
-// adj_order_hash words: the list (2p + colour) and two neighbouring values, the first
-// ADJ_HEAD for the head, the second ADJ_TAIL for the end.
-inline constexpr uint16_t ADJ_HEAD = 0xFFFE;
-inline constexpr uint16_t ADJ_TAIL = 0xFFFF;
-
+// The adj_order_hash word of string u followed by string v in list (2p + colour). A
+// list's strings are fixed by the board, so the pairs of neighbours alone fix its order:
+// the hash holds one word per neighbouring pair, and a list of one string holds none.
 inline uint64_t adj_pair_word(int list, uint16_t u, uint16_t v)
 {
     uint64_t x = (static_cast<uint64_t>(list) << 32 | static_cast<uint64_t>(u) << 16 | v) * 0x9E3779B97F4A7C15ULL;
@@ -18,12 +16,17 @@ inline uint64_t adj_pair_word(int list, uint16_t u, uint16_t v)
     return x ^ (x >> 32);
 }
 
-// Saves point_adj_strings[list] unless this recording has saved it already.
+// Saves point_adj_strings[list] unless this recording has met it already. A list of
+// fewer than two strings is only marked: the board fixes its strings, so it ends the
+// reading in the one order it can have.
 inline void adj_note(int list)
 {
     if (adj_record_at[list] == adj_record_serial)
         return;
     adj_record_at[list] = adj_record_serial;
+    cell_list head = point_adj_strings[list];
+    if (head == EOL || list_next[head] == EOL)
+        return;
     int i = adj_record_count++;
     adj_record_list[i] = static_cast<int16_t>(list);
     int n = 0;
@@ -38,9 +41,9 @@ inline void adj_push_front(uint16_t s, int list)
     if (adj_record_on) [[unlikely]]
         adj_note(list);
     cell_list& head = point_adj_strings[list];
-    uint16_t a = head == EOL ? ADJ_TAIL : list_value[head];
-    if (list_push_front(s, head))
-        adj_order_hash ^= adj_pair_word(list, ADJ_HEAD, a) ^ adj_pair_word(list, ADJ_HEAD, s) ^ adj_pair_word(list, s, a);
+    cell_list a = head;
+    if (list_push_front(s, head) && a != EOL)
+        adj_order_hash ^= adj_pair_word(list, s, list_value[a]);
 }
 
 // Takes string s out of point_adj_strings[list], keeping adj_order_hash.
@@ -48,19 +51,24 @@ inline void adj_remove(uint16_t s, int list)
 {
     if (adj_record_on) [[unlikely]]
         adj_note(list);
-    uint16_t before = ADJ_HEAD;
+    cell_list before = EOL;
     for (uint16_t* link = &point_adj_strings[list]; *link != EOL; link = &list_next[*link]) {
         uint16_t c = *link;
         if (list_value[c] == s) {
             uint16_t n = list_next[c];
-            uint16_t after = n == EOL ? ADJ_TAIL : list_value[n];
-            adj_order_hash ^=
-                adj_pair_word(list, before, s) ^ adj_pair_word(list, s, after) ^ adj_pair_word(list, before, after);
+            if (before != EOL) {
+                uint16_t b = list_value[before];
+                adj_order_hash ^= adj_pair_word(list, b, s);
+                if (n != EOL)
+                    adj_order_hash ^= adj_pair_word(list, b, list_value[n]);
+            }
+            if (n != EOL)
+                adj_order_hash ^= adj_pair_word(list, s, list_value[n]);
             *link = n;
             list_give_cell(c);
             return;
         }
-        before = list_value[c];
+        before = c;
     }
 }
 

@@ -20,10 +20,11 @@ bool contains(cell_list list, int v)
     return list_contains_sorted(static_cast<uint16_t>(v), list);
 }
 
-// The points listed just before the liberty being weighed.
+// The points listed just before the liberty being weighed. Only the first n entries
+// are ever read, so the arrays are left unset: one is made for every liberty weighed.
 struct front_buffer {
-    std::array<int16_t, TAC_CANDIDATES> pt{};
-    std::array<int32_t, TAC_CANDIDATES> val{};
+    std::array<int16_t, TAC_CANDIDATES> pt;
+    std::array<int32_t, TAC_CANDIDATES> val;
     int n = 0;
 
     void add(int p, int v)
