@@ -66,22 +66,35 @@ inline int loose_cells()
     return n;
 }
 
+// Cells of all the lists of heads.
+template <class Heads>
+int cells_of(const Heads& heads)
+{
+    int n = 0;
+    for (cell_list l : heads)
+        n += list_length(l);
+    return n;
+}
+
 // Cells in use, less the readers' leftovers above the stack, what a move keeps on
-// purpose (the expected lines and the reason lists), and the dependency marks and queued
-// results, which grow and shrink with what trial moves read: what a whole move or a
-// lookahead trial must leave as it found it.
+// purpose (the expected lines and the reason lists), the dependency marks and queued
+// results, which grow and shrink with what trial moves read, and the analysis's army
+// and eye records with their free numbers: the passes after a take-back re-examine only
+// what the trial's moves marked, so those records follow the path of the trial (a
+// search cut short by its clock makes other marks than a whole one) and not only the
+// position. What is left is what a whole move or a lookahead trial must leave as it
+// found it.
 inline int trial_pool_cells()
 {
     int n = ab::snapshot::cells_in_use();
-    for (cell_list l : expected_sequence)
-        n -= list_length(l);
-    for (cell_list l : point_reasons)
-        n -= list_length(l);
-    for (cell_list l : point_deps)
-        n -= list_length(l);
-    for (cell_list l : result_points)
-        n -= list_length(l);
-    return n - list_length(dirty_list);
+    n -= cells_of(expected_sequence) + cells_of(point_reasons);
+    n -= cells_of(point_deps) + cells_of(result_points) + list_length(dirty_list);
+    n -= cells_of(army_strings) + cells_of(army_captured_strings) + cells_of(army_libs) + cells_of(army_nbrs) +
+         cells_of(army_eyes) + cells_of(army_vital_points) + cells_of(army_life_sources) + list_length(free_armies);
+    for (const auto& lists : army_run_lists)
+        n -= cells_of(lists);
+    n -= cells_of(eye_points) + cells_of(eye_vital_points) + cells_of(point_eye_vital) + list_length(eye_free);
+    return n;
 }
 
 // A reason record as text: code@vertex=value.

@@ -3,7 +3,8 @@
 // point, an occupied point), the depth extension, the widths and the quiescence stop
 // counted in nodes, the null move's side term, a forbidding pattern, the learned-game
 // hints, the clock (a test clock past the deadline, the tick's wrap), and seeded games
-// after each of whose trial moves everything the move touched is as found.
+// after each of whose trial moves everything the move touched is as found, also when a
+// test clock cuts the search short at each of its nodes in turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -454,55 +455,156 @@ struct seeded_game {
     unsigned seed;
 };
 
-// Random games; every few moves the root reasons of the side to move and a trial of its
-// best few points and the pass, first tries and later ones. Each trial has two seconds:
-// a slow build cuts the searches short, which must leave everything as found too.
+const seeded_game seeded_games[] = {{9, 2, RULES_JAPANESE, 40, 1.0F, 21}, {9, 5, RULES_CHINESE, 40, 1.0F, 22},
+                                    {13, 3, RULES_CGOS, 50, 0.0F, 23},    {13, 4, RULES_JAPANESE, 50, 1.0F, 24},
+                                    {19, 5, RULES_CHINESE, 60, 0.0F, 25}};
+
+// Plays the random game g; every few moves from move from on sets up the root reasons of
+// the side to move and calls trial(point, first try, colour) for its best few points and
+// the pass, as first tries and then (when again is set) as later ones. Returns the
+// number of trials.
+template <class F>
+int seeded_trials(const seeded_game& g, F trial, bool again = true, int from = 0)
+{
+    std::mt19937 rng(g.seed);
+    new_game(g.size, 325, 1, 1000);
+    set_level(g.level);
+    int color = BLACK;
+    int tried = 0;
+    for (int i = 0; i < g.moves; i++) {
+        int p = static_cast<int>(rng() % static_cast<unsigned>(num_points));
+        if (try_move(p, color, g.rules, nullptr, 0) != TRY_MOVE_PLAYED)
+            continue;
+        color = 1 - color;
+        if (i % 9 != 8 || move_count < from)
+            continue;
+        run_eval_passes(0);
+        set_phase_margin();
+        hash_tables_clear();
+        (void)generate_move_reasons(-assess_position(color, 0, g.rules), color, 0, g.rules, 0);
+        std::vector<int> points;
+        for (int q = 0; q < num_points; q++)
+            if (point_string[q] == NOSTRING && move_value[0][q] > 0)
+                points.push_back(q);
+        std::stable_sort(points.begin(), points.end(), [](int a, int b) { return move_value[0][a] > move_value[0][b]; });
+        points.resize(std::min<size_t>(points.size(), 3));
+        points.push_back(PASS);
+        for (int first : {1, 0}) {
+            if (!first && !again)
+                break;
+            for (int q : points) {
+                SCOPED_TRACE(testing::Message() << "move " << move_count << " " << ab::vertex(q) << " first " << first);
+                run_eval_passes(0);
+                trial(q, first && q != PASS, color);
+                tried++;
+            }
+        }
+    }
+    return tried;
+}
+
+// Each trial has two seconds: a slow build cuts the searches short, which must leave
+// everything as found too.
 TEST_F(Lookahead, SeededTrialsLeaveEverythingAsFound)
 {
     lookahead_clock = &tick_count;
-    const seeded_game games[] = {{9, 2, RULES_JAPANESE, 40, 1.0F, 21}, {9, 5, RULES_CHINESE, 40, 1.0F, 22},
-                                 {13, 3, RULES_CGOS, 50, 0.0F, 23},    {13, 4, RULES_JAPANESE, 50, 1.0F, 24},
-                                 {19, 5, RULES_CHINESE, 60, 0.0F, 25}};
-    for (const seeded_game& g : games) {
+    for (const seeded_game& g : seeded_games) {
         SCOPED_TRACE(testing::Message() << g.size << "x" << g.size << " level " << g.level << " rules " << g.rules);
-        std::mt19937 rng(g.seed);
-        new_game(g.size, 325, 1, 1000);
-        set_level(g.level);
-        int color = BLACK;
-        int tried = 0;
-        for (int i = 0; i < g.moves; i++) {
-            int p = static_cast<int>(rng() % static_cast<unsigned>(num_points));
-            if (try_move(p, color, g.rules, nullptr, 0) != TRY_MOVE_PLAYED)
-                continue;
-            color = 1 - color;
-            if (i % 9 != 8)
-                continue;
-            run_eval_passes(0);
-            set_phase_margin();
-            hash_tables_clear();
-            (void)generate_move_reasons(-assess_position(color, 0, g.rules), color, 0, g.rules, 0);
-            std::vector<int> points;
-            for (int q = 0; q < num_points; q++)
-                if (point_string[q] == NOSTRING && move_value[0][q] > 0)
-                    points.push_back(q);
-            std::stable_sort(points.begin(), points.end(), [](int a, int b) { return move_value[0][a] > move_value[0][b]; });
-            points.resize(std::min<size_t>(points.size(), 3));
-            points.push_back(PASS);
-            for (int first : {1, 0}) {
-                for (int q : points) {
-                    SCOPED_TRACE(testing::Message() << "move " << move_count << " " << ab::vertex(q) << " first " << first);
-                    run_eval_passes(0);
-                    const trial_state before;
-                    int32_t v = lookahead_try_move(q, -32767, 0x7FFF, color, 0, g.rules, g.depth,
-                                                   tick_count() + 2000, first && q != PASS);
-                    before.expect_same(trial_state{});
-                    EXPECT_TRUE(v == -32767 || v == 0x7FFF || (v > -32767 && v < 32767));
-                    EXPECT_FALSE(ab::list_values(expected_sequence[q]).empty());
-                    tried++;
-                }
-            }
-        }
+        const int tried = seeded_trials(g, [&](int q, int first, int color) {
+            const trial_state before;
+            int32_t v = lookahead_try_move(q, -32767, 0x7FFF, color, 0, g.rules, g.depth, tick_count() + 2000, first);
+            before.expect_same(trial_state{});
+            EXPECT_TRUE(v == -32767 || v == 0x7FFF || (v > -32767 && v < 32767));
+            EXPECT_FALSE(ab::list_values(expected_sequence[q]).empty());
+        });
         EXPECT_GT(tried, 0);
+    }
+}
+
+// The clock for cutting a search short: the cut-th read (0 none) and every later one
+// are past the deadline.
+int cut_read = 0;
+constexpr uint32_t CUT_DEADLINE = 2000;
+uint32_t cutting_clock()
+{
+    clock_reads++;
+    return cut_read > 0 && clock_reads >= cut_read ? CUT_DEADLINE + 1 : CUT_DEADLINE - 1;
+}
+
+// The free chain ends within the pool and passes no cell twice: nothing was given back
+// twice.
+bool free_chain_sound()
+{
+    std::vector<bool> seen(LIST_CELLS, false);
+    for (uint16_t c = list_free_head; c != EOL; c = list_next[c]) {
+        if (c >= LIST_CELLS || seen[c])
+            return false;
+        seen[c] = true;
+    }
+    return true;
+}
+
+// Runs the trial from empty hash tables with the search cut at its cut-th node (0: not
+// cut), every node reading the clock from the first on, and checks that everything is as
+// found; returns how often the clock was read.
+int cut_trial(int q, int first, int color, const seeded_game& g, int cut)
+{
+    SCOPED_TRACE(testing::Message() << "cut at node " << cut);
+    run_eval_passes(0);
+    hash_tables_clear();
+    const trial_state before;
+    lookahead_calls = 10;
+    clock_reads = 0;
+    cut_read = cut;
+    int32_t v = lookahead_try_move(q, -32767, 0x7FFF, color, 0, g.rules, g.depth, CUT_DEADLINE, first);
+    const int reads = clock_reads;
+    if (!free_chain_sound()) {
+        ADD_FAILURE() << "the pool's free chain loops or leaves the pool";
+        return 0;
+    }
+    before.expect_same(trial_state{});
+    EXPECT_TRUE(v == -32767 || v == 0x7FFF || (v > -32767 && v < 32767));
+    EXPECT_FALSE(ab::list_values(expected_sequence[q]).empty());
+    // The node that read the clock past the deadline was the last to read it.
+    if (cut > 0) {
+        EXPECT_LE(reads, cut);
+    }
+    if (cut > 0 && reads == cut) {
+        EXPECT_EQ(lookahead_stop, 1);
+    }
+    return reads;
+}
+
+// Seeded trials with the search cut short at each of its nodes in turn, by a clock that
+// runs out at its n-th read: whatever node the deadline passes at, the trial leaves the
+// board, the stacks, the corners, the matches and the list pool as it found them. The
+// games cover depth above 0 with the null move (level 2), the quiescence stage with one
+// child (level 3) and with two (level 4).
+TEST_F(Lookahead, TrialsCutAtEveryNodeLeaveEverythingAsFound)
+{
+    lookahead_clock = &cutting_clock;
+    // A game and the first move its trials are made at.
+    struct cut_game {
+        seeded_game g;
+        int from;
+    };
+    const cut_game games[] = {{{9, 2, RULES_JAPANESE, 9, 1.0F, 21}, 0},
+                              {{13, 3, RULES_CGOS, 36, 0.0F, 23}, 32},
+                              {{9, 4, RULES_JAPANESE, 9, 0.0F, 21}, 0}};
+    for (const cut_game& cg : games) {
+        const seeded_game& g = cg.g;
+        SCOPED_TRACE(testing::Message() << g.size << "x" << g.size << " level " << g.level << " rules " << g.rules);
+        int cuts = 0;
+        (void)seeded_trials(
+            g,
+            [&](int q, int first, int color) {
+                (void)cut_trial(q, first, color, g, 0);
+                // Later tries, cut ever deeper until one ends before its cut.
+                for (int cut = 1; !HasFailure() && cut_trial(q, 0, color, g, cut) == cut; cut++)
+                    cuts++;
+            },
+            false, cg.from);
+        EXPECT_GT(cuts, 0);
     }
 }
 

@@ -943,8 +943,8 @@ TEST_F(PatternContent, LinkAndAttackShapesGiveTheirReasons)
 //
 // Black moves; a row names the record whose reason must stand at the point marked '*'
 // with its code: 183 taking from White's group (X), 184 strengthening Black's own (O),
-// 168 a tesuji, 185 a territory move, 177 a shape move. A near miss names a record that
-// must not give the code there.
+// 168 a tesuji, 185 a territory move, 177 a shape move, 178 a cut, 182 a defence. A near
+// miss names a record that must not give the code there.
 
 struct fit_case {
     const char* name;
@@ -1150,6 +1150,66 @@ const fit_case more_board_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "head-of-three", 177, true},
+    {"the wedge into a jump peeped by a stone that can still live", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . O * O . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-peeped", 178, true},
+    {"no wedge from a dead peeping stone", R"(
+        . . . . . . . . .
+        . . O . . . O . .
+        . . . . X . . . .
+        . . . O * O . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "jump-peeped", 178, false},
+    {"a weak sandwiched stone stands out", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . O . .
+        . . . O X O . . .
+        . . . . * . . . .
+        . . . O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "sandwiched-stone-extends-out", 182, true},
+    {"a dead sandwiched stone is not helped out", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . O . . . . .
+        . . . . . . O . .
+        . . . O X O . . .
+        . . . . * . O . .
+        . . . O . . . . .
+        . . . . O O . . .
+        . . . . . . . . .)", "sandwiched-stone-extends-out", 182, false},
+    {"the push into an open knight's move is no cut", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . X . . .
+        . X . . . . . . .
+        . . O . . . . . .
+        . . . * O . X . .
+        . . . . . . . . .
+        . . . X . . . . .
+        . . . . . . . . .)", "knight-open", 178, false},
+    {"the push into a knight's move from the outside is no cut", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . X . . .
+        . X . X . . . . .
+        . . O * . . . . .
+        . . . . O . X . .
+        . . . X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "knight-peeped-above", 178, false},
 };
 
 TEST_F(PatternContent, MoreBoardWideShapesGiveTheirReasons)
