@@ -297,25 +297,28 @@ TEST(GoldenEval, ShortGames)
     check_games(short_games, std::size(short_games));
 }
 
+// The short games with one memo turned off give the recorded hashes, and the memo
+// answers nothing meanwhile.
+void check_short_games_without(bool& memo_on, const int64_t& memo_hits)
+{
+    memo_on = false;
+    int64_t hits = memo_hits;
+    check_games(short_games, std::size(short_games));
+    EXPECT_EQ(memo_hits, hits);
+    memo_on = true;
+}
+
 // Race counts made afresh every time give the same games as counts kept within a scope.
 TEST(GoldenEval, ShortGamesWithoutKeptRaceCounts)
 {
-    race_memo_on = false;
-    int64_t hits = race_memo_hits;
-    check_games(short_games, std::size(short_games));
-    EXPECT_EQ(race_memo_hits, hits);
-    race_memo_on = true;
+    check_short_games_without(race_memo_on, race_memo_hits);
 }
 
 // Edge probes made afresh every time give the same games as probes kept within an eye
 // evaluation.
 TEST(GoldenEval, ShortGamesWithoutKeptProbes)
 {
-    eye_probe_memo_on = false;
-    int64_t hits = eye_probe_hits;
-    check_games(short_games, std::size(short_games));
-    EXPECT_EQ(eye_probe_hits, hits);
-    eye_probe_memo_on = true;
+    check_short_games_without(eye_probe_memo_on, eye_probe_hits);
 }
 
 // The long form, some 1,500 evaluations: run with --gtest_also_run_disabled_tests.
