@@ -23,8 +23,24 @@
 inline constexpr int RACE_MEMO_BITS = 11;
 inline constexpr int RACE_MEMO_SLOTS = 1 << RACE_MEMO_BITS;
 
+// The state a kept answer was made on, and the traces its tactical reads left, which
+// an answer from the memo puts back.
+struct kept_traces {
+    uint32_t serial = 0;    // race_memo_serial when it was kept; an older one is void
+    int32_t move_count = 0;
+    uint64_t board_key = 0; // board_state_key
+    uint64_t path = 0;      // read_path_hash
+    uint64_t orders = 0;    // adj_order_hash, the same before and after
+    std::array<uint32_t, 2> hash_before{}; // board_hash when the work began and ended
+    std::array<uint32_t, 2> hash_after{};
+    int32_t steps = 0;     // what the work added to node_counter
+    int64_t reads = 0;     // what it added to tac_read_calls
+    bool tac_set = false;  // it left tac_nodes at tac_left
+    int32_t tac_left = 0;
+};
+
 struct race_memo_entry {
-    uint32_t serial = 0;         // race_memo_serial when it was kept; an older one is void
+    kept_traces kept;
     int16_t a = 0;
     int16_t b = 0;
     int32_t libs_min = 0;
@@ -32,14 +48,6 @@ struct race_memo_entry {
     int32_t libs_second = 0;
     int32_t libs_first = 0;
     int32_t enclosed = 0;
-    int32_t steps = 0;           // what the count added to node_counter
-    int32_t tac_left = -1;       // tac_nodes its last read left; -1 when it read nothing
-    int32_t move_count = 0;
-    uint64_t board_key = 0;      // board_state_key
-    uint64_t path = 0;           // read_path_hash
-    uint64_t orders = 0;         // adj_order_hash, the same before and after
-    std::array<uint32_t, 2> hash_before{}; // board_hash when the count began and ended
-    std::array<uint32_t, 2> hash_after{};
 };
 
 inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};
@@ -68,18 +76,8 @@ struct race_army_part {
     link_figures links;
 };
 struct race_part_entry {
-    uint32_t serial = 0; // race_memo_serial when it was kept; an older one is void
+    kept_traces kept;
     race_army_part part;
-    int32_t steps = 0;     // what the part added to node_counter
-    int64_t reads = 0;     // what it added to tac_read_calls
-    bool tac_set = false;  // it left tac_nodes at tac_left
-    int32_t tac_left = 0;
-    int32_t move_count = 0;
-    uint64_t board_key = 0;
-    uint64_t path = 0;
-    uint64_t orders = 0;
-    std::array<uint32_t, 2> hash_before{};
-    std::array<uint32_t, 2> hash_after{};
 };
 inline constinit std::array<race_part_entry, MAX_ARMIES> race_part_memo{};
 inline constinit uint32_t race_memo_serial = 1; // entries of other serials are void

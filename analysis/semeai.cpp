@@ -586,53 +586,75 @@ race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs
     return part;
 }
 
-// A kept army part of a's count, when it was made on the state the readers see now.
-const race_part_entry* race_part_find(int a)
+// Whether t was kept on the state the readers see now.
+bool kept_here(const kept_traces& t)
 {
-    const race_part_entry& r = race_part_memo[static_cast<size_t>(a)];
-    if (r.serial == race_memo_serial && r.orders == adj_order_hash && r.path == read_path_hash &&
-        r.board_key == board_state_key && r.move_count == move_count && r.hash_before == board_hash)
-        return &r;
-    return nullptr;
+    return t.serial == race_memo_serial && t.orders == adj_order_hash && t.path == read_path_hash &&
+           t.board_key == board_state_key && t.move_count == move_count && t.hash_before == board_hash;
 }
+
+// Puts back the traces the kept work's reads left (the reads counted in tac_read_calls
+// are the caller's to put back or not).
+void put_back(const kept_traces& t)
+{
+    node_counter += t.steps;
+    if (t.tac_set)
+        tac_nodes = t.tac_left;
+    board_hash = t.hash_after;
+}
+
+// Where the readers stand before a piece of work, to keep its traces after it.
+class trace_watch {
+public:
+    // The work's state and traces into t, under the memo's serial; false when it may not
+    // be kept: it left point_adj_strings in another order or the cell pool ran dry.
+    bool finish(kept_traces& t) const
+    {
+        if (adj_order_hash != orders_ || list_pool_exhausted)
+            return false;
+        t.serial = race_memo_serial;
+        t.move_count = move_count;
+        t.board_key = board_state_key;
+        t.path = read_path_hash;
+        t.orders = orders_;
+        t.hash_before = hash_;
+        t.hash_after = board_hash;
+        t.steps = node_counter - counter_;
+        t.reads = tac_read_calls - reads_;
+        t.tac_set = t.reads != 0 || tac_nodes != tac_;
+        t.tac_left = tac_nodes;
+        return true;
+    }
+
+private:
+    uint64_t orders_ = adj_order_hash;
+    std::array<uint32_t, 2> hash_ = board_hash;
+    int32_t counter_ = node_counter;
+    int64_t reads_ = tac_read_calls;
+    int32_t tac_ = tac_nodes;
+};
 
 // The army part of a's count, from the memo while keep is set and it holds one for this
 // state; otherwise worked out, and kept while keep is set. A kept part puts back the
-// traces of its reads: node_counter steps, the calls counted in tac_read_calls, the
-// tac_nodes the last one left and board_hash.
+// traces of its reads, the calls counted in tac_read_calls among them.
 race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, bool keep)
 {
-    const race_part_entry* kept = keep ? race_part_find(a) : nullptr;
-    if (kept != nullptr) {
-        node_counter += kept->steps;
-        tac_read_calls += kept->reads;
-        race_part_reads += kept->reads;
-        if (kept->tac_set)
-            tac_nodes = kept->tac_left;
-        board_hash = kept->hash_after;
+    race_part_entry& slot = race_part_memo[static_cast<size_t>(a)];
+    if (keep && kept_here(slot.kept)) {
+        put_back(slot.kept);
+        tac_read_calls += slot.kept.reads;
+        race_part_reads += slot.kept.reads;
         race_part_hits++;
-        return kept->part;
+        return slot.part;
     }
+    trace_watch watch;
+    race_army_part part = count_army_part(a, c, enemy, libs);
     race_part_entry r;
-    r.orders = adj_order_hash;
-    r.hash_before = board_hash;
-    int32_t counter_before = node_counter;
-    int64_t reads_before = tac_read_calls;
-    int32_t tac_before = tac_nodes;
-    r.part = count_army_part(a, c, enemy, libs);
-    if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
-        r.serial = race_memo_serial;
-        r.steps = node_counter - counter_before;
-        r.reads = tac_read_calls - reads_before;
-        r.tac_set = r.reads != 0 || tac_nodes != tac_before;
-        r.tac_left = tac_nodes;
-        r.move_count = move_count;
-        r.board_key = board_state_key;
-        r.path = read_path_hash;
-        r.hash_after = board_hash;
-        race_part_memo[static_cast<size_t>(a)] = r;
+    if (keep && watch.finish(r.kept)) {
+        r.part = part;
+        slot = r;
     }
-    return r.part;
+    return part;
 }
 
 // semeai_count for an army of colour c, with its four counts; returns enclosed. The
@@ -745,11 +767,7 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
 const race_memo_entry* race_memo_find(int a, int b)
 {
     const race_memo_entry& r = race_memo_slot(a, b);
-    if (r.serial == race_memo_serial && r.a == a && r.b == b && r.orders == adj_order_hash &&
-        r.path == read_path_hash && r.board_key == board_state_key && r.move_count == move_count &&
-        r.hash_before == board_hash)
-        return &r;
-    return nullptr;
+    return r.a == a && r.b == b && kept_here(r.kept) ? &r : nullptr;
 }
 
 } // namespace
@@ -776,20 +794,13 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         lsec = kept->libs_second;
         lfirst = kept->libs_first;
         enclosed = kept->enclosed;
-        node_counter += kept->steps;
-        if (kept->tac_left >= 0)
-            tac_nodes = kept->tac_left;
-        board_hash = kept->hash_after;
+        put_back(kept->kept);
         race_memo_hits++;
     } else {
-        race_memo_entry r;
-        r.orders = adj_order_hash;
-        r.hash_before = board_hash;
-        int32_t counter_before = node_counter;
-        int64_t reads_before = tac_read_calls;
+        trace_watch watch;
         enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst);
-        if (keep && adj_order_hash == r.orders && !list_pool_exhausted) {
-            r.serial = race_memo_serial;
+        race_memo_entry r;
+        if (keep && watch.finish(r.kept)) {
             r.a = static_cast<int16_t>(a);
             r.b = static_cast<int16_t>(b);
             r.libs_min = lmin;
@@ -797,12 +808,6 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
             r.libs_second = lsec;
             r.libs_first = lfirst;
             r.enclosed = enclosed;
-            r.steps = node_counter - counter_before;
-            r.tac_left = tac_read_calls != reads_before ? tac_nodes : -1;
-            r.move_count = move_count;
-            r.board_key = board_state_key;
-            r.path = read_path_hash;
-            r.hash_after = board_hash;
             race_memo_slot(a, b) = r;
         }
     }
