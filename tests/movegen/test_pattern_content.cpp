@@ -1170,6 +1170,46 @@ const fit_case more_board_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "jump-peeped", 178, false},
+    {"the wedge into a fourth-line jump from a living third-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . O . . . . .
+        . . X * . . . . .
+        . . . O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "fourth-line-jump-peeped-from-below", 178, true},
+    {"no wedge into a fourth-line jump from a dead third-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        . . . O . . . . .
+        . . X * . . . . .
+        . . . O . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "fourth-line-jump-peeped-from-below", 178, false},
+    {"White still connects in front of the dead stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . X . . . . . . .
+        . . . X . . . . .
+        . . O * . . . . .
+        . . . X . . . . .
+        . X . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "fourth-line-jump-peeped-from-below-from-dead-stone", 179, true},
+    {"no cut beside a dead stone pushed into a second-line knight's move", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . O . . . . . . .
+        . X * O . . . . .
+        . . O . . . . . .
+        . O . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-third-knight-pushed-low", 178, false},
     {"a weak sandwiched stone stands out", R"(
         . . . . . . . . .
         . . . . . . . . .
