@@ -1210,6 +1210,34 @@ const fit_case more_board_cases[] = {
         . O . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "second-third-knight-pushed-low", 178, false},
+    {"Black takes the base of White's stone that may still make eyes", R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . O X . . . . . . . . . .
+        . . X . . . . . . . . . .
+        . * . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "second-line-stone-under-wall", 183, true},
+    {"a dead stone's base is no longer worth a move", R"(
+        . . . . . . . . . . . . .
+        . . X . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . X . . . . . . . . .
+        . . . . . . . . . . . . .
+        . O X . . . . . . . . . .
+        . . X . . . . . . . . . .
+        . * . X . . . . . . . . .
+        . . . . . . . . . . . . .
+        . X . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "second-line-stone-under-wall", 183, false},
     {"a weak sandwiched stone stands out", R"(
         . . . . . . . . .
         . . . . . . . . .
