@@ -1069,6 +1069,16 @@ const fit_case more_board_cases[] = {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "knight-cut-by-strength", 168, true},
+    {"a wedge between dead stones is no tesuji", R"(
+        . . . . . . X . X
+        . . . X . . X X X
+        . . . . . . X . X
+        . . X . O . X X X
+        . . . . * . X . X
+        . . X . O . X X X
+        . . . X . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "wedge-backed-from-afar", 168, false},
     {"a wedge into a living wall is no tesuji", R"(
         O . O . O . X . X
         O O O O O . X X X
@@ -1120,6 +1130,36 @@ const fit_case more_board_cases[] = {
         . . X X X . . . .
         . . . * . . . . .
         . . . O . . . . .)", "first-line-stone-under-jump", 185, false},
+    {"the block under Black's third-line stone beside White's descent", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . * X . . . . . .
+        . O O . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "second-line-block-beside-descent", 185, true},
+    {"the second-line hane under White backed by Black's own second-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . X . . . . . . .
+        . . X . . . . . .
+        . * O . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "third-line-hane-under", 185, true},
+    {"the knight's-move slide under White's fourth-line stone", R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . . . . . .
+        . . . . . . . . .
+        . * . O . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", "third-line-knight-slide-under", 185, true},
     {"the first-line block in front of White's slide", R"(
         . . . . . . . . .
         . . . . . . . . .
