@@ -4,6 +4,7 @@
 // counting first and read last.
 #include "analysis/conn_eval_detail.h"
 #include "analysis/patterns.h"
+#include "board/work_counts.h"
 
 #include <algorithm>
 
@@ -137,6 +138,7 @@ int cut_test_two_strings(int x, int y, int z, uint16_t depid, int col)
 
 int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
 {
+    work_count(WORK_CUT_EXCHANGE, s, p, q, col << 16 | depid);
     int cutter = 1 - col;
     trial_moves moves;
     if (!moves.play(p, col, depid) || !moves.play(q, cutter, depid))
