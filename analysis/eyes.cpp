@@ -13,6 +13,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/eye_stone_memo.h"
 
 using conn_eval::captured;
 using conn_eval::color_at;
@@ -81,6 +82,7 @@ void take_point(int x, cell_list& candidates, cell_list& affected)
 void release_record(int e)
 {
     drop_dependencies(static_cast<uint16_t>(RESULT_EYE_BASE + e));
+    eye_stone_drop(e);
     list_free(eye_points[e]);
     list_free(eye_vital_points[e]);
     eye_type[e] = EYE_FREE;
@@ -406,4 +408,5 @@ void eye_clear_records()
     eye_flag.fill(0);
     eye_vital_points.fill(EOL);
     point_eye_vital.fill(EOL);
+    eye_stone_memo_clear();
 }
