@@ -6,7 +6,8 @@
 // Design: a classification counts good and bad diagonals (the edge counts as both on
 // the first line, as two good at a corner), notes the unsettled and special ones, and
 // keeps at most EYE_POINT_CANDIDATES candidate vital points in a fixed array. Every
-// move it reads is played on the reading path and taken back before it returns.
+// move it reads is played on the reading path and taken back before it returns. The
+// opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h).
 #include <algorithm>
 
 #include "analysis/analysis.h"
@@ -140,7 +141,9 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
 {
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
     bool read = false;
-    if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id))
+    // A reader recording what it registers or reorders must see the trial's own steps.
+    if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id) ||
+        adj_record_on || dep_record_id != NOSTRING)
         return stone_trial(p, c, id, lim, read);
     uint64_t args = static_cast<uint64_t>(p) | static_cast<uint64_t>(c & 1) << 10 |
                     static_cast<uint64_t>(static_cast<uint32_t>(lim) & 0xFF) << 11 | static_cast<uint64_t>(id) << 19 |
