@@ -269,6 +269,14 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         if (ep + string_libcount[list_value[ac]] > 2)
             flag_f = true;
     int prev_o = NOSQUARE;
+    // p's two poor-point tests, each made once when first needed.
+    int poor_here = -1;
+    int poor_swapped = -1;
+    auto poor_test = [&](int& kept, int ko_owner) {
+        if (kept < 0)
+            kept = bad_liberty_test(p, lc.c, ko_owner);
+        return kept;
+    };
     for (uint16_t tc = defenders; tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
@@ -303,11 +311,11 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
-        } else if (bad_liberty_test(p, lc.c, lc.ko_owner) == TAC_POINT_POOR) {
+        } else if (poor_test(poor_here, lc.ko_owner) == TAC_POINT_POOR) {
             list_insert_sorted(t, lc.friends);
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
-            ls.f += bad_liberty_test(p, lc.c, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL ? k : k / 2;
+            ls.f += poor_test(poor_swapped, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL ? k : k / 2;
         } else if (lc.L == 2 && lt == 2 && ndef == 2) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
