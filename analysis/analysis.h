@@ -1037,17 +1037,46 @@ inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_depth_by_level = {1, 
 inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_nodes_by_level = {2, 5, 10, 20, 30, 50, 50};
 inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_libs_by_level = {1, 1, 2, 2, 3, 3, 3};
 
-// The point dx columns and dy rows from p; NOSQUARE when that leaves the board.
-int point_step(int p, int dx, int dy);
+// The point dx columns and dy rows from p; NOSQUARE when that leaves the board. These
+// checked steps are inline: the link and eye rules take them at every look around.
+inline int point_step(int p, int dx, int dy)
+{
+    if (p < 0 || p >= num_points)
+        return NOSQUARE;
+    int x = point_x[p] + dx;
+    int y = point_y[p] + dy;
+    if (x < 0 || y < 0 || x >= board_size || y >= board_size)
+        return NOSQUARE;
+    return y * board_size + x;
+}
 // The point one step of off from p: off 0 (p itself), +-1 along the row or
 // +-board_size along the column; NOSQUARE when that leaves the board (never the wrap
 // into the next row), when p is not on it, or for any other off. offset_steps takes k
 // such steps.
-int offset_step(int p, int off);
-int offset_steps(int p, int off, int k);
+inline int offset_step(int p, int off)
+{
+    if (off == 0)
+        return p >= 0 && p < num_points ? p : NOSQUARE;
+    if (off == 1 || off == -1)
+        return point_step(p, off, 0);
+    if (off == board_size || off == -board_size)
+        return point_step(p, 0, off > 0 ? 1 : -1);
+    return NOSQUARE;
+}
+inline int offset_steps(int p, int off, int k)
+{
+    for (int i = 0; i < k && p != NOSQUARE; i++)
+        p = offset_step(p, off);
+    return p;
+}
 // The point beyond a seen from b (2a - b on the board's rows and columns); NOSQUARE
 // off the board or when either point is not on it.
-int point_beyond(int a, int b);
+inline int point_beyond(int a, int b)
+{
+    if (a < 0 || a >= num_points || b < 0 || b >= num_points)
+        return NOSQUARE;
+    return point_step(a, point_x[a] - point_x[b], point_y[a] - point_y[b]);
+}
 
 // Cut tests: the cutter (the other colour of col) and col play the given points on
 // the reading path; the moves and reads register under depid (2000 + the record for

@@ -4,46 +4,11 @@
 // counting first and read last.
 #include "analysis/conn_eval_detail.h"
 #include "analysis/patterns.h"
+#include "board/work_counts.h"
 
 #include <algorithm>
 
 using namespace conn_eval;
-
-int point_step(int p, int dx, int dy)
-{
-    if (!on_board(p))
-        return NOSQUARE;
-    int x = point_x[p] + dx;
-    int y = point_y[p] + dy;
-    if (x < 0 || y < 0 || x >= board_size || y >= board_size)
-        return NOSQUARE;
-    return y * board_size + x;
-}
-
-int offset_step(int p, int off)
-{
-    if (off == 0)
-        return on_board(p) ? p : NOSQUARE;
-    if (off == 1 || off == -1)
-        return point_step(p, off, 0);
-    if (off == board_size || off == -board_size)
-        return point_step(p, 0, off > 0 ? 1 : -1);
-    return NOSQUARE;
-}
-
-int offset_steps(int p, int off, int k)
-{
-    for (int i = 0; i < k && p != NOSQUARE; i++)
-        p = offset_step(p, off);
-    return p;
-}
-
-int point_beyond(int a, int b)
-{
-    if (!on_board(a) || !on_board(b))
-        return NOSQUARE;
-    return point_step(a, point_x[a] - point_x[b], point_y[a] - point_y[b]);
-}
 
 namespace conn_eval {
 
@@ -137,6 +102,7 @@ int cut_test_two_strings(int x, int y, int z, uint16_t depid, int col)
 
 int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
 {
+    work_count(WORK_CUT_EXCHANGE, s, p, q, col << 16 | depid);
     int cutter = 1 - col;
     trial_moves moves;
     if (!moves.play(p, col, depid) || !moves.play(q, cutter, depid))

@@ -6,11 +6,13 @@
 // Design: a classification counts good and bad diagonals (the edge counts as both on
 // the first line, as two good at a corner), notes the unsettled and special ones, and
 // keeps at most EYE_POINT_CANDIDATES candidate vital points in a fixed array. Every
-// move it reads is played on the reading path and taken back before it returns.
+// move it reads is played on the reading path and taken back before it returns. The
+// opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h).
 #include <algorithm>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/eye_stone_memo.h"
 #include "board/work_counts.h"
 
 using conn_eval::anchor_of;
@@ -99,6 +101,82 @@ int other_liberty(int s, int x)
     return NOSQUARE;
 }
 
+// The opponent's stone at the empty p, played and read: 1 when it is lost, 2 when it
+// hangs on a ko, 0 when it lives. read is set when the stone was read.
+int stone_trial(int p, int c, uint16_t id, int lim, bool& read)
+{
+    int enemy = 1 - c;
+    trial_moves moves;
+    bool legal = moves.play(p, enemy, id);
+    if (!legal)
+        return 1;
+    uint16_t s = point_string[p];
+    int second = stone_next[string_first_stone[s]];
+    if (second != -1)
+        depend(move_point[second], id);
+    int libs = string_libcount[s];
+    if (libs == 1) {
+        if (first_liberty(s) == ko_point)
+            return 2;
+        return is_snapback_stone(s, 1) ? 0 : 1;
+    }
+    if (libs > lim)
+        return 0;
+    if (lim < 3) {
+        int open = 0;
+        for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k])
+            open += point_empty_nbrs[list_value[k]] > 2;
+        if (open >= 2)
+            return 0;
+    }
+    int16_t move = NOSQUARE;
+    read = true;
+    int r = tac_read(s, eye_capture_depth_by_level[play_level], eye_capture_nodes_by_level[play_level], lim,
+                     eye_capture_libs_by_level[play_level], c, id, move, enemy);
+    return r == TAC_CAPTURED ? 1 : 0;
+}
+
+// stone_trial, answered from the memo when the same trial was kept on this position.
+int kept_stone_trial(int p, int c, uint16_t id, int lim)
+{
+    bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
+    bool read = false;
+    // A reader recording what it registers or reorders must see the trial's own steps.
+    if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id) ||
+        adj_record_on || dep_record_id != NOSTRING)
+        return stone_trial(p, c, id, lim, read);
+    uint64_t args = static_cast<uint64_t>(p) | static_cast<uint64_t>(c & 1) << 10 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(lim) & 0xFF) << 11 | static_cast<uint64_t>(id) << 19 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 35;
+    uint64_t drops = eye_id ? eye_stone_drops[static_cast<size_t>(id - RESULT_EYE_BASE)] : 0;
+    uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count)) | drops << 32;
+    uint64_t x = (board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^ adj_order_hash * 0xD6E8FEB86659FD93ULL ^
+                  args * 0xC2B2AE3D27D4EB4FULL ^ state * 0x165667B19E3779F9ULL);
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    x ^= x >> 29;
+    eye_stone_entry& slot = eye_stone_memo[x & (EYE_STONE_SLOTS - 1)];
+    // The stone's own point is registered by every trial under id; without it the
+    // registrations were dropped since.
+    if (slot.used && slot.board == board_state_key && slot.path == read_path_hash && slot.orders == adj_order_hash &&
+        slot.args == args && slot.state == state &&
+        (id == NOSTRING || list_contains_sorted(id, point_deps[static_cast<size_t>(p)]))) {
+        node_counter += slot.steps;
+        if (slot.read)
+            tac_nodes = slot.nodes;
+        eye_stone_hits++;
+        return slot.result;
+    }
+    int32_t counter_before = node_counter;
+    uint64_t orders_before = adj_order_hash;
+    uint64_t path_before = read_path_hash;
+    int r = stone_trial(p, c, id, lim, read);
+    if (adj_order_hash == orders_before && !list_pool_exhausted)
+        slot = {board_state_key, path_before, orders_before, args, state, node_counter - counter_before,
+                read ? tac_nodes : 0, static_cast<int8_t>(r), read, true};
+    return r;
+}
+
 } // namespace
 
 bool string_is_lost(int s)
@@ -152,33 +230,7 @@ int opponent_stone_fails(int p, int c, uint16_t id, int lim)
         return 1;
 
     work_count(WORK_OPPONENT_STONE, p, c, lim);
-    trial_moves moves;
-    bool legal = moves.play(p, enemy, id);
-    if (!legal)
-        return 1;
-    uint16_t s = point_string[p];
-    int second = stone_next[string_first_stone[s]];
-    if (second != -1)
-        depend(move_point[second], id);
-    int libs = string_libcount[s];
-    if (libs == 1) {
-        if (first_liberty(s) == ko_point)
-            return 2;
-        return is_snapback_stone(s, 1) ? 0 : 1;
-    }
-    if (libs > lim)
-        return 0;
-    if (lim < 3) {
-        int open = 0;
-        for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k])
-            open += point_empty_nbrs[list_value[k]] > 2;
-        if (open >= 2)
-            return 0;
-    }
-    int16_t move = NOSQUARE;
-    int r = tac_read(s, eye_capture_depth_by_level[play_level], eye_capture_nodes_by_level[play_level], lim,
-                     eye_capture_libs_by_level[play_level], c, id, move, enemy);
-    return r == TAC_CAPTURED ? 1 : 0;
+    return kept_stone_trial(p, c, id, lim);
 }
 
 int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)

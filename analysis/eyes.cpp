@@ -13,6 +13,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/eye_stone_memo.h"
 
 using conn_eval::captured;
 using conn_eval::color_at;
@@ -65,13 +66,30 @@ void add_nbr_records(int x, cell_list& affected)
         add_record(list_value[c], affected);
 }
 
+// eye_candidate of the points met while one board stands, each asked once: the test
+// reads the board and the analysis fields, not the lists being built.
+struct candidate_memo {
+    std::array<int8_t, MAX_POINTS> known;
+    candidate_memo() { known.fill(-1); }
+    // eye_candidate(p, point_string[p]).
+    int at(int p)
+    {
+        if (!on_board(p))
+            return 0;
+        int8_t& v = known[static_cast<size_t>(p)];
+        if (v < 0)
+            v = static_cast<int8_t>(eye_candidate(p, point_string[p]) != 0);
+        return v;
+    }
+};
+
 // Takes x: its record, else x itself when it may start one, with the records at its
 // empty neighbours.
-void take_point(int x, cell_list& candidates, cell_list& affected)
+void take_point(int x, cell_list& candidates, cell_list& affected, candidate_memo& memo)
 {
     if (point_eye[x] != 0) {
         list_insert_sorted(point_eye[x], affected);
-    } else if (eye_candidate(x, point_string[x])) {
+    } else if (memo.at(x)) {
         list_insert_sorted(static_cast<uint16_t>(x), candidates);
         add_nbr_records(x, affected);
     }
@@ -81,6 +99,7 @@ void take_point(int x, cell_list& candidates, cell_list& affected)
 void release_record(int e)
 {
     drop_dependencies(static_cast<uint16_t>(RESULT_EYE_BASE + e));
+    eye_stone_drop(e);
     list_free(eye_points[e]);
     list_free(eye_vital_points[e]);
     eye_type[e] = EYE_FREE;
@@ -172,6 +191,7 @@ int eye_candidate(int p, int s)
 
 void mark_changed_eye_points()
 {
+    candidate_memo memo;
     cell_list candidates = EOL;
     cell_list affected = EOL;
     for (uint16_t k = eye_dirty_points; k != EOL; k = list_next[k]) {
@@ -179,7 +199,7 @@ void mark_changed_eye_points()
         if (!on_board(p))
             continue;
         if (point_eye[p] == 0) {
-            if (eye_candidate(p, point_string[p]))
+            if (memo.at(p))
                 list_insert_sorted(static_cast<uint16_t>(p), candidates);
         } else {
             list_insert_sorted(point_eye[p], affected);
@@ -187,7 +207,7 @@ void mark_changed_eye_points()
         for (uint16_t j = point_empty_list[p]; j != EOL; j = list_next[j]) {
             int q = list_value[j];
             if (point_eye[q] == 0) {
-                if (eye_candidate(q, NOSTRING))
+                if (memo.at(q))
                     list_insert_sorted(static_cast<uint16_t>(q), candidates);
             } else if (point_eye[q] != point_eye[p]) {
                 list_insert_sorted(point_eye[q], affected);
@@ -207,17 +227,17 @@ void mark_changed_eye_points()
             add_record(c + diag_offset[j], affected);
         if (point_eye[c] != 0) {
             list_insert_sorted(point_eye[c], affected);
-        } else if (eye_candidate(c, point_string[c])) {
+        } else if (memo.at(c)) {
             list_insert_sorted(static_cast<uint16_t>(c), eye_dirty_points);
             if (point_string[c] == NOSTRING)
                 add_nbr_records(c, affected);
         }
         for_nbrs(c, [&](int n) {
-            take_point(n, eye_dirty_points, affected);
+            take_point(n, eye_dirty_points, affected, memo);
             if (point_string[n] == NOSTRING)
                 for_nbrs(n, [&](int m) {
                     if (m != c)
-                        take_point(m, eye_dirty_points, affected);
+                        take_point(m, eye_dirty_points, affected, memo);
                     return false;
                 });
             return false;
@@ -406,4 +426,5 @@ void eye_clear_records()
     eye_flag.fill(0);
     eye_vital_points.fill(EOL);
     point_eye_vital.fill(EOL);
+    eye_stone_memo_clear();
 }

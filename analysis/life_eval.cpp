@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -80,27 +81,24 @@ struct eval_source {
 };
 
 // The other armies one candidate move reaches, each with a low and a high amount, and
-// the sums of those amounts. reset() starts the next candidate.
+// the sums of those amounts. reset() starts the next candidate. A candidate reaches a
+// few armies, so they sit in a short list searched from the front: nothing the size
+// of the army numbers is cleared per evaluation or per candidate.
 class armies_seen {
 public:
     void reset()
     {
-        if (++stamp_ == 0) {
-            stamps_.fill(0);
-            stamp_ = 1;
-        }
+        count_ = 0;
         low_sum_ = 0;
         high_sum_ = 0;
     }
-    bool seen(int o) const { return stamps_[o] == stamp_; }
+    bool seen(int o) const { return find(o) != nullptr; }
     // Sees o with the amounts lo and hi when it is new; false when it was seen already.
     bool see(int o, int lo, int hi)
     {
         if (seen(o))
             return false;
-        stamps_[o] = stamp_;
-        low_[o] = lo;
-        high_[o] = hi;
+        entries_[static_cast<size_t>(count_++)] = entry{o, lo, hi};
         low_sum_ += lo;
         high_sum_ += hi;
         return true;
@@ -108,32 +106,50 @@ public:
     // o's amounts become at least lo and hi.
     void raise(int o, int lo, int hi)
     {
-        if (see(o, lo, hi))
+        entry* e = find(o);
+        if (e == nullptr) {
+            see(o, lo, hi);
             return;
-        set(o, std::max(low_[o], lo), std::max(high_[o], hi));
+        }
+        set(*e, std::max(e->low, lo), std::max(e->high, hi));
     }
     // lo more to o's low amount.
     void add_low(int o, int lo)
     {
-        if (see(o, lo, 0))
+        entry* e = find(o);
+        if (e == nullptr) {
+            see(o, lo, 0);
             return;
-        set(o, low_[o] + lo, high_[o]);
+        }
+        set(*e, e->low + lo, e->high);
     }
     int low_sum() const { return low_sum_; }
     int high_sum() const { return high_sum_; }
 
 private:
-    void set(int o, int lo, int hi)
+    struct entry {
+        int army;
+        int low;
+        int high;
+    };
+    const entry* find(int o) const
     {
-        low_sum_ += lo - low_[o];
-        high_sum_ += hi - high_[o];
-        low_[o] = lo;
-        high_[o] = hi;
+        for (int i = 0; i < count_; i++)
+            if (entries_[static_cast<size_t>(i)].army == o)
+                return &entries_[static_cast<size_t>(i)];
+        return nullptr;
     }
-    std::array<uint16_t, ARMY_SCRATCH_SIZE> stamps_{};
-    std::array<int32_t, ARMY_SCRATCH_SIZE> low_{};
-    std::array<int32_t, ARMY_SCRATCH_SIZE> high_{};
-    uint16_t stamp_ = 0;
+    entry* find(int o) { return const_cast<entry*>(std::as_const(*this).find(o)); }
+    void set(entry& e, int lo, int hi)
+    {
+        low_sum_ += lo - e.low;
+        high_sum_ += hi - e.high;
+        e.low = lo;
+        e.high = hi;
+    }
+    // Only the first count_ entries are ever read; each army is in the list once.
+    std::array<entry, ARMY_SCRATCH_SIZE> entries_;
+    int count_ = 0;
     int low_sum_ = 0;
     int high_sum_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
+#include "board/work_counts.h"
 
 namespace {
 
@@ -346,6 +347,7 @@ int16_t capture_neighbour_liberty(int16_t p, uint16_t army)
 
 cell_list break_link_moves(uint16_t army, uint16_t conn)
 {
+    work_count(WORK_BREAK_LINK, army, conn);
     cell_list l = EOL;
     int s1 = conn_string1[conn], s2 = conn_string2[conn];
     int color = s1 == NOSTRING ? EMPTY : string_color[s1];

@@ -2,11 +2,13 @@
 // and one kind-B links, and a point from which a shared liberty can be attacked. The
 // move generator and the life-and-death reader call these for their own points too.
 #include "analysis/conn_eval_detail.h"
+#include "board/work_counts.h"
 
 using namespace conn_eval;
 
 int link_point_safe(int p, int col, uint16_t depid)
 {
+    work_count(WORK_LINK_SAFE, p, col, depid);
     int cutter = 1 - col;
     int lim = tactic_libs_by_level[play_level];
     if (p != PASS && depid != NOSTRING)

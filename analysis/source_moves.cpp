@@ -15,6 +15,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
+#include "board/work_counts.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -265,6 +266,7 @@ void army_capture_moves(uint16_t army, cell_list& list, int tests)
 {
     if (army >= MAX_ARMIES)
         return;
+    work_count(WORK_CAPTURE_MOVES, army, tests, list == EOL ? -1 : list_value[list], list_length(list));
     cell_list work = EOL;
     list_copy(army_strings[army], work);
     int used = 0;
@@ -320,6 +322,7 @@ void army_saving_moves(uint16_t army, cell_list& list)
 {
     if (army >= MAX_ARMIES)
         return;
+    work_count(WORK_SAVING_MOVES, army, list == EOL ? -1 : list_value[list], list_length(list));
     for (uint16_t i = army_strings[army]; i != EOL; i = list_next[i]) {
         int s = list_value[i];
         if (string_threat[s] == 0)

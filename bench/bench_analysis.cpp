@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
 #include "bench/bench_positions.h"
@@ -74,6 +75,7 @@ void BM_eval_repeated_work(benchmark::State& state)
     work_tally tally;
     work_tally_start(tally);
     tac_memo_hits = 0;
+    int64_t stone_hits = eye_stone_hits;
     for (auto _ : state) {
         if (place_stone(empty[i], color, 1) == PLACE_LEGAL)
             run_eval_passes(0);
@@ -87,6 +89,8 @@ void BM_eval_repeated_work(benchmark::State& state)
     work_tally_stop();
     tally.report(state);
     state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(tally.evaluations, 1));
+    state.counters["stone_memo_hits"] =
+        static_cast<double>(eye_stone_hits - stone_hits) / static_cast<double>(std::max<int64_t>(tally.evaluations, 1));
 }
 BENCHMARK(BM_eval_repeated_work)->Arg(1)->Arg(2)->Arg(3)->Iterations(30)->Unit(benchmark::kMillisecond);
 

@@ -26,17 +26,34 @@ struct mix : key_mix {
     mix() : key_mix(0x243F6A8885A308D3ULL) {}
 };
 
+// The strings of an unsorted per-point list, whatever their order.
+inline void add_unordered(mix& m, cell_list l)
+{
+    uint64_t sum = 0;
+    uint64_t x = 0;
+    for (; l != EOL; l = list_next[l]) {
+        sum += list_value[l];
+        x ^= uint64_t{1} << (list_value[l] & 63);
+    }
+    m.add(sum);
+    m.add(x);
+}
+
 // The board as the readers see it: string ids, colours, chain orders, the unsorted
-// per-point string lists, ko point and the stack and id counts.
-inline uint64_t board_key()
+// per-point string lists, ko point and the stack and id counts. Without ordered, the
+// per-point string lists count by their strings only, not by their order.
+inline uint64_t board_key(bool ordered = true)
 {
     mix m;
     for (int p = 0; p < num_points; p++) {
         uint16_t s = point_string[p];
         m.add(s);
-        if (s == NOSTRING) {
+        if (s == NOSTRING && ordered) {
             m.add_list(point_adj_strings[2 * p]);
             m.add_list(point_adj_strings[2 * p + 1]);
+        } else if (s == NOSTRING) {
+            add_unordered(m, point_adj_strings[2 * p]);
+            add_unordered(m, point_adj_strings[2 * p + 1]);
         } else if (move_point[string_first_stone[s]] == p) {
             m.add(string_color[s]);
             for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
@@ -130,9 +147,12 @@ struct work_tally {
         int64_t repeats_in_pass = 0;  // key met earlier in the same evaluation
         int64_t repeats_earlier = 0;  // key met in an earlier evaluation only
         int64_t pairs = 0;            // distinct first two arguments per evaluation
+        int64_t any_order_in_pass = 0; // key met earlier in the same evaluation, list orders aside
+        int64_t any_order_earlier = 0;
     };
     std::array<kind_counts, WORK_KINDS> kinds{};
     repeat_keys questions;
+    repeat_keys questions_any_order;
     std::unordered_set<uint64_t> pairs_in_pass;
     std::unordered_set<uint64_t> army_sigs_before;
     eye_tally eyes;
@@ -156,15 +176,25 @@ struct work_tally {
         uint64_t pair = m.h;
         uint64_t board = board_key();
         eyes.note(kind, x, y, z, w, board);
+        // The life-source and link readers are also keyed with the list orders aside.
+        bool any_order_too = kind >= WORK_CAPTURE_MOVES;
+        mix any_order = m;
         m.add(board);
-        // A read and the trial stone depend on the board alone.
-        if (kind != WORK_TAC_READ && kind != WORK_OPPONENT_STONE)
-            m.add(analysis_key());
+        if (any_order_too)
+            any_order.add(board_key(false));
+        // A read, the trial stone and the cut test depend on the board alone.
+        if (kind != WORK_TAC_READ && kind != WORK_OPPONENT_STONE && kind != WORK_CUT_EXCHANGE) {
+            uint64_t analysis = analysis_key();
+            m.add(analysis);
+            any_order.add(analysis);
+        }
         kind_counts& k = kinds[static_cast<size_t>(kind)];
         k.calls++;
         if (pairs_in_pass.insert(pair).second)
             k.pairs++;
         questions.note(m.h, k.repeats_in_pass, k.repeats_earlier);
+        if (any_order_too)
+            questions_any_order.note(any_order.h, k.any_order_in_pass, k.any_order_earlier);
     }
 
     void end_evaluation()
@@ -172,6 +202,7 @@ struct work_tally {
         evaluations++;
         eyes.end_evaluation();
         questions.end_evaluation();
+        questions_any_order.end_evaluation();
         pairs_in_pass.clear();
         std::unordered_set<uint64_t> sigs;
         for (int a = 0; a < NOARMY; a++) {
@@ -188,11 +219,13 @@ struct work_tally {
     }
 
     // Per evaluation: calls, and how many of them repeat a question of the same
-    // evaluation or of an earlier one.
+    // evaluation or of an earlier one; for the life-source and link readers also how
+    // many would, were the per-point string lists' orders no input.
     void report(benchmark::State& state) const
     {
-        static constexpr const char* names[WORK_KINDS] = {"tac_read", "eval_eye", "semeai", "eye_move", "life_eval",
-                                                             "opponent_stone"};
+        static constexpr const char* names[WORK_KINDS] = {
+            "tac_read",     "eval_eye",   "semeai",    "eye_move",  "life_eval",   "opponent_stone",
+            "capture_moves", "saving_moves", "break_link", "link_safe", "cut_exchange"};
         double n = evaluations > 0 ? static_cast<double>(evaluations) : 1.0;
         for (int i = 0; i < WORK_KINDS; i++) {
             const kind_counts& k = kinds[static_cast<size_t>(i)];
@@ -202,6 +235,10 @@ struct work_tally {
             state.counters[base + "_earlier"] = static_cast<double>(k.repeats_earlier) / n;
             if (i == WORK_SEMEAI_COUNT)
                 state.counters["semeai_pairs"] = static_cast<double>(k.pairs) / n;
+            if (i >= WORK_CAPTURE_MOVES) {
+                state.counters[base + "_same_pass_any_order"] = static_cast<double>(k.any_order_in_pass) / n;
+                state.counters[base + "_earlier_any_order"] = static_cast<double>(k.any_order_earlier) / n;
+            }
         }
         eyes.report(state, n);
         state.counters["armies"] = static_cast<double>(armies) / n;

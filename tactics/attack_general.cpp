@@ -24,6 +24,7 @@ struct attack_context {
     uint16_t depid;
     int liblimit;
     int ko_owner;
+    const tac_point_set* sg_libs = nullptr; // the target's liberties, to test points against
     cell_list set_a = EOL;      // the target's liberties widened by weak friends'
     cell_list weak = EOL;       // B: the weak friends joined into set_a
     cell_list cut_friends = EOL; // W: friends of two or three liberties next to candidates
@@ -65,7 +66,7 @@ void shared_liberty_cuts(const attack_context& ac)
                 break;
             for (uint16_t e = point_empty_list[lp]; e != EOL; e = list_next[e]) {
                 int m = list_value[e];
-                if (!list_contains_sorted(static_cast<uint16_t>(m), string_libs[ac.sg]))
+                if (!ac.sg_libs->contains(m))
                     continue;
                 int q = tac_step(m, nbr_offset[i]);
                 if (q != NOSQUARE && q != lp && point_string[q] == NOSTRING &&
@@ -119,7 +120,7 @@ struct point_eval {
 void set_escape_on_drop(attack_context& ac, const point_eval& pe)
 {
     if (pe.dl > ac.liblimit && ac.nsg > 2 &&
-        (ac.nsg != 3 || list_contains_sorted(static_cast<uint16_t>(pe.p), string_libs[ac.sg])))
+        (ac.nsg != 3 || ac.sg_libs->contains(pe.p)))
         ac.escape = true;
 }
 
@@ -138,7 +139,7 @@ bool closed_point(attack_context& ac, point_eval& pe)
         if (string_libcount[d] == 2)
             t2 = true;
         if (ac.nsg >= 3 && d != ac.sg && string_libcount[d] <= ac.nsg &&
-            list_count_common(string_libs[d], string_libs[ac.sg]) >= 2)
+            ac.sg_libs->count_in(string_libs[d]) >= 2)
             sh = true;
     }
     if (pe.al == 1 && ca == 0) {
@@ -235,7 +236,7 @@ bool one_exit_point(attack_context& ac, point_eval& pe, const tac_point_set& u_s
             }
         }
         if (d != ac.sg && nd > 2 && !pe.bonus && point_empty_nbrs[m] == 1 &&
-            list_count_common(string_libs[d], string_libs[ac.sg]) == 1) {
+            ac.sg_libs->count_in(string_libs[d]) == 1) {
             pe.v += 16;
             pe.bonus = true;
         }
@@ -245,7 +246,7 @@ bool one_exit_point(attack_context& ac, point_eval& pe, const tac_point_set& u_s
     for (uint16_t sc = point_adj_strings[2 * p + ac.a]; sc != EOL; sc = list_next[sc])
         if (string_libcount[list_value[sc]] > 1)
             return true;
-    if (!list_contains_sorted(static_cast<uint16_t>(m), string_libs[ac.sg]) && point_color_nbrs[2 * p + ac.a] == 0) {
+    if (!ac.sg_libs->contains(m) && point_color_nbrs[2 * p + ac.a] == 0) {
         // The exit is worth a liberty less than the target has, and half of P's value on
         // top when that is more.
         int w = 32 * ac.nsg - 32;
@@ -306,7 +307,7 @@ void add_point(attack_context& ac, point_eval& pe)
                         v += (4 - string_libcount[list_value[dc]]) * 2;
             }
             if (!pe.bonus && ac.nsg >= 3 && cn > 0 &&
-                !list_contains_sorted(static_cast<uint16_t>(n), string_libs[ac.sg])) {
+                !ac.sg_libs->contains(n)) {
                 if (!pe.flag) {
                     v += 16;
                     if (an == 0) {
@@ -369,7 +370,7 @@ void main_candidates(attack_context& ac)
         point_eval pe;
         pe.p = list_value[pc];
         int p = pe.p;
-        bool own_lib = list_contains_sorted(static_cast<uint16_t>(p), string_libs[ac.sg]);
+        bool own_lib = ac.sg_libs->contains(p);
         if (ac.nsg == 1 && own_lib && is_snapback_stone(ac.sg, ac.a))
             continue;
         int ep = point_empty_nbrs[p];
@@ -537,7 +538,7 @@ void save_in_atari(const attack_context& ac, uint16_t e)
     if (ac.ko_owner == ac.a && string_size[e] == 1 && point_color_nbrs[2 * le + ac.c] == 0 &&
         point_empty_nbrs[le] == 1)
         tac_cand_add(tmv_count, tac_only_empty_nbr(le), w);
-    if (!list_contains_sorted(static_cast<uint16_t>(le), string_libs[ac.sg]))
+    if (!ac.sg_libs->contains(le))
         tac_cand_add(tmv_count, le, w);
 }
 
@@ -625,7 +626,7 @@ void save_weak(const attack_context& ac, uint16_t e, int th)
     int best_g = 0;
     for (uint16_t mc = string_libs[e]; mc != EOL; mc = list_next[mc]) {
         int m = list_value[mc];
-        if (!urgent && list_contains_sorted(static_cast<uint16_t>(m), string_libs[ac.sg]))
+        if (!urgent && ac.sg_libs->contains(m))
             continue;
         tac_point_set libs;
         libs.add_list(string_libs[e]);
@@ -717,6 +718,9 @@ void tac_gen_attack_general(int d, int, uint16_t, int side, uint16_t sg, uint16_
     ac.depid = depid;
     ac.liblimit = liblimit;
     ac.ko_owner = ko_owner;
+    tac_point_set sg_libs;
+    sg_libs.add_list(string_libs[sg]);
+    ac.sg_libs = &sg_libs;
 
     if (d <= 2)
         shared_liberty_cuts(ac);

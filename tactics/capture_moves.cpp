@@ -177,6 +177,11 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         v += string_size[en] <= 4 ? 8 * string_size[en] : 40;
     bool pass = true;
     bool friend_in_atari = false;
+    // The liberties of the defended string and of the enemy, to test points against.
+    tac_point_set sg_libs;
+    sg_libs.add_list(string_libs[sg]);
+    tac_point_set en_libs;
+    en_libs.add_list(string_libs[en]);
 
     if (lce == 1) {
         pass = false;
@@ -196,7 +201,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         int maxlib = 0;
         for (uint16_t gc = string_enemies[en]; gc != EOL; gc = list_next[gc]) {
             uint16_t g = list_value[gc];
-            if (g != sg && g != f && list_count_common(string_libs[g], string_libs[sg]) == 0)
+            if (g != sg && g != f && sg_libs.count_in(string_libs[g]) == 0)
                 maxlib = std::max(maxlib, static_cast<int>(string_libcount[g]));
         }
         maxlib = std::min(maxlib, 4);
@@ -222,7 +227,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             if (g == sg || g == f || string_libcount[g] != 1)
                 continue;
             int w = tac_liberty(g);
-            if (contains(string_libs[sg], w))
+            if (sg_libs.contains(w))
                 continue;
             if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + c] >= 2 || list_length(string_enemies[g]) >= 2) {
                 int val = x == 1 ? v - 8 : v + 8 * string_size[g] + 16;
@@ -248,12 +253,12 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         int eq = point_empty_nbrs[q];
         int cq = point_color_nbrs[2 * q + c];
         int aq = point_color_nbrs[2 * q + a];
-        bool shared = contains(string_libs[sg], q);
+        bool shared = sg_libs.contains(q);
         if (eq >= 2)
             pass = false;
         int w = v + point_edge[q];
         if (lce >= 2)
-            w += 16 * (eq - list_count_common(point_empty_list[q], string_libs[en])) - 16;
+            w += 16 * (eq - en_libs.count_in(point_empty_list[q])) - 16;
         if (lce == 2 && !friend_in_atari) {
             int o = tac_other_liberty(en, q);
             bool holds = eq > 1;
@@ -270,7 +275,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             }
         }
         if (cq > 0 && shared)
-            w += 8 * (eq - list_count_common(point_empty_list[q], string_libs[sg])) - 8;
+            w += 8 * (eq - sg_libs.count_in(point_empty_list[q])) - 8;
         if (q == ko_point)
             w /= 2;
         if (lce >= 2 && eq == 1 && cq > 0) {
@@ -282,7 +287,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                     tac_cand_add(count, u, w + 8 * string_size[d]);
             }
         }
-        if (!shared && (list_count_common(point_empty_list[q], string_libs[sg]) > 0 ||
+        if (!shared && (sg_libs.count_in(point_empty_list[q]) > 0 ||
                         (f != NOSTRING && list_count_common(point_empty_list[q], string_libs[f]) > 0))) {
             if (eq >= 3 || (cq > 0 && eq >= 2)) {
                 int n = eq - 1;
@@ -311,7 +316,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                     other_in_atari = true;
                 if (m > 1 && ((eq <= 1 && cq == 0) || (eq == 0 && cq == 1 && string_libcount[t] == 2)))
                     continue;
-                int k = list_count_common(string_libs[en], string_libs[s]);
+                int k = en_libs.count_in(string_libs[s]);
                 if (k >= 2) {
                     if (m >= 5)
                         w += 16 * (4 - m);
@@ -331,14 +336,14 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         if (eq == 1 && cq == 0) {
             int u = tac_only_empty_nbr(q);
             int eu = point_empty_nbrs[u];
-            if ((contains(string_libs[en], u) && eu == 1) || (lce == 2 && eu <= 2 && point_color_nbrs[2 * u + c] == 0) ||
+            if ((en_libs.contains(u) && eu == 1) || (lce == 2 && eu <= 2 && point_color_nbrs[2 * u + c] == 0) ||
                 (eu == 1 && point_color_nbrs[2 * u + a] == 0) || (scanned && lce == 2 && eu < 4))
                 trap = true;
         }
         if (eq <= 1 && cq == 1) {
             uint16_t d = first_at(q, c);
             if (d != NOSTRING && d != sg && string_libcount[d] == 2 && string_size[d] <= 2 &&
-                list_count_common(string_libs[d], string_libs[en]) == 2)
+                en_libs.count_in(string_libs[d]) == 2)
                 trap = true;
         }
         if (lce + gain - 2 > e)
@@ -349,7 +354,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         if (lce >= 2 && cq == 0 && !other_in_atari && (eq == 0 || (eq == 1 && !trap))) {
             if (eq == 1 && lce < e) {
                 int u = tac_only_empty_nbr(q);
-                if (point_empty_nbrs[u] >= 2 && !contains(string_libs[sg], u))
+                if (point_empty_nbrs[u] >= 2 && !sg_libs.contains(u))
                     tac_cand_add(count, u, w - 10);
             }
             for (uint16_t sc = attackers; sc != EOL && w > 10; sc = list_next[sc]) {

@@ -30,8 +30,10 @@ struct liberty_gain {
     bool several = false;              // two or more other friends at p
 };
 
-// Weighs the liberty p of s (colour c, L liberties) against its other friends there.
-liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& shared2, int& extra)
+// Weighs the liberty p of s (colour c, L liberties, the set libs) against its other
+// friends there.
+liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, const tac_point_set& lib_set, uint16_t id, int& shared2,
+                           int& extra)
 {
     liberty_gain lg;
     cell_list libs = string_libs[s];
@@ -39,7 +41,7 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& sh
     bool enemy_stone = point_color_nbrs[2 * p + 1 - c] > 0;
     cell_list friends = point_adj_strings[2 * p + c];
     if (tac_list_single(friends)) {
-        lg.gain = ep - list_count_common(point_empty_list[p], libs) - 1;
+        lg.gain = ep - lib_set.count_in(point_empty_list[p]) - 1;
         return lg;
     }
 
@@ -70,7 +72,7 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& sh
     bool weigh_extra =
         !lg.unsafe && !enemy_stone &&
         (ep == 0 || (ep == 1 && (point_empty_nbrs[u] >= 2 || L >= 3 ||
-                                 (!list_contains_sorted(static_cast<uint16_t>(u), libs) &&
+                                 (!lib_set.contains(u) &&
                                   list_length(point_adj_strings[2 * u + c]) >= 2))));
     int own_beyond = ep == 1 && point_color_nbrs[2 * u + c] > 0 ? 1 : 0;
     tac_point_set reach;
@@ -81,7 +83,7 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, uint16_t id, int& sh
         if (t == s)
             continue;
         if (weigh_extra)
-            extra = std::max(extra, string_libcount[t] - list_count_common(string_libs[t], libs) - own_beyond);
+            extra = std::max(extra, string_libcount[t] - lib_set.count_in(string_libs[t]) - own_beyond);
         if (lg.friend_string == NOSTRING)
             lg.friend_string = t;
         else if (t != lg.friend_string)
@@ -117,6 +119,8 @@ int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
         }
     }
 
+    tac_point_set lib_set;
+    lib_set.add_list(libs);
     int dead_ends = 0;
     int eyes_alone = 0;
     int eyes_shared = 0;
@@ -132,7 +136,7 @@ int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
         int p = list_value[l];
         int ep = point_empty_nbrs[p];
         bool enemy_stone = point_color_nbrs[2 * p + 1 - c] > 0;
-        liberty_gain lg = weigh_liberty(s, p, c, L, id, shared2, extra);
+        liberty_gain lg = weigh_liberty(s, p, c, L, lib_set, id, shared2, extra);
         int gain = lg.gain;
         if (gain <= 0 && !enemy_stone && !lg.unsafe)
             dead_ends++;
@@ -150,7 +154,7 @@ int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
             }
         } else if (ep == 1 && !enemy_stone && !lg.unsafe) {
             int u = tac_only_empty_nbr(p);
-            if (!list_contains_sorted(static_cast<uint16_t>(u), libs)) {
+            if (!lib_set.contains(u)) {
                 general = false;
                 run_step = true;
                 if (point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + c] == 0)
@@ -207,7 +211,7 @@ int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
         tac_register_string(xs, id);
         int v = string_size[xs];
         bool considered;
-        if (list_contains_sorted(static_cast<uint16_t>(q), libs)) {
+        if (lib_set.contains(q)) {
             v -= 1;
             considered = cap == 1;
         } else if (string_size[xs] >= 2) {
@@ -227,7 +231,7 @@ int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
                 tac_register_string(ys, id);
                 if (string_libcount[ys] == 1) {
                     met = true;
-                    if (list_contains_sorted(list_value[string_libs[ys]], libs)) {
+                    if (lib_set.contains(list_value[string_libs[ys]])) {
                         cap = 0;
                         dropped = true;
                     }

@@ -48,6 +48,7 @@ struct liberty_context {
     uint16_t id;
     int ko_owner;
     cell_list libs;
+    const tac_point_set* lib_set = nullptr; // the same liberties, to test points against
     cell_list friends = EOL;
     cell_list seen = EOL;
     cell_list offered = EOL;
@@ -72,6 +73,27 @@ struct liberty_state {
     tac_point_set* reach_set = nullptr; // U: the string's liberties and what the extension reaches
 };
 
+// Whether v is a liberty of the defended string.
+bool is_lib(const liberty_context& lc, int v)
+{
+    return lc.lib_set->contains(v);
+}
+
+// How many values of the sorted list l are liberties of the defended string, and how
+// many are not.
+int lib_common(const liberty_context& lc, cell_list l)
+{
+    return lc.lib_set->count_in(l);
+}
+
+int lib_missing(const liberty_context& lc, cell_list l)
+{
+    int n = 0;
+    for (; l != EOL; l = list_next[l])
+        n += is_lib(lc, list_value[l]) ? 0 : 1;
+    return n;
+}
+
 int swapped_owner(int ko_owner)
 {
     return ko_owner == TAC_KO_NOBODY ? ko_owner : 1 - ko_owner;
@@ -88,7 +110,7 @@ void weigh_run(const liberty_context& lc, liberty_state& ls, uint16_t as, int o,
         run.add_list(lc.libs);
         for (uint16_t wc = point_empty_list[p]; wc != EOL; wc = list_next[wc]) {
             int w = list_value[wc];
-            if (contains(lc.libs, w))
+            if (is_lib(lc, w))
                 continue;
             r1 += run.add_list(point_empty_list[w]);
             for (uint16_t dc = point_adj_strings[2 * w + lc.c]; dc != EOL; dc = list_next[dc])
@@ -177,11 +199,11 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                         continue;
                     bool poor = false;
                     for (uint16_t wc = string_libs[x]; wc != EOL && !poor; wc = list_next[wc])
-                        if (contains(lc.libs, list_value[wc]) &&
+                        if (is_lib(lc, list_value[wc]) &&
                             bad_liberty_test(list_value[wc], lc.c, lc.ko_owner) == TAC_POINT_POOR)
                             poor = true;
                     if (!poor)
-                        ls.val += 32 * (string_libcount[x] - list_count_common(string_libs[x], lc.libs));
+                        ls.val += 32 * (string_libcount[x] - lib_common(lc, string_libs[x]));
                 }
             }
             cell_list nbrs = string_enemies[as];
@@ -192,7 +214,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
             lc.bonus_small = false;
             ls.capture = true;
         } else if (m > after_start) {
-            int shared = list_count_common(string_libs[as], lc.libs);
+            int shared = lib_common(lc, string_libs[as]);
             if (m == 3 && ls.n == 1 && lc.L == 2 && shared >= 2) {
                 ls.val += 16;
             } else if (m <= lc.L + ls.n && shared >= m - 1) {
@@ -247,6 +269,14 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         if (ep + string_libcount[list_value[ac]] > 2)
             flag_f = true;
     int prev_o = NOSQUARE;
+    // p's two poor-point tests, each made once when first needed.
+    int poor_here = -1;
+    int poor_swapped = -1;
+    auto poor_test = [&](int& kept, int ko_owner) {
+        if (kept < 0)
+            kept = bad_liberty_test(p, lc.c, ko_owner);
+        return kept;
+    };
     for (uint16_t tc = defenders; tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
@@ -260,11 +290,11 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             continue;
         if (ndef >= 2 && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0 && lt == 2)
             ls.val += contains(string_libs[t], u) ? 32 : 64;
-        if (ap > 0 && list_count_common(string_libs[t], lc.libs) == 2)
+        if (ap > 0 && lib_common(lc, string_libs[t]) == 2)
             for (uint16_t yc = string_enemies[lc.sg]; yc != EOL; yc = list_next[yc]) {
                 uint16_t y = list_value[yc];
                 if (string_libcount[y] <= 2 && contains(string_enemies[t], y) && !contains(string_libs[y], p) &&
-                    list_count_common(string_libs[y], lc.libs) > 0)
+                    lib_common(lc, string_libs[y]) > 0)
                     ls.val += 64;
             }
         if (lt == 1) {
@@ -276,16 +306,16 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         if (lc.L == 2 && lt == 2 && (ep >= 2 || (ap > 0 && ep >= 1)))
             ls.val += 48;
 
-        if (ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && contains(lc.libs, u) &&
+        if (ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && is_lib(lc, u) &&
             list_length(point_adj_strings[2 * u + lc.c]) <= 1) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
-        } else if (bad_liberty_test(p, lc.c, lc.ko_owner) == TAC_POINT_POOR) {
+        } else if (poor_test(poor_here, lc.ko_owner) == TAC_POINT_POOR) {
             list_insert_sorted(t, lc.friends);
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
-            ls.f += bad_liberty_test(p, lc.c, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL ? k : k / 2;
+            ls.f += poor_test(poor_swapped, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL ? k : k / 2;
         } else if (lc.L == 2 && lt == 2 && ndef == 2) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
@@ -311,12 +341,12 @@ void weigh_neighbours(const liberty_context& lc, liberty_state& ls)
         int q = list_value[qc];
         int eq = point_empty_nbrs[q];
         int aq = point_color_nbrs[2 * q + lc.a];
-        bool own_lib = contains(lc.libs, q);
+        bool own_lib = is_lib(lc, q);
         if (eq == 1 && aq == 0) {
             ls.val += ep < 2 && ap == 0 ? 32 : 64;
             ls.second_line = true;
-        } else if (eq >= 3 && !own_lib && list_count_missing(lc.libs, point_empty_list[q]) >= 2) {
-            int k = list_count_missing(lc.libs, point_empty_list[q]);
+        } else if (eq >= 3 && !own_lib && lib_missing(lc, point_empty_list[q]) >= 2) {
+            int k = lib_missing(lc, point_empty_list[q]);
             if (aq == 0)
                 ls.val += 8;
             ls.val += 16 * (k - 1);
@@ -341,7 +371,7 @@ void weigh_neighbours(const liberty_context& lc, liberty_state& ls)
         if (aq == 0)
             for (uint16_t zc = point_empty_list[q]; zc != EOL; zc = list_next[zc]) {
                 int z = list_value[zc];
-                if (!contains(lc.libs, z) && point_color_nbrs[2 * z + lc.c] > 0)
+                if (!is_lib(lc, z) && point_color_nbrs[2 * z + lc.c] > 0)
                     ls.val += 4 * (4 - eq) + (point_color_nbrs[2 * z + lc.a] == 0 ? 4 : 0);
             }
     }
@@ -381,7 +411,7 @@ void save_neighbours(const liberty_context& lc, int p, int& count)
 // 32 for each liberty of d outside the defended string's, less 32.
 int outside_value(const liberty_context& lc, uint16_t d)
 {
-    return 32 * list_count_missing(lc.libs, string_libs[d]) - 32;
+    return 32 * lib_missing(lc, string_libs[d]) - 32;
 }
 
 // Step 10: the empty points beyond p.
@@ -394,7 +424,7 @@ void second_line_points(const liberty_context& lc, int p, int& count)
         return;
     for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
         int q = list_value[qc];
-        if (contains(lc.libs, q))
+        if (is_lib(lc, q))
             continue;
         for (uint16_t ac = point_adj_strings[2 * q + lc.a]; ac != EOL; ac = list_next[ac])
             if (string_libcount[list_value[ac]] == 1) {
@@ -419,7 +449,7 @@ void second_line_points(const liberty_context& lc, int p, int& count)
                         }
                 }
             } else {
-                tac_cand_add(count, q, 32 * list_count_missing(point_empty_list[q], lc.libs));
+                tac_cand_add(count, q, 32 * (lc.L - lib_common(lc, point_empty_list[q])));
             }
         } else {
             for (uint16_t dc = point_adj_strings[2 * q + lc.c]; dc != EOL; dc = list_next[dc])
@@ -470,7 +500,7 @@ void run_points(liberty_context& lc, const liberty_state& ls, int& count)
         int lo = list_value[point_empty_list[p]];
         int hi = list_value[list_next[point_empty_list[p]]];
         int x = point_color_nbrs[2 * lo + lc.a] > 0 ? lo : hi;
-        if (!contains(lc.libs, x) && !contains(lc.offered, x) &&
+        if (!is_lib(lc, x) && !contains(lc.offered, x) &&
             ((point_color_nbrs[2 * x + lc.c] > 0 && point_color_nbrs[2 * x + lc.a] > 0) ||
              point_empty_nbrs[x] >= 3)) {
             tac_cand_add(count, x, 64);
@@ -479,14 +509,14 @@ void run_points(liberty_context& lc, const liberty_state& ls, int& count)
     }
     if (ep == 1 && point_adj_strings[2 * p + lc.a] == EOL && lc.L >= 2) {
         int u = tac_only_empty_nbr(p);
-        if (!contains(lc.libs, u) && exit_qualifies(lc, p, u) &&
+        if (!is_lib(lc, u) && exit_qualifies(lc, p, u) &&
             (point_color_nbrs[2 * u + lc.a] > 0 || point_empty_nbrs[u] >= 2)) {
             bool low = point_edge[p] == 1 && point_edge[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0;
             tac_cand_add(count, u, low ? 20 : 64);
             if (point_color_nbrs[2 * u + lc.a] == 0 && point_empty_nbrs[u] == 2)
                 for (uint16_t zc = point_empty_list[u]; zc != EOL; zc = list_next[zc]) {
                     int z = list_value[zc];
-                    if (z != p && !contains(lc.libs, z))
+                    if (z != p && !is_lib(lc, z))
                         tac_cand_add(count, z, 64);
                 }
         }
@@ -512,7 +542,7 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.p = p;
     int ep = point_empty_nbrs[p];
     int ap = point_color_nbrs[2 * p + lc.a];
-    ls.n = list_count_missing(lc.libs, point_empty_list[p]);
+    ls.n = lib_missing(lc, point_empty_list[p]);
     ls.after = lc.L + ls.n - 1;
     ls.reach = lc.e - 1 + ls.n;
     if (ls.n >= 2)
@@ -597,7 +627,7 @@ void friend_moves(liberty_context& lc, int& count)
             int w = list_value[wc];
             cell_list at_w = point_adj_strings[2 * w + lc.c];
             if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + lc.a] > 0 || list_length(at_w) < 2 ||
-                contains(lc.libs, w) || bad_liberty_test(w, lc.c, TAC_KO_NOBODY) != TAC_POINT_POOR)
+                is_lib(lc, w) || bad_liberty_test(w, lc.c, TAC_KO_NOBODY) != TAC_POINT_POOR)
                 continue;
             for (uint16_t dc = at_w; dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
@@ -618,8 +648,8 @@ void friend_moves(liberty_context& lc, int& count)
             int w = list_value[wc];
             int ew = point_empty_nbrs[w];
             int aw = point_color_nbrs[2 * w + lc.a];
-            if (contains(lc.libs, w)) {
-                if (lc.L == 2 && lt == 2 && list_count_common(string_libs[t], lc.libs) == 1)
+            if (is_lib(lc, w)) {
+                if (lc.L == 2 && lt == 2 && lib_common(lc, string_libs[t]) == 1)
                     tac_cand_add(count, w, 16);
                 continue;
             }
@@ -632,7 +662,7 @@ void friend_moves(liberty_context& lc, int& count)
                 v = 16;
             else
                 v = std::max(19, 24 * (ew - list_count_common(point_empty_list[w], string_libs[t]) -
-                                       list_count_common(point_empty_list[w], lc.libs)) -
+                                       lib_common(lc, point_empty_list[w])) -
                                      5);
             for (uint16_t dc = point_adj_strings[2 * w + lc.c]; dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
@@ -653,7 +683,7 @@ void friend_moves(liberty_context& lc, int& count)
             } else if (lx <= lc.L && lx <= lt) {
                 for (uint16_t zc = string_libs[x]; zc != EOL; zc = list_next[zc]) {
                     int z = list_value[zc];
-                    if (!contains(lc.libs, z) && !contains(string_libs[t], z))
+                    if (!is_lib(lc, z) && !contains(string_libs[t], z))
                         tac_cand_add(count, z, 8 * point_empty_nbrs[z]);
                 }
                 for (uint16_t yc = string_enemies[x]; yc != EOL; yc = list_next[yc])
@@ -718,6 +748,9 @@ int tac_add_liberty_moves(uint16_t sg, int count, int e, int limit, uint16_t id,
     lc.id = id;
     lc.ko_owner = ko_owner;
     lc.libs = string_libs[sg];
+    tac_point_set lib_set;
+    lib_set.add_list(lc.libs);
+    lc.lib_set = &lib_set;
 
     int reach = 0;
     for (uint16_t pc = lc.libs; pc != EOL; pc = list_next[pc])

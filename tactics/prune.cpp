@@ -65,13 +65,16 @@ bool clean_candidates(int n, int ko_owner, int side)
 int best_candidate(int n, int pick, int side)
 {
     int best = -1;
+    int best_value = TAC_FORBIDDEN;
+    bool pass_over_kos = pick == 0 && n > 1;
     for (int i = 0; i < n; i++) {
         int v = tmv_val[i];
-        if (v <= TAC_FORBIDDEN || (best >= 0 && v <= tmv_val[best]))
+        if (v <= best_value)
             continue;
-        if (pick == 0 && n > 1 && v > 16 && ko_capture_shape(tmv_pt[i], side))
+        if (pass_over_kos && v > 16 && ko_capture_shape(tmv_pt[i], side))
             continue;
         best = i;
+        best_value = v;
     }
     return best < 0 ? 0 : best;
 }

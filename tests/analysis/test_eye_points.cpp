@@ -1,10 +1,12 @@
 // Eye-point classes from the diagonals, the edge and the ko point; the lost-string
-// reading; the opponent-stone test's answers without reading.
+// reading; the opponent-stone test's answers without reading, and its kept trials.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
+#include "analysis/eye_stone_memo.h"
 #include "board/board.h"
 #include "support/ascii_board.h"
+#include "tactics/tactics.h"
 
 namespace {
 
@@ -207,6 +209,74 @@ TEST_F(EyePoints, OpponentStoneWithoutReading)
     EXPECT_EQ(opponent_stone_fails(ab::marked(board, 'a'), BLACK, NOSTRING, 2), 1);
     EXPECT_EQ(opponent_stone_fails(ab::marked(board, 'b'), BLACK, NOSTRING, 2), 0);
     EXPECT_EQ(ab::snapshot().diff(before), "");
+}
+
+// A trial asked again on the same position is answered from the memo with the node
+// count and node figure of a fresh one; a reading move on a point the read looked at
+// and a drop of the record's registrations each make it play afresh.
+TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
+{
+    const char* board = R"(
+        . . . . . . .
+        . X X X . . .
+        . X p . X . .
+        . X . q X . .
+        . . X X . . .
+        . . . . . . .
+        . . . . . . .)";
+    ASSERT_EQ(ab::setup(board), 0);
+    int p = ab::marked(board, 'p');
+    const uint16_t id = RESULT_EYE_BASE + 1;
+    struct answer {
+        int code;
+        int steps;
+        int nodes;
+        bool operator==(const answer&) const = default;
+    };
+    auto trial = [&] {
+        int before = node_counter;
+        int code = opponent_stone_fails(p, BLACK, id, 2);
+        return answer{code, node_counter - before, tac_nodes};
+    };
+    auto unkept = [&] {
+        eye_stone_memo_on = false;
+        answer a = trial();
+        eye_stone_memo_on = true;
+        return a;
+    };
+    answer fresh = unkept();
+    EXPECT_GT(fresh.steps, 1) << "the stone is read";
+    int64_t hits = eye_stone_hits;
+    EXPECT_EQ(trial(), fresh);
+    EXPECT_EQ(eye_stone_hits, hits);
+    tac_nodes = -1;
+    EXPECT_EQ(trial(), fresh);
+    EXPECT_EQ(eye_stone_hits, hits + 1);
+
+    // Black fills q, a liberty of the stone's liberty: read afresh, as with the memo off.
+    int m = move_count;
+    move_point[m] = static_cast<int16_t>(ab::marked(board, 'q'));
+    move_color[m] = BLACK;
+    ASSERT_TRUE(make_move_update(m));
+    move_count = m + 1;
+    answer filled = trial();
+    EXPECT_EQ(eye_stone_hits, hits + 1);
+    EXPECT_EQ(unkept(), filled);
+    move_count = m;
+    undo_move_update(m);
+    // The undone join leaves list orders of its own: a position of its own too.
+    answer back = trial();
+    EXPECT_EQ(eye_stone_hits, hits + 1);
+    EXPECT_EQ(unkept(), back);
+    EXPECT_EQ(trial(), back);
+    EXPECT_EQ(eye_stone_hits, hits + 2);
+
+    // Releasing the record drops its registrations: the trial registers p again.
+    free_eye_record(1);
+    EXPECT_FALSE(list_contains_sorted(id, point_deps[p]));
+    EXPECT_EQ(trial(), back);
+    EXPECT_EQ(eye_stone_hits, hits + 2);
+    EXPECT_TRUE(list_contains_sorted(id, point_deps[p]));
 }
 
 } // namespace

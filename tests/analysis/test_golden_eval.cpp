@@ -18,6 +18,7 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
 #include "movegen/joseki.h"
@@ -319,6 +320,12 @@ TEST(GoldenEval, ShortGamesWithoutKeptRaceCounts)
 TEST(GoldenEval, ShortGamesWithoutKeptProbes)
 {
     check_short_games_without(eye_probe_memo_on, eye_probe_hits);
+}
+
+// Trial stones played afresh every time give the same games as trials kept.
+TEST(GoldenEval, ShortGamesWithoutKeptTrialStones)
+{
+    check_short_games_without(eye_stone_memo_on, eye_stone_hits);
 }
 
 // The long form, some 1,500 evaluations: run with --gtest_also_run_disabled_tests.
