@@ -150,11 +150,9 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
                     static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 35;
     uint64_t drops = eye_id ? eye_stone_drops[static_cast<size_t>(id - RESULT_EYE_BASE)] : 0;
     uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count)) | drops << 32;
-    uint64_t x = (board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^ adj_order_hash * 0xD6E8FEB86659FD93ULL ^
-                  args * 0xC2B2AE3D27D4EB4FULL ^ state * 0x165667B19E3779F9ULL);
-    x ^= x >> 32;
-    x *= 0xD6E8FEB86659FD93ULL;
-    x ^= x >> 29;
+    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^
+                              adj_order_hash * 0xD6E8FEB86659FD93ULL ^ args * 0xC2B2AE3D27D4EB4FULL,
+                          state);
     eye_stone_entry& slot = eye_stone_memo[x & (EYE_STONE_SLOTS - 1)];
     // The stone's own point is registered by every trial under id; without it the
     // registrations were dropped since.

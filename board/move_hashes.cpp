@@ -93,31 +93,20 @@ void update_move_hashes(int p, int color, int size, int n)
     }
 }
 
-namespace {
-
-uint64_t key_step(uint64_t h, uint64_t v)
-{
-    uint64_t x = (h ^ v) * 0x9E3779B97F4A7C15ULL;
-    x ^= x >> 32;
-    x *= 0xD6E8FEB86659FD93ULL;
-    return x ^ (x >> 29);
-}
-
-} // namespace
 
 void board_state_scan()
 {
     uint64_t k = 0x452821E638D01377ULL;
     for (int p = 0; p < num_points; p++) {
         uint16_t s = point_string[p];
-        k = key_step(k, s);
+        k = hash_mix(k, s);
         if (s == NOSTRING || move_point[string_first_stone[s]] != p)
             continue;
-        k = key_step(k, string_color[s]);
+        k = hash_mix(k, string_color[s]);
         for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
-            k = key_step(k, static_cast<uint64_t>(move_point[st]) << 16 | static_cast<uint64_t>(st));
+            k = hash_mix(k, static_cast<uint64_t>(move_point[st]) << 16 | static_cast<uint64_t>(st));
     }
-    k = key_step(k, static_cast<uint64_t>(string_count) << 48 | static_cast<uint64_t>(move_count) << 16 |
+    k = hash_mix(k, static_cast<uint64_t>(string_count) << 48 | static_cast<uint64_t>(move_count) << 16 |
                         static_cast<uint16_t>(ko_point));
     board_state_key = k;
 
@@ -134,7 +123,7 @@ void board_state_scan()
 
 void board_state_fresh()
 {
-    board_state_key = key_step(0xBE5466CF34E90C6CULL, ++board_new_games);
+    board_state_key = hash_mix(0xBE5466CF34E90C6CULL, ++board_new_games);
     adj_order_hash = 0;
 }
 

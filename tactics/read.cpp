@@ -168,14 +168,6 @@ struct memo_words {
     uint64_t args;
 };
 
-uint64_t mix_word(uint64_t h, uint64_t v)
-{
-    uint64_t x = (h ^ v) * 0x9E3779B97F4A7C15ULL;
-    x ^= x >> 32;
-    x *= 0xD6E8FEB86659FD93ULL;
-    return x ^ (x >> 29);
-}
-
 memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side, uint16_t depid,
                           int ko_owner)
 {
@@ -188,8 +180,8 @@ memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, in
     uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level));
     memo_words w{0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL};
     for (uint64_t v : {board_state_key, read_path_hash, adj_order_hash, args, state, level}) {
-        w.key = mix_word(w.key, v);
-        w.args = mix_word(w.args ^ 0xA4093822299F31D0ULL, v);
+        w.key = hash_mix(w.key, v);
+        w.args = hash_mix(w.args ^ 0xA4093822299F31D0ULL, v);
     }
     if (w.key == 0)
         w.key = 1;
