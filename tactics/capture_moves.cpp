@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "board/stone_links.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool contains(cell_list list, int v)
 // The first defender string at q, NOSTRING when none.
 uint16_t first_at(int q, int color)
 {
-    cell_list l = point_adj_strings[2 * q + color];
+    cell_list l = adj_ordered(2 * q + color);
     return l == EOL ? NOSTRING : list_value[l];
 }
 
@@ -145,7 +146,7 @@ int tac_two_lib_enemy(uint16_t sg, uint16_t en, int& count, int c)
         bool bad = tac_list_single(defenders) &&
                    string_libcount[list_value[defenders]] + point_empty_nbrs[q] <= 2;
         int v = 0;
-        for (uint16_t ac = point_adj_strings[2 * q + a]; ac != EOL; ac = list_next[ac]) {
+        for (uint16_t ac = adj_ordered(2 * q + a); ac != EOL; ac = list_next[ac]) {
             uint16_t s = list_value[ac];
             if (s == en)
                 continue;
@@ -302,7 +303,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         bool trap = lce == 1;
         int gain = 0;
         bool other_in_atari = false;
-        cell_list attackers = point_adj_strings[2 * q + a];
+        cell_list attackers = adj_ordered(2 * q + a);
         bool scanned = lce >= 2 && list_length(attackers) >= 2;
         if (scanned) {
             pass = false;
@@ -373,7 +374,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             int r = eq + 1 - (eq == 0 && shared ? 1 : 0);
             int mode = 0;
             tac_point_set reach;
-            for (uint16_t dc = point_adj_strings[2 * q + c]; dc != EOL; dc = list_next[dc]) {
+            for (uint16_t dc = adj_ordered(2 * q + c); dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
                 reach.add_list(string_libs[d]);
                 if (d == sg || d == f)
@@ -410,7 +411,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             if (mode == 0) {
                 deferred.add(q, w);
             } else {
-                for (uint16_t dc = point_adj_strings[2 * q + c]; dc != EOL; dc = list_next[dc])
+                for (uint16_t dc = adj_ordered(2 * q + c); dc != EOL; dc = list_next[dc])
                     for (uint16_t zc = string_libs[list_value[dc]]; zc != EOL; zc = list_next[zc]) {
                         int z = list_value[zc];
                         if (z != q && list_length(point_adj_strings[2 * z + c]) >= 2)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 
+#include "board/stone_links.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -143,7 +144,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
     int p = ls.p;
     int ep = point_empty_nbrs[p];
     int after_start = lc.L + ls.n - 1;
-    cell_list attackers = point_adj_strings[2 * p + lc.a];
+    cell_list attackers = adj_ordered(2 * p + lc.a);
     cell_list defenders = point_adj_strings[2 * p + lc.c];
     bool only_one = tac_list_single(attackers);
     bool first_crowded = true;
@@ -176,7 +177,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
         }
         if (m == 2 && only_one && ep == 0) {
             int o = tac_other_liberty(as, p);
-            cell_list at_o = point_adj_strings[2 * o + lc.a];
+            cell_list at_o = adj_ordered(2 * o + lc.a);
             if (point_color_nbrs[2 * o + lc.c] == 0 && point_empty_nbrs[o] == 0 && list_length(at_o) >= 2)
                 for (uint16_t bc = at_o; bc != EOL; bc = list_next[bc]) {
                     uint16_t b = list_value[bc];
@@ -262,7 +263,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     int ap = point_color_nbrs[2 * p + lc.a];
     int u = ep == 1 ? tac_only_empty_nbr(p) : NOSQUARE;
     cell_list attackers = point_adj_strings[2 * p + lc.a];
-    cell_list defenders = point_adj_strings[2 * p + lc.c];
+    cell_list defenders = adj_ordered(2 * p + lc.c);
     int ndef = list_length(defenders);
     bool flag_f = attackers == EOL && ep == 1 && point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0;
     for (uint16_t ac = attackers; ac != EOL; ac = list_next[ac])
@@ -391,7 +392,7 @@ void save_neighbours(const liberty_context& lc, int p, int& count)
     int ap = point_color_nbrs[2 * p + lc.a];
     if (!((ap == 0 && ep < 2) || (ap == 1 && lone_attacker_libs(p, lc.a) < 3 && ep < 2)))
         return;
-    for (uint16_t tc = point_adj_strings[2 * p + lc.c]; tc != EOL; tc = list_next[tc]) {
+    for (uint16_t tc = adj_ordered(2 * p + lc.c); tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         if (t == lc.sg || string_libcount[t] != 1)
             continue;
@@ -426,7 +427,7 @@ void second_line_points(const liberty_context& lc, int p, int& count)
         int q = list_value[qc];
         if (is_lib(lc, q))
             continue;
-        for (uint16_t ac = point_adj_strings[2 * q + lc.a]; ac != EOL; ac = list_next[ac])
+        for (uint16_t ac = adj_ordered(2 * q + lc.a); ac != EOL; ac = list_next[ac])
             if (string_libcount[list_value[ac]] == 1) {
                 tac_cand_add(count, q, 32 * string_size[list_value[ac]] + 16);
                 break;

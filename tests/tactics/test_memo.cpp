@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tac_fixture.h"
+#include "board/stone_links.h"
 #include "engine/engine.h"
 
 namespace {
@@ -113,6 +114,129 @@ std::vector<std::vector<uint16_t>> adj_orders()
     for (int i = 0; i < 2 * num_points; i++)
         out.push_back(ab::list_values(point_adj_strings[i]));
     return out;
+}
+
+// The ladder of the white stone 'o' again, and in the corner three black strings round
+// 'p'. Black at 'j' joins two of them; taken back, it leaves them at 'p' in another
+// order. The read of the black stone 'a', White first, goes by the order at 'p'; the
+// ladder does not look there.
+const char* const corner = R"(
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . X . . . . . . .
+    . . . . X o . . . . . . .
+    . . . . . X X . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    O . . . . . . . . . . . .
+    j X O . . . . . . . . . .
+    a p X O . . . . . . . . .)";
+
+// The corner position, with the point at mark ch.
+int corner_setup(char ch)
+{
+    std::string stones(corner);
+    for (char& c : stones)
+        if (c == 'o')
+            c = 'O';
+        else if (c == 'a')
+            c = 'X';
+        else if (c != 'X' && c != 'O' && c != '\n' && c != ' ')
+            c = '.';
+    EXPECT_EQ(ab::setup(stones), 0);
+    return ab::marked(corner, ch);
+}
+
+// The black join at 'j', taken back: the strings at 'p' change order, the board does not.
+void reorder_corner()
+{
+    int j = ab::marked(corner, 'j');
+    ASSERT_EQ(ab::play(j, BLACK), 1);
+    ab::undo();
+}
+
+// adj_order_hash counted afresh from the lists.
+uint64_t counted_order_hash()
+{
+    uint64_t h = 0;
+    for (int list = 0; list < 2 * num_points; list++)
+        h ^= adj_list_pairs(list);
+    return h;
+}
+
+struct corner_read {
+    int answer;
+    int out;
+    int nodes;
+    int steps;
+    std::vector<uint16_t> registered;
+    bool operator==(const corner_read&) const = default;
+};
+
+corner_read read_at(int p, int side, int ko_owner, int maxdepth, int budget)
+{
+    constexpr uint16_t depid = 9;
+    drop_dependencies(depid);
+    int16_t out = NOSQUARE;
+    int32_t counter = node_counter;
+    board_hash = {0, 0};
+    int r = tac_read(point_string[p], maxdepth, budget, 3, 2, side, depid, out, ko_owner);
+    return {r, out, tac_nodes, node_counter - counter, ab::list_values(result_points[depid])};
+}
+
+TEST_F(MemoTest, ListOrdersTheReadDidNotLookAtKeepItsAnswer)
+{
+    int o = corner_setup('o');
+    int p = ab::marked(corner, 'p');
+    corner_read first = read_at(o, WHITE, BLACK, 40, 400);
+    EXPECT_EQ(first.answer, TAC_CAPTURED);
+    EXPECT_EQ(tac_memo_hits, 0);
+
+    std::vector<uint16_t> at_p = ab::list_values(point_adj_strings[2 * p + BLACK]);
+    uint64_t orders = adj_order_hash;
+    reorder_corner();
+    ASSERT_NE(ab::list_values(point_adj_strings[2 * p + BLACK]), at_p);
+    ASSERT_NE(adj_order_hash, orders);
+
+    EXPECT_EQ(read_at(o, WHITE, BLACK, 40, 400), first);
+    EXPECT_EQ(tac_memo_hits, 1);
+    EXPECT_EQ(adj_order_hash, counted_order_hash());
+}
+
+TEST_F(MemoTest, ANewOrderOfAListTheReadWalkedIsReadAfresh)
+{
+    struct step {
+        corner_read read;
+        std::vector<std::vector<uint16_t>> orders; // after it
+    };
+    // The black stone at 'a' read twice, the strings at 'p' reordered in between.
+    auto run = [](bool memo) {
+        tac_memo_on = memo;
+        tac_memo_clear();
+        int a = corner_setup('a');
+        std::vector<step> steps;
+        steps.push_back({read_at(a, WHITE, TAC_KO_NOBODY, 20, 200), adj_orders()});
+        reorder_corner();
+        steps.push_back({read_at(a, WHITE, TAC_KO_NOBODY, 20, 200), adj_orders()});
+        return steps;
+    };
+    std::vector<step> fresh = run(false);
+    std::vector<step> memo = run(true);
+    EXPECT_EQ(tac_memo_hits, 0);
+    ASSERT_EQ(memo.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); i++) {
+        EXPECT_TRUE(memo[i].read == fresh[i].read) << "read " << i;
+        EXPECT_TRUE(memo[i].orders == fresh[i].orders) << "read " << i;
+    }
+
+    // Asked again in that order: the second answer was kept beside the first.
+    int a = ab::marked(corner, 'a');
+    EXPECT_EQ(read_at(a, WHITE, TAC_KO_NOBODY, 20, 200), fresh[1].read);
+    EXPECT_EQ(tac_memo_hits, 1);
+    EXPECT_EQ(adj_order_hash, counted_order_hash());
 }
 
 struct game_reads {
