@@ -104,10 +104,14 @@ inline constinit std::array<int16_t, MAX_POINT_COLORS> adj_record_list{};
 inline constinit std::array<int8_t, MAX_POINT_COLORS> adj_record_len{};
 inline constinit std::array<std::array<uint16_t, ADJ_LIST_MAX>, MAX_POINT_COLORS> adj_record_values{};
 // Per entry: ADJ_WALKED, a walk's outcome depended on the order the list had then;
-// ADJ_EMPTIED, the list lost its last string (its later order is fixed by the moves alone).
+// ADJ_SETTLED, all its first strings but one at most were taken out. Strings put back
+// go in front, so the list is the strings put back, in an order the moves alone fix,
+// then those never taken out, in their first order: a settled list's order from then
+// on depends on the moves only. adj_record_taken: bit k, the first string k was taken out.
 inline constexpr uint8_t ADJ_WALKED = 1;
-inline constexpr uint8_t ADJ_EMPTIED = 2;
+inline constexpr uint8_t ADJ_SETTLED = 2;
 inline constinit std::array<uint8_t, MAX_POINT_COLORS> adj_record_flags{};
+inline constinit std::array<uint8_t, MAX_POINT_COLORS> adj_record_taken{};
 
 // Other board globals.
 inline constinit int16_t ko_point = NOSQUARE;              // immediate recapture is illegal here; NOSQUARE none

@@ -2,6 +2,8 @@
 // path and the take-back: emptying a point and filling it again.
 #pragma once
 
+#include <bit>
+
 #include "board/lists.h"
 #include "board/state.h"
 
@@ -33,6 +35,7 @@ inline void adj_note(int list)
     adj_record_entry[list] = static_cast<int16_t>(i);
     adj_record_list[i] = static_cast<int16_t>(list);
     adj_record_flags[i] = 0;
+    adj_record_taken[i] = 0;
     int n = 0;
     for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
         adj_record_values[i][n++] = list_value[c];
@@ -41,13 +44,29 @@ inline void adj_note(int list)
 
 // Marks a list of two or more strings as walked in order. Its order at the recording's
 // start is the saved one when the recording changed the list before, else the present
-// one; after the list was emptied its order follows from the moves, so it is not marked.
+// one; once the list is settled its order follows from the moves, so it is not marked.
 inline void adj_note_walk(int list)
 {
     adj_note(list);
     int i = adj_record_entry[list];
-    if (i >= 0 && !(adj_record_flags[i] & ADJ_EMPTIED))
+    if (i >= 0 && !(adj_record_flags[i] & ADJ_SETTLED))
         adj_record_flags[i] |= ADJ_WALKED;
+}
+
+// String s was taken out of a list the recording saved.
+inline void adj_note_taken(int list, uint16_t s)
+{
+    int i = adj_record_entry[list];
+    if (i < 0 || (adj_record_flags[i] & ADJ_SETTLED))
+        return;
+    int n = adj_record_len[i];
+    for (int k = 0; k < n; k++)
+        if (adj_record_values[i][k] == s) {
+            adj_record_taken[i] |= static_cast<uint8_t>(1 << k);
+            if (n - std::popcount(adj_record_taken[i]) <= 1)
+                adj_record_flags[i] |= ADJ_SETTLED;
+            return;
+        }
 }
 
 // point_adj_strings[list], for a walk whose outcome can depend on the order of the
@@ -108,11 +127,8 @@ inline void adj_remove(uint16_t s, int list)
                 adj_order_hash ^= adj_pair_word(list, s, list_value[n]);
             *link = n;
             list_give_cell(c);
-            if (adj_record_on && point_adj_strings[list] == EOL) [[unlikely]] {
-                int i = adj_record_entry[list];
-                if (i >= 0)
-                    adj_record_flags[i] |= ADJ_EMPTIED;
-            }
+            if (adj_record_on) [[unlikely]]
+                adj_note_taken(list, s);
             return;
         }
         before = c;

@@ -439,7 +439,8 @@ void second_order_cuts(const attack_context& ac)
                 continue;
             if (point_empty_nbrs[m] < 2 && point_color_nbrs[2 * m + ac.a] == 0)
                 continue;
-            cell_list at_m = adj_ordered(2 * m + ac.c);
+            // m is a liberty of d: the first other string is one of two or more.
+            cell_list at_m = adj_ordered(2 * m + ac.c, 3);
             if (list_length(at_m) < 2)
                 continue;
             int v = 32 * (na - 2);

@@ -303,7 +303,8 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         bool trap = lce == 1;
         int gain = 0;
         bool other_in_atari = false;
-        cell_list attackers = adj_ordered(2 * q + a);
+        // q is a liberty of en, which the walks below pass over.
+        cell_list attackers = adj_ordered(2 * q + a, 3);
         bool scanned = lce >= 2 && list_length(attackers) >= 2;
         if (scanned) {
             pass = false;

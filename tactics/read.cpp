@@ -212,14 +212,14 @@ int ring_get(uint64_t at)
 // The point_adj_strings lists whose order at the read's start the read depended on, as
 // ring entries (list, length, values) from tac_memo_written on; returns how many
 // entries. Those are the lists a walk took in order, and the lists the read changed
-// without emptying them: the strings it did not take out keep their first order
-// behind the ones it put back.
+// without settling them: two or more strings it did not take out keep their first
+// order behind the ones it put back.
 int put_read_orders()
 {
     int entries = 0;
     for (int i = 0; i < adj_record_count; i++) {
         uint8_t flags = adj_record_flags[i];
-        if (!(flags & ADJ_WALKED) && (flags & ADJ_EMPTIED))
+        if (!(flags & ADJ_WALKED) && (flags & ADJ_SETTLED))
             continue;
         int n = adj_record_len[i];
         ring_put(adj_record_list[i]);
@@ -232,16 +232,16 @@ int put_read_orders()
 }
 
 // The point_adj_strings lists a read left in another order than it found them, and
-// every list it emptied on the way (whatever order such a list had before, the read
-// leaves it in this one), as ring entries (list, length, values) from tac_memo_written
-// on; returns how many entries.
+// every list it settled (whatever order such a list had before, the read leaves it in
+// this one), as ring entries (list, length, values) from tac_memo_written on; returns
+// how many entries.
 int put_changed_orders()
 {
     int entries = 0;
     for (int i = 0; i < adj_record_count; i++) {
         int list = adj_record_list[i];
         int n = adj_record_len[i];
-        bool same = !(adj_record_flags[i] & ADJ_EMPTIED);
+        bool same = !(adj_record_flags[i] & ADJ_SETTLED);
         int k = 0;
         for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c], k++)
             if (k >= n || list_value[c] != adj_record_values[i][k])
