@@ -375,7 +375,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             int r = eq + 1 - (eq == 0 && shared ? 1 : 0);
             int mode = 0;
             tac_point_set reach;
-            for (uint16_t dc = adj_ordered(2 * q + c); dc != EOL; dc = list_next[dc]) {
+            for (uint16_t dc = tac_registering_walk(2 * q + c, id); dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
                 reach.add_list(string_libs[d]);
                 if (d == sg || d == f)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/stone_links.h"
 
 // Answers of tac_read, in the same sense whichever colour moves first.
 inline constexpr int TAC_ESCAPES = 0;
@@ -239,6 +240,13 @@ inline int tac_square_beside(int p, int q)
 inline void tac_register_string(uint16_t x, uint16_t id)
 {
     add_point_dependency(move_point[string_first_stone[x]], id);
+}
+
+// point_adj_strings[list] for a walk that registers id at its strings in list order and
+// is otherwise order-free: the order counts only when id registers (see adj_ordered).
+inline cell_list tac_registering_walk(int list, uint16_t id, int at_least = 2)
+{
+    return id == NOSTRING ? point_adj_strings[list] : adj_ordered(list, at_least);
 }
 
 // Appends (pt, val) at slot count of the candidate list and advances count. When the
