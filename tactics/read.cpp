@@ -211,15 +211,16 @@ int ring_get(uint64_t at)
 
 // The point_adj_strings lists whose order at the read's start the read depended on, as
 // ring entries (list, length, values) from tac_memo_written on; returns how many
-// entries. Those are the lists a walk took in order, and the lists the read changed
-// without settling them: two or more strings it did not take out keep their first
-// order behind the ones it put back.
+// entries. Those are the lists a walk took in order, and the lists the read took some
+// of the first strings out of without settling them: two or more strings it did not
+// take out keep their first order behind the ones it put back. A list the read only
+// added strings to and took them out again ends in the order it began with.
 int put_read_orders()
 {
     int entries = 0;
     for (int i = 0; i < adj_record_count; i++) {
         uint8_t flags = adj_record_flags[i];
-        if (!(flags & ADJ_WALKED) && (flags & ADJ_SETTLED))
+        if (!(flags & ADJ_WALKED) && ((flags & ADJ_SETTLED) || adj_record_taken[i] == 0))
             continue;
         int n = adj_record_len[i];
         ring_put(adj_record_list[i]);
