@@ -48,8 +48,14 @@ bool contains(cell_list list, int v)
 // The first defender string at q, NOSTRING when none.
 uint16_t first_at(int q, int color)
 {
-    cell_list l = adj_ordered(2 * q + color);
+    cell_list l = point_adj_strings[2 * q + color];
     return l == EOL ? NOSTRING : list_value[l];
+}
+
+// Whether defender t keeps two liberties or more once the enemy fills q.
+bool keeps_two(uint16_t t, int q)
+{
+    return string_libcount[t] - 1 + list_count_missing(string_libs[t], point_empty_list[q]) >= 2;
 }
 
 // An enemy in atari: the capture's value, what it frees and the approach beside it.
@@ -146,15 +152,23 @@ int tac_two_lib_enemy(uint16_t sg, uint16_t en, int& count, int c)
         bool bad = tac_list_single(defenders) &&
                    string_libcount[list_value[defenders]] + point_empty_nbrs[q] <= 2;
         int v = 0;
-        for (uint16_t ac = adj_ordered(2 * q + a); ac != EOL; ac = list_next[ac]) {
+        bool twos = false;
+        bool threes = false;
+        for (uint16_t ac = point_adj_strings[2 * q + a]; ac != EOL; ac = list_next[ac]) {
             uint16_t s = list_value[ac];
             if (s == en)
                 continue;
-            if (string_libcount[s] == 2)
+            if (string_libcount[s] == 2) {
                 v = 96;
-            else if (string_libcount[s] == 3)
+                twos = true;
+            } else if (string_libcount[s] == 3) {
                 v = 64;
+                threes = true;
+            }
         }
+        // The last of a two-liberty and a three-liberty attacker gives the value.
+        if (twos && threes)
+            adj_order_counts(2 * q + a);
         if (bad)
             continue;
         if (shared)
@@ -265,8 +279,14 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             bool holds = eq > 1;
             if (!holds && cq > 0) {
                 uint16_t t = first_at(q, c);
-                holds = t != NOSTRING &&
-                        string_libcount[t] - 1 + list_count_missing(string_libs[t], point_empty_list[q]) >= 2;
+                holds = t != NOSTRING && keeps_two(t, q);
+                // The first string decides: the order counts when the others differ.
+                if (adj_record_on && t != NOSTRING)
+                    for (uint16_t dc = list_next[point_adj_strings[2 * q + c]]; dc != EOL; dc = list_next[dc])
+                        if (keeps_two(list_value[dc], q) != holds) {
+                            adj_order_counts(2 * q + c);
+                            break;
+                        }
             }
             if (tac_list_single(point_adj_strings[2 * o + a]) && point_empty_nbrs[o] <= 1 && holds) {
                 w += 24 * string_size[en];
