@@ -30,8 +30,10 @@ struct front_buffer {
 
     void add(int p, int v)
     {
-        if (n == TAC_CANDIDATES)
+        if (n == TAC_CANDIDATES) {
+            tac_cand_overflow = true;
             return;
+        }
         pt[n] = static_cast<int16_t>(p);
         val[n] = v;
         n++;
@@ -144,11 +146,15 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
     int p = ls.p;
     int ep = point_empty_nbrs[p];
     int after_start = lc.L + ls.n - 1;
-    cell_list attackers = adj_ordered(2 * p + lc.a);
+    cell_list attackers = point_adj_strings[2 * p + lc.a];
     cell_list defenders = point_adj_strings[2 * p + lc.c];
     bool only_one = tac_list_single(attackers);
     bool first_crowded = true;
     int kept = 0;
+    // The walk is order-free but for the points two or more attackers offer in turn
+    // and the runs' kept minimum, which from the third run on depends on the first two.
+    int offering = 0;
+    int runs = 0;
     for (uint16_t ac = attackers; ac != EOL; ac = list_next[ac]) {
         uint16_t as = list_value[ac];
         int m = string_libcount[as];
@@ -162,13 +168,15 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                     if (list_value[tc] != lc.sg && string_libcount[list_value[tc]] == 2)
                         ls.val += 16;
             }
-            if (m == 3)
+            if (m == 3) {
+                offering++;
                 for (uint16_t zc = string_libs[as]; zc != EOL; zc = list_next[zc]) {
                     int z = list_value[zc];
                     int cz = point_color_nbrs[2 * z + lc.c];
                     if (z != p && (point_empty_nbrs[z] > 0 || cz > 0))
                         front.add(z, 8 * (cz + point_empty_nbrs[z]));
                 }
+            }
         }
         if (m == 2 && only_one && ep == 1) {
             int u = tac_only_empty_nbr(p);
@@ -177,7 +185,8 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
         }
         if (m == 2 && only_one && ep == 0) {
             int o = tac_other_liberty(as, p);
-            cell_list at_o = adj_ordered(2 * o + lc.a);
+            // o is a liberty of as, which the walk passes over.
+            cell_list at_o = adj_ordered(2 * o + lc.a, 3);
             if (point_color_nbrs[2 * o + lc.c] == 0 && point_empty_nbrs[o] == 0 && list_length(at_o) >= 2)
                 for (uint16_t bc = at_o; bc != EOL; bc = list_next[bc]) {
                     uint16_t b = list_value[bc];
@@ -246,13 +255,17 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                         summed = true;
                     }
                 }
-                if (!summed)
+                if (!summed) {
                     weigh_run(lc, ls, as, o, kept);
+                    runs++;
+                }
             }
         }
         if (m == 2 || m == 3)
             ls.val += 10 - 3 * m;
     }
+    if (offering >= 2 || runs >= 3)
+        adj_order_counts(2 * p + lc.a);
 }
 
 // Step 5: the defender strings at p.
