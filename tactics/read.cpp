@@ -305,11 +305,16 @@ int memo_pair(const memo_words& w)
 int memo_find(const memo_words& w)
 {
     int pair = memo_pair(w);
+    bool asked = false;
     for (int slot : {pair, pair + 1})
-        if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(tac_memo_dep_start[slot]) &&
-            orders_hold(tac_memo_dep_start[slot] + 1 + static_cast<uint64_t>(tac_memo_dep_count[slot]),
-                        tac_memo_check_count[slot]))
-            return slot;
+        if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(tac_memo_dep_start[slot])) {
+            if (orders_hold(tac_memo_dep_start[slot] + 1 + static_cast<uint64_t>(tac_memo_dep_count[slot]),
+                            tac_memo_check_count[slot]))
+                return slot;
+            asked = true;
+        }
+    if (asked)
+        tac_memo_order_misses++;
     return -1;
 }
 
@@ -393,6 +398,7 @@ void tac_memo_clear()
 {
     tac_memo_key.fill(0);
     tac_memo_hits = 0;
+    tac_memo_order_misses = 0;
 }
 
 void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,

@@ -97,8 +97,11 @@ inline constinit uint64_t tac_memo_written = 0;                             // r
 // Off: every read searches. Reads answered from the memo, since the last tac_memo_clear.
 inline constinit bool tac_memo_on = true;
 inline constinit int64_t tac_memo_hits = 0;
+// Reads asked again whose stored answer did not hold because a list order it depended
+// on had changed, since the last tac_memo_clear.
+inline constinit int64_t tac_memo_order_misses = 0;
 
-// Empties the memo and zeroes tac_memo_hits.
+// Empties the memo and zeroes tac_memo_hits and tac_memo_order_misses.
 void tac_memo_clear();
 
 // Pruning tables, by play_level: the least value of a second or later pick, how far

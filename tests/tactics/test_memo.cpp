@@ -203,6 +203,7 @@ TEST_F(MemoTest, ListOrdersTheReadDidNotLookAtKeepItsAnswer)
 
     EXPECT_EQ(read_at(o, WHITE, BLACK, 40, 400), first);
     EXPECT_EQ(tac_memo_hits, 1);
+    EXPECT_EQ(tac_memo_order_misses, 0);
     EXPECT_EQ(adj_order_hash, counted_order_hash());
 }
 
@@ -226,6 +227,7 @@ TEST_F(MemoTest, ANewOrderOfAListTheReadWalkedIsReadAfresh)
     std::vector<step> fresh = run(false);
     std::vector<step> memo = run(true);
     EXPECT_EQ(tac_memo_hits, 0);
+    EXPECT_EQ(tac_memo_order_misses, 1);
     ASSERT_EQ(memo.size(), fresh.size());
     for (size_t i = 0; i < fresh.size(); i++) {
         EXPECT_TRUE(memo[i].read == fresh[i].read) << "read " << i;
