@@ -323,8 +323,9 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         bool trap = lce == 1;
         int gain = 0;
         bool other_in_atari = false;
-        // q is a liberty of en, which the walks below pass over.
-        cell_list attackers = adj_ordered(2 * q + a, 3);
+        // q is a liberty of en, which the walks below pass over; they are order-free but
+        // for the points two attackers offer in turn and the registrations.
+        cell_list attackers = point_adj_strings[2 * q + a];
         bool scanned = lce >= 2 && list_length(attackers) >= 2;
         if (scanned) {
             pass = false;
@@ -379,16 +380,20 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                 if (point_empty_nbrs[u] >= 2 && !sg_libs.contains(u))
                     tac_cand_add(count, u, w - 10);
             }
+            int offering = 0;
             for (uint16_t sc = attackers; sc != EOL && w > 10; sc = list_next[sc]) {
                 uint16_t s = list_value[sc];
                 if (s == en || string_libcount[s] != 2)
                     continue;
+                offering++;
                 for (uint16_t zc = string_libs[s]; zc != EOL; zc = list_next[zc]) {
                     int z = list_value[zc];
                     if (z != q && (point_empty_nbrs[z] > 0 || point_color_nbrs[2 * z + c] > 0))
                         tac_cand_add(count, z, w);
                 }
             }
+            if (offering >= 2)
+                adj_order_counts(2 * q + a);
         } else if (eq >= 2 || lce == 1) {
             deferred.add(q, w);
         } else {
@@ -417,7 +422,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             }
             if (aq > 0 && eq + reach.size() <= 2)
                 mode = 2;
-            for (uint16_t sc = attackers; sc != EOL; sc = list_next[sc]) {
+            for (uint16_t sc = tac_registering_walk(2 * q + a, id, 3); sc != EOL; sc = list_next[sc]) {
                 uint16_t s = list_value[sc];
                 if (s == en)
                     continue;
