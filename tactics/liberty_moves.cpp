@@ -276,8 +276,14 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     int ap = point_color_nbrs[2 * p + lc.a];
     int u = ep == 1 ? tac_only_empty_nbr(p) : NOSQUARE;
     cell_list attackers = point_adj_strings[2 * p + lc.a];
-    cell_list defenders = adj_ordered(2 * p + lc.c);
+    cell_list defenders = point_adj_strings[2 * p + lc.c];
     int ndef = list_length(defenders);
+    // The walk is order-free but for the count of new other liberties among three or
+    // more two-liberty friends, a value taken while the sum is running, and the halved
+    // shares of the reach when two or more friends take them.
+    int two_libs = 0;
+    bool running_value = false;
+    int halved = 0;
     bool flag_f = attackers == EOL && ep == 1 && point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0;
     for (uint16_t ac = attackers; ac != EOL; ac = list_next[ac])
         if (ep + string_libcount[list_value[ac]] > 2)
@@ -295,6 +301,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
         if (ndef >= 2 && flag_f && lt == 2) {
+            two_libs++;
             int o = tac_other_liberty(t, p);
             if (o != prev_o && point_color_nbrs[2 * o + lc.a] == 0 && point_empty_nbrs[o] == 0)
                 ls.val += 32;
@@ -314,8 +321,10 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         if (lt == 1) {
             ls.val += 32;
             lc.friend_in_atari_met = true;
-            if (lc.ko_owner == lc.c && string_size[t] == 1 && ep == 1 && ap == 0)
+            if (lc.ko_owner == lc.c && string_size[t] == 1 && ep == 1 && ap == 0) {
                 front.add(u, ls.val);
+                running_value = true;
+            }
         }
         if (lc.L == 2 && lt == 2 && (ep >= 2 || (ap > 0 && ep >= 1)))
             ls.val += 48;
@@ -329,7 +338,12 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             list_insert_sorted(t, lc.friends);
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
-            ls.f += poor_test(poor_swapped, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL ? k : k / 2;
+            if (poor_test(poor_swapped, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL) {
+                ls.f += k;
+            } else {
+                ls.f += k / 2;
+                halved++;
+            }
         } else if (lc.L == 2 && lt == 2 && ndef == 2) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
@@ -343,6 +357,8 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             ls.f += k;
         }
     }
+    if (two_libs >= 3 || (running_value && ndef >= 2) || halved >= 2)
+        adj_order_counts(2 * p + lc.c);
 }
 
 // Step 6: the empty neighbours of p.
