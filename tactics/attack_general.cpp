@@ -636,17 +636,27 @@ void save_weak(const attack_context& ac, uint16_t e, int th)
         for (uint16_t sc = point_adj_strings[2 * m + ac.a]; sc != EOL; sc = list_next[sc])
             if (list_value[sc] != e)
                 g += libs.add_list(string_libs[list_value[sc]]);
-        for (uint16_t dc = adj_ordered(2 * m + ac.c); dc != EOL; dc = list_next[dc]) {
+        // g only grows here: a two-liberty friend's share follows the order only when g
+        // starts at zero or less and a friend in atari may raise it before or after.
+        bool first_positive = g > 0;
+        bool ataris = false;
+        bool twos = false;
+        for (uint16_t dc = point_adj_strings[2 * m + ac.c]; dc != EOL; dc = list_next[dc]) {
             uint16_t d = list_value[dc];
             if (string_libcount[d] == 1) {
+                ataris = true;
                 g += string_size[d];
                 for (uint16_t xc = string_enemies[d]; xc != EOL; xc = list_next[xc])
                     if (list_value[xc] != e)
                         g += libs.add_list(string_libs[list_value[xc]]);
-            } else if (string_libcount[d] == 2 && g > 0) {
-                g += 2;
+            } else if (string_libcount[d] == 2) {
+                twos = true;
+                if (g > 0)
+                    g += 2;
             }
         }
+        if (!first_positive && ataris && twos)
+            adj_order_counts(2 * m + ac.c);
         int v = base + (g + 2 * (point_color_nbrs[2 * m + ac.c] > 0 ? 1 : 0)) * 8;
         if ((g < 1 && base <= 96) || !any_open)
             v -= base;

@@ -207,7 +207,8 @@ void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int l
             int b = bad_liberty_test(l, c, ko_owner);
             if (b == TAC_POINT_FINE)
                 continue;
-            for (uint16_t fc = adj_ordered(2 * l + c); fc != EOL && !full; fc = list_next[fc]) {
+            // l is a liberty of sg, which the walk passes over.
+            for (uint16_t fc = adj_ordered(2 * l + c, 3); fc != EOL && !full; fc = list_next[fc]) {
                 uint16_t f = list_value[fc];
                 if (f == sg)
                     continue;
