@@ -11,6 +11,7 @@
 // gets four fifths of what the node has left, and every remaining move at the first
 // two depths gets at least a fifth of the caller's budget.
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #ifdef VELM_TAC_MEMO_VERIFY
 #include <cstdio>
@@ -209,40 +210,52 @@ int ring_get(uint64_t at)
     return tac_memo_points[at & (TAC_MEMO_RING - 1)];
 }
 
+// Marks a ring entry of orders_hold that gives only the order of some of the list's
+// strings among themselves.
+constexpr int ORDER_AMONG = 0x100;
+
 // The point_adj_strings lists whose order at the read's start the read depended on, as
 // ring entries (list, length, values) from tac_memo_written on; returns how many
 // entries. Those are the lists a walk took in order, and the lists the read took some
-// of the first strings out of without settling them: two or more strings it did not
-// take out keep their first order behind the ones it put back. A list the read only
-// added strings to and took them out again ends in the order it began with.
+// of the first strings out of without settling them: the two or more strings it did
+// not take out keep their order among themselves behind the ones it put back, and that
+// order is all the entry gives (ORDER_AMONG). A list the read only added strings to
+// and took them out again ends in the order it began with.
 int put_read_orders()
 {
     int entries = 0;
     for (int i = 0; i < adj_record_count; i++) {
         uint8_t flags = adj_record_flags[i];
-        if (!(flags & ADJ_WALKED) && ((flags & ADJ_SETTLED) || adj_record_taken[i] == 0))
+        uint8_t taken = adj_record_taken[i];
+        if (!(flags & ADJ_WALKED) && ((flags & ADJ_SETTLED) || taken == 0))
             continue;
         int n = adj_record_len[i];
+        if (flags & ADJ_WALKED)
+            taken = 0;
+        int kept = n - std::popcount(taken);
         ring_put(adj_record_list[i]);
-        ring_put(n);
+        ring_put(kept | (taken != 0 ? ORDER_AMONG : 0));
         for (int k = 0; k < n; k++)
-            ring_put(adj_record_values[i][k]);
-        entries += 2 + n;
+            if (!(taken & 1 << k))
+                ring_put(adj_record_values[i][k]);
+        entries += 2 + kept;
     }
     return entries;
 }
 
 // The point_adj_strings lists a read left in another order than it found them, and
-// every list it settled (whatever order such a list had before, the read leaves it in
-// this one), as ring entries (list, length, values) from tac_memo_written on; returns
-// how many entries.
+// every list whose first order it does not check in full, a settled one or one checked
+// ORDER_AMONG (whatever order such a list had before, the read leaves it in this one),
+// as ring entries (list, length, values) from tac_memo_written on; returns how many
+// entries.
 int put_changed_orders()
 {
     int entries = 0;
     for (int i = 0; i < adj_record_count; i++) {
         int list = adj_record_list[i];
         int n = adj_record_len[i];
-        bool same = !(adj_record_flags[i] & ADJ_SETTLED);
+        uint8_t flags = adj_record_flags[i];
+        bool same = (flags & ADJ_WALKED) || (!(flags & ADJ_SETTLED) && adj_record_taken[i] == 0);
         int k = 0;
         for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c], k++)
             if (k >= n || list_value[c] != adj_record_values[i][k])
@@ -259,7 +272,8 @@ int put_changed_orders()
     return entries;
 }
 
-// 1 when every list of the entries from at on holds the stored order.
+// 1 when every list of the entries from at on holds the stored order (or, for an
+// ORDER_AMONG entry, holds the stored strings in that order among others).
 bool orders_hold(uint64_t at, int entries)
 {
     uint64_t end = at + static_cast<uint64_t>(entries);
@@ -267,10 +281,28 @@ bool orders_hold(uint64_t at, int entries)
         int list = ring_get(at);
         int n = ring_get(at + 1);
         at += 2;
-        uint16_t c = point_adj_strings[list];
-        for (int k = 0; k < n; k++, c = list_next[c])
-            if (c == EOL || list_value[c] != ring_get(at + static_cast<uint64_t>(k)))
+        if (n & ORDER_AMONG) {
+            n &= ~ORDER_AMONG;
+            int k = 0;
+            for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c]) {
+                int v = list_value[c];
+                bool stored = false;
+                for (int j = 0; j < n; j++)
+                    stored |= ring_get(at + static_cast<uint64_t>(j)) == v;
+                if (!stored)
+                    continue;
+                if (ring_get(at + static_cast<uint64_t>(k)) != v)
+                    return false;
+                k++;
+            }
+            if (k != n)
                 return false;
+        } else {
+            uint16_t c = point_adj_strings[list];
+            for (int k = 0; k < n; k++, c = list_next[c])
+                if (c == EOL || list_value[c] != ring_get(at + static_cast<uint64_t>(k)))
+                    return false;
+        }
         at += static_cast<uint64_t>(n);
     }
     return true;

@@ -3,6 +3,7 @@
 // makes it read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -249,7 +250,8 @@ struct game_reads {
 // A seeded game on the game path, then twice over for every string: read with each
 // colour first and ko owner, and read after each colour's move at each of its
 // liberties, each registered under the string's id afresh each time over.
-game_reads read_game(unsigned seed, int size, int moves, int level)
+// A seeded game of random moves on the game path.
+void play_seeded_game(unsigned seed, int size, int moves, int level)
 {
     std::mt19937 rng(seed);
     new_game(size, 325, 1, 1000);
@@ -264,6 +266,11 @@ game_reads read_game(unsigned seed, int size, int moves, int level)
         else
             take_back_move();
     }
+}
+
+game_reads read_game(unsigned seed, int size, int moves, int level)
+{
+    play_seeded_game(seed, size, moves, level);
     game_reads g;
     auto note = [&](int answer, int16_t out, int32_t counter, uint16_t id) {
         g.reads.push_back({answer, out, tac_nodes, node_counter - counter, ab::list_values(result_points[id])});
@@ -315,6 +322,52 @@ TEST_F(MemoTest, StoredAnswersEqualFreshReads)
         for (size_t i = 0; i < fresh.reads.size(); i++)
             ASSERT_TRUE(memo.reads[i] == fresh.reads[i]) << "read " << i;
         EXPECT_TRUE(memo.orders == fresh.orders);
+    }
+}
+
+// Every string of a seeded game read, then read again after the strings at each empty
+// point were put in a random order: the second read, answered from the memo or not,
+// gives and leaves what it gives and leaves with the memo off.
+TEST_F(MemoTest, StoredAnswersHoldUnderShuffledListOrders)
+{
+    struct result {
+        corner_read read;
+        std::vector<std::vector<uint16_t>> orders; // after the second read
+        bool operator==(const result&) const = default;
+    };
+    auto run = [](bool memo, unsigned seed, int size, int moves) {
+        tac_memo_on = memo;
+        tac_memo_clear();
+        play_seeded_game(seed, size, moves, 5);
+        std::mt19937 rng(seed);
+        std::vector<result> out;
+        for (uint16_t s : tf::live_strings()) {
+            int p = move_point[string_first_stone[s]];
+            for (int side = BLACK; side <= WHITE; side++) {
+                read_at(p, side, TAC_KO_NOBODY, 20, 150);
+                for (int list = 0; list < 2 * num_points; list++) {
+                    std::vector<uint16_t> v = ab::list_values(point_adj_strings[list]);
+                    std::shuffle(v.begin(), v.end(), rng);
+                    size_t k = 0;
+                    for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+                        list_value[c] = v[k++];
+                }
+                adj_order_hash = counted_order_hash();
+                corner_read again = read_at(p, side, TAC_KO_NOBODY, 20, 150);
+                EXPECT_EQ(adj_order_hash, counted_order_hash());
+                out.push_back({again, adj_orders()});
+            }
+        }
+        return out;
+    };
+    for (unsigned seed : {41u, 42u, 43u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::vector<result> fresh = run(false, seed, 19, 220);
+        std::vector<result> memo = run(true, seed, 19, 220);
+        EXPECT_GT(tac_memo_hits, 0);
+        ASSERT_EQ(memo.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); i++)
+            ASSERT_TRUE(memo[i] == fresh[i]) << "read " << i;
     }
 }
 
