@@ -90,8 +90,8 @@ inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_nodes{};      // t
 inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_steps{};      // what the read added to node_counter
 inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_dep_start{}; // ring position of its entries
 inline constinit std::array<int16_t, TAC_MEMO_SLOTS> tac_memo_dep_count{};  // points it registered
-inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_order_count{}; // ring entries after those: orders it left
 inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_check_count{}; // ring entries after them: orders it read
+inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_order_count{}; // ring entries after those: orders it left
 inline constinit std::array<int16_t, TAC_MEMO_RING> tac_memo_points{};
 inline constinit uint64_t tac_memo_written = 0;                             // ring entries ever written
 // Off: every read searches. Reads answered from the memo, since the last tac_memo_clear.
@@ -252,11 +252,13 @@ inline cell_list tac_registering_walk(int list, uint16_t id, int at_least = 2)
     return id == NOSTRING ? point_adj_strings[list] : adj_ordered(list, at_least);
 }
 
+// Set when a full candidate list (or the liberty moves' front buffer) dropped an entry:
+// which one follows the order they came in. tac_read clears it when it begins a read.
+inline constinit bool tac_cand_overflow = false;
+
 // Appends (pt, val) at slot count of the candidate list and advances count. When the
 // list is full the lowest candidate is dropped: the new one takes its slot when it is
 // higher, else the new one is dropped.
-inline constinit bool tac_cand_overflow = false; // a full candidate list dropped one since the read began
-
 inline void tac_cand_add(int& count, int pt, int val)
 {
     if (count < TAC_CANDIDATES) {
