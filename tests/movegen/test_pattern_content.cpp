@@ -1250,6 +1250,20 @@ const fit_case more_board_cases[] = {
         . O . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)", "second-third-knight-pushed-low", 178, false},
+    {"Black's settled third-line stone still extends two points along the side", R"(
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . X . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . * . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . O . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)", "third-line-extension-from-settled-stone", 184, true},
     {"Black takes the base of White's stone that may still make eyes", R"(
         . . . . . . . . . . . . .
         . . . . . . . . . . . . .
