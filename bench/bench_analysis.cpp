@@ -32,6 +32,7 @@ void BM_eval_after_move(benchmark::State& state)
     int color = BLACK;
     int64_t evaluations = 0;
     tac_memo_hits = 0;
+    tac_memo_order_misses = 0;
     race_memo_hits = 0;
     race_part_hits = 0;
     eye_probe_hits = 0;
@@ -52,6 +53,9 @@ void BM_eval_after_move(benchmark::State& state)
     }
     state.counters["evaluations"] = benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
     state.counters["memo_hits"] = static_cast<double>(tac_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
+    // Reads asked again that missed only because a list order they read had changed.
+    state.counters["memo_order_misses"] =
+        static_cast<double>(tac_memo_order_misses) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["race_hits"] = static_cast<double>(race_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["part_hits"] = static_cast<double>(race_part_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["probe_hits"] = static_cast<double>(eye_probe_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));

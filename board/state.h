@@ -92,16 +92,26 @@ inline constinit std::array<uint64_t, MAX_MOVES> move_saved_path{}; // reading p
 // While adj_record_on, the first change of each point_adj_strings list of two or more
 // strings in a recording saves the list's values before it (entry i: list
 // adj_record_list[i], adj_record_len[i] values), so that a reader can find the orders it
-// left changed. A list holds at most
-// one string per neighbour.
+// left changed. So does the first walk that depends on the list's order (adj_ordered),
+// when the list was not changed before. A list holds at most one string per neighbour.
 inline constexpr int ADJ_LIST_MAX = 4;
 inline constinit bool adj_record_on = false;
 inline constinit uint32_t adj_record_serial = 0;
-inline constinit std::array<uint32_t, MAX_POINT_COLORS> adj_record_at{}; // adj_record_serial: the list is saved
+inline constinit std::array<uint32_t, MAX_POINT_COLORS> adj_record_at{}; // adj_record_serial: the list is met
+inline constinit std::array<int16_t, MAX_POINT_COLORS> adj_record_entry{}; // its entry; -1 when met with fewer than two
 inline constinit int32_t adj_record_count = 0;
 inline constinit std::array<int16_t, MAX_POINT_COLORS> adj_record_list{};
 inline constinit std::array<int8_t, MAX_POINT_COLORS> adj_record_len{};
 inline constinit std::array<std::array<uint16_t, ADJ_LIST_MAX>, MAX_POINT_COLORS> adj_record_values{};
+// Per entry: ADJ_WALKED, a walk's outcome depended on the order the list had then;
+// ADJ_SETTLED, all its first strings but one at most were taken out. Strings put back
+// go in front, so the list is the strings put back, in an order the moves alone fix,
+// then those never taken out, in their first order: a settled list's order from then
+// on depends on the moves only. adj_record_taken: bit k, the first string k was taken out.
+inline constexpr uint8_t ADJ_WALKED = 1;
+inline constexpr uint8_t ADJ_SETTLED = 2;
+inline constinit std::array<uint8_t, MAX_POINT_COLORS> adj_record_flags{};
+inline constinit std::array<uint8_t, MAX_POINT_COLORS> adj_record_taken{};
 
 // Other board globals.
 inline constinit int16_t ko_point = NOSQUARE;              // immediate recapture is illegal here; NOSQUARE none

@@ -2,6 +2,8 @@
 // path and the take-back: emptying a point and filling it again.
 #pragma once
 
+#include <bit>
+
 #include "board/lists.h"
 #include "board/state.h"
 
@@ -25,14 +27,81 @@ inline void adj_note(int list)
         return;
     adj_record_at[list] = adj_record_serial;
     cell_list head = point_adj_strings[list];
-    if (head == EOL || list_next[head] == EOL)
+    if (head == EOL || list_next[head] == EOL) {
+        adj_record_entry[list] = -1;
         return;
+    }
     int i = adj_record_count++;
+    adj_record_entry[list] = static_cast<int16_t>(i);
     adj_record_list[i] = static_cast<int16_t>(list);
+    adj_record_flags[i] = 0;
+    adj_record_taken[i] = 0;
     int n = 0;
     for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
         adj_record_values[i][n++] = list_value[c];
     adj_record_len[i] = static_cast<int8_t>(n);
+}
+
+// Marks a list of two or more strings as walked in order. Its order at the recording's
+// start is the saved one when the recording changed the list before, else the present
+// one; once the list is settled its order follows from the moves, so it is not marked.
+inline void adj_note_walk(int list)
+{
+    adj_note(list);
+    int i = adj_record_entry[list];
+    if (i >= 0 && !(adj_record_flags[i] & ADJ_SETTLED))
+        adj_record_flags[i] |= ADJ_WALKED;
+}
+
+// String s was taken out of a list the recording saved.
+inline void adj_note_taken(int list, uint16_t s)
+{
+    int i = adj_record_entry[list];
+    if (i < 0 || (adj_record_flags[i] & ADJ_SETTLED))
+        return;
+    int n = adj_record_len[i];
+    for (int k = 0; k < n; k++)
+        if (adj_record_values[i][k] == s) {
+            adj_record_taken[i] |= static_cast<uint8_t>(1 << k);
+            if (n - std::popcount(adj_record_taken[i]) <= 1)
+                adj_record_flags[i] |= ADJ_SETTLED;
+            return;
+        }
+}
+
+// point_adj_strings[list], for a walk whose outcome can depend on the order of the
+// strings (which one comes first or last, the order candidates are offered or points
+// registered in). A recording notes the list when it holds two or more strings, or
+// three for a walk that passes over one string it knows to be there.
+inline cell_list adj_ordered(int list, int at_least = 2)
+{
+    cell_list head = point_adj_strings[list];
+    if (adj_record_on && head != EOL) {
+        cell_list c = list_next[head];
+        if (c != EOL && (at_least <= 2 || list_next[c] != EOL))
+            adj_note_walk(list);
+    }
+    return head;
+}
+
+// A walk of point_adj_strings[list] met strings whose order decided its outcome.
+inline void adj_order_counts(int list)
+{
+    cell_list head = point_adj_strings[list];
+    if (adj_record_on && head != EOL && list_next[head] != EOL)
+        adj_note_walk(list);
+}
+
+// The adj_order_hash words of list's neighbouring pairs.
+inline uint64_t adj_list_pairs(int list)
+{
+    uint64_t h = 0;
+    cell_list c = point_adj_strings[list];
+    if (c == EOL)
+        return 0;
+    for (cell_list n = list_next[c]; n != EOL; c = n, n = list_next[n])
+        h ^= adj_pair_word(list, list_value[c], list_value[n]);
+    return h;
 }
 
 // Puts string s at the front of point_adj_strings[list], keeping adj_order_hash.
@@ -66,6 +135,8 @@ inline void adj_remove(uint16_t s, int list)
                 adj_order_hash ^= adj_pair_word(list, s, list_value[n]);
             *link = n;
             list_give_cell(c);
+            if (adj_record_on) [[unlikely]]
+                adj_note_taken(list, s);
             return;
         }
         before = c;

@@ -11,6 +11,7 @@
 // generator gives up and the defender escapes.
 #include <algorithm>
 
+#include "board/stone_links.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -145,7 +146,7 @@ bool closed_point(attack_context& ac, point_eval& pe)
     if (pe.al == 1 && ca == 0) {
         if (pe.dl > ac.liblimit && ac.nsg > 2)
             ac.escape = true;
-        for (uint16_t sc = point_adj_strings[2 * p + ac.a]; sc != EOL; sc = list_next[sc]) {
+        for (uint16_t sc = adj_ordered(2 * p + ac.a); sc != EOL; sc = list_next[sc]) {
             uint16_t s = list_value[sc];
             if (string_libcount[s] != 2)
                 continue;
@@ -170,7 +171,7 @@ bool closed_point(attack_context& ac, point_eval& pe)
                 }
             }
             if (alo >= 2) {
-                cell_list at_lo = point_adj_strings[2 * lo + ac.a];
+                cell_list at_lo = adj_ordered(2 * lo + ac.a);
                 bool crowded = list_length(at_lo) > 2;
                 for (uint16_t s2c = at_lo; s2c != EOL; s2c = list_next[s2c]) {
                     uint16_t s2 = list_value[s2c];
@@ -254,7 +255,7 @@ bool one_exit_point(attack_context& ac, point_eval& pe, const tac_point_set& u_s
             w += pe.v / 2;
         tac_cand_add(tmv_count, m, w);
     }
-    for (uint16_t sc = point_adj_strings[2 * p + ac.a]; sc != EOL; sc = list_next[sc]) {
+    for (uint16_t sc = adj_ordered(2 * p + ac.a); sc != EOL; sc = list_next[sc]) {
         uint16_t s = list_value[sc];
         if (!list_contains_sorted(s, string_enemies[ac.sg]))
             offer_captures(s, pe.v + 8, 0);
@@ -438,7 +439,8 @@ void second_order_cuts(const attack_context& ac)
                 continue;
             if (point_empty_nbrs[m] < 2 && point_color_nbrs[2 * m + ac.a] == 0)
                 continue;
-            cell_list at_m = point_adj_strings[2 * m + ac.c];
+            // m is a liberty of d: the first other string is one of two or more.
+            cell_list at_m = adj_ordered(2 * m + ac.c, 3);
             if (list_length(at_m) < 2)
                 continue;
             int v = 32 * (na - 2);
@@ -471,7 +473,7 @@ void net_point(const attack_context& ac)
     for (int o : {o1, o2})
         if (point_color_nbrs[2 * o + ac.a] > 0) {
             v += 8;
-            cell_list at = point_adj_strings[2 * o + ac.a];
+            cell_list at = adj_ordered(2 * o + ac.a);
             if (at != EOL && string_libcount[list_value[at]] > 3)
                 v += 8;
         }
@@ -634,17 +636,27 @@ void save_weak(const attack_context& ac, uint16_t e, int th)
         for (uint16_t sc = point_adj_strings[2 * m + ac.a]; sc != EOL; sc = list_next[sc])
             if (list_value[sc] != e)
                 g += libs.add_list(string_libs[list_value[sc]]);
+        // g only grows here: a two-liberty friend's share follows the order only when g
+        // starts at zero or less and a friend in atari may raise it before or after.
+        bool first_positive = g > 0;
+        bool ataris = false;
+        bool twos = false;
         for (uint16_t dc = point_adj_strings[2 * m + ac.c]; dc != EOL; dc = list_next[dc]) {
             uint16_t d = list_value[dc];
             if (string_libcount[d] == 1) {
+                ataris = true;
                 g += string_size[d];
                 for (uint16_t xc = string_enemies[d]; xc != EOL; xc = list_next[xc])
                     if (list_value[xc] != e)
                         g += libs.add_list(string_libs[list_value[xc]]);
-            } else if (string_libcount[d] == 2 && g > 0) {
-                g += 2;
+            } else if (string_libcount[d] == 2) {
+                twos = true;
+                if (g > 0)
+                    g += 2;
             }
         }
+        if (!first_positive && ataris && twos)
+            adj_order_counts(2 * m + ac.c);
         int v = base + (g + 2 * (point_color_nbrs[2 * m + ac.c] > 0 ? 1 : 0)) * 8;
         if ((g < 1 && base <= 96) || !any_open)
             v -= base;

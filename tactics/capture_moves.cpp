@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "board/stone_links.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -49,6 +50,12 @@ uint16_t first_at(int q, int color)
 {
     cell_list l = point_adj_strings[2 * q + color];
     return l == EOL ? NOSTRING : list_value[l];
+}
+
+// Whether defender t keeps two liberties or more once the enemy fills q.
+bool keeps_two(uint16_t t, int q)
+{
+    return string_libcount[t] - 1 + list_count_missing(string_libs[t], point_empty_list[q]) >= 2;
 }
 
 // An enemy in atari: the capture's value, what it frees and the approach beside it.
@@ -145,15 +152,23 @@ int tac_two_lib_enemy(uint16_t sg, uint16_t en, int& count, int c)
         bool bad = tac_list_single(defenders) &&
                    string_libcount[list_value[defenders]] + point_empty_nbrs[q] <= 2;
         int v = 0;
+        bool twos = false;
+        bool threes = false;
         for (uint16_t ac = point_adj_strings[2 * q + a]; ac != EOL; ac = list_next[ac]) {
             uint16_t s = list_value[ac];
             if (s == en)
                 continue;
-            if (string_libcount[s] == 2)
+            if (string_libcount[s] == 2) {
                 v = 96;
-            else if (string_libcount[s] == 3)
+                twos = true;
+            } else if (string_libcount[s] == 3) {
                 v = 64;
+                threes = true;
+            }
         }
+        // The last of a two-liberty and a three-liberty attacker gives the value.
+        if (twos && threes)
+            adj_order_counts(2 * q + a);
         if (bad)
             continue;
         if (shared)
@@ -264,8 +279,14 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             bool holds = eq > 1;
             if (!holds && cq > 0) {
                 uint16_t t = first_at(q, c);
-                holds = t != NOSTRING &&
-                        string_libcount[t] - 1 + list_count_missing(string_libs[t], point_empty_list[q]) >= 2;
+                holds = t != NOSTRING && keeps_two(t, q);
+                // The first string decides: the order counts when the others differ.
+                if (adj_record_on && t != NOSTRING)
+                    for (uint16_t dc = list_next[point_adj_strings[2 * q + c]]; dc != EOL; dc = list_next[dc])
+                        if (keeps_two(list_value[dc], q) != holds) {
+                            adj_order_counts(2 * q + c);
+                            break;
+                        }
             }
             if (tac_list_single(point_adj_strings[2 * o + a]) && point_empty_nbrs[o] <= 1 && holds) {
                 w += 24 * string_size[en];
@@ -302,6 +323,8 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         bool trap = lce == 1;
         int gain = 0;
         bool other_in_atari = false;
+        // q is a liberty of en, which the walks below pass over; they are order-free but
+        // for the points two attackers offer in turn and the registrations.
         cell_list attackers = point_adj_strings[2 * q + a];
         bool scanned = lce >= 2 && list_length(attackers) >= 2;
         if (scanned) {
@@ -357,23 +380,27 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                 if (point_empty_nbrs[u] >= 2 && !sg_libs.contains(u))
                     tac_cand_add(count, u, w - 10);
             }
+            int offering = 0;
             for (uint16_t sc = attackers; sc != EOL && w > 10; sc = list_next[sc]) {
                 uint16_t s = list_value[sc];
                 if (s == en || string_libcount[s] != 2)
                     continue;
+                offering++;
                 for (uint16_t zc = string_libs[s]; zc != EOL; zc = list_next[zc]) {
                     int z = list_value[zc];
                     if (z != q && (point_empty_nbrs[z] > 0 || point_color_nbrs[2 * z + c] > 0))
                         tac_cand_add(count, z, w);
                 }
             }
+            if (offering >= 2)
+                adj_order_counts(2 * q + a);
         } else if (eq >= 2 || lce == 1) {
             deferred.add(q, w);
         } else {
             int r = eq + 1 - (eq == 0 && shared ? 1 : 0);
             int mode = 0;
             tac_point_set reach;
-            for (uint16_t dc = point_adj_strings[2 * q + c]; dc != EOL; dc = list_next[dc]) {
+            for (uint16_t dc = tac_registering_walk(2 * q + c, id); dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
                 reach.add_list(string_libs[d]);
                 if (d == sg || d == f)
@@ -395,7 +422,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             }
             if (aq > 0 && eq + reach.size() <= 2)
                 mode = 2;
-            for (uint16_t sc = attackers; sc != EOL; sc = list_next[sc]) {
+            for (uint16_t sc = tac_registering_walk(2 * q + a, id, 3); sc != EOL; sc = list_next[sc]) {
                 uint16_t s = list_value[sc];
                 if (s == en)
                     continue;
@@ -410,7 +437,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             if (mode == 0) {
                 deferred.add(q, w);
             } else {
-                for (uint16_t dc = point_adj_strings[2 * q + c]; dc != EOL; dc = list_next[dc])
+                for (uint16_t dc = adj_ordered(2 * q + c); dc != EOL; dc = list_next[dc])
                     for (uint16_t zc = string_libs[list_value[dc]]; zc != EOL; zc = list_next[zc]) {
                         int z = list_value[zc];
                         if (z != q && list_length(point_adj_strings[2 * z + c]) >= 2)

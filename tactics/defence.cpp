@@ -2,6 +2,7 @@
 // attacker's last move put in atari, and the target in atari, are answered by moves
 // pushed straight on the move stack; otherwise the counter-attacks and the liberty
 // moves fill the candidate list for pruning.
+#include "board/stone_links.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -206,7 +207,8 @@ void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int l
             int b = bad_liberty_test(l, c, ko_owner);
             if (b == TAC_POINT_FINE)
                 continue;
-            for (uint16_t fc = point_adj_strings[2 * l + c]; fc != EOL && !full; fc = list_next[fc]) {
+            // l is a liberty of sg, which the walk passes over.
+            for (uint16_t fc = adj_ordered(2 * l + c, 3); fc != EOL && !full; fc = list_next[fc]) {
                 uint16_t f = list_value[fc];
                 if (f == sg)
                     continue;

@@ -8,6 +8,7 @@
 // work once the estimate is known to exceed the limit.
 #include <algorithm>
 
+#include "board/stone_links.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -39,7 +40,8 @@ liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, const tac_point_set&
     cell_list libs = string_libs[s];
     int ep = point_empty_nbrs[p];
     bool enemy_stone = point_color_nbrs[2 * p + 1 - c] > 0;
-    cell_list friends = point_adj_strings[2 * p + c];
+    // The strings other than s are registered in list order.
+    cell_list friends = tac_registering_walk(2 * p + c, id, 3);
     if (tac_list_single(friends)) {
         lg.gain = ep - lib_set.count_in(point_empty_list[p]) - 1;
         return lg;
@@ -165,7 +167,7 @@ int eff_liberties(uint16_t s, int limit, uint16_t id, int& second)
             bool closed_by_enemies = false;
             if (ep == 0 && !lg.unsafe) {
                 int k = 0;
-                for (uint16_t e = point_adj_strings[2 * p + 1 - c]; e != EOL; e = list_next[e]) {
+                for (uint16_t e = tac_registering_walk(2 * p + 1 - c, id); e != EOL; e = list_next[e]) {
                     k += string_libcount[list_value[e]] - 1;
                     tac_register_string(list_value[e], id);
                 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 
+#include "board/stone_links.h"
 #include "tactics/tactics.h"
 
 namespace {
@@ -29,8 +30,10 @@ struct front_buffer {
 
     void add(int p, int v)
     {
-        if (n == TAC_CANDIDATES)
+        if (n == TAC_CANDIDATES) {
+            tac_cand_overflow = true;
             return;
+        }
         pt[n] = static_cast<int16_t>(p);
         val[n] = v;
         n++;
@@ -148,6 +151,10 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
     bool only_one = tac_list_single(attackers);
     bool first_crowded = true;
     int kept = 0;
+    // The walk is order-free but for the points two or more attackers offer in turn
+    // and the runs' kept minimum, which from the third run on depends on the first two.
+    int offering = 0;
+    int runs = 0;
     for (uint16_t ac = attackers; ac != EOL; ac = list_next[ac]) {
         uint16_t as = list_value[ac];
         int m = string_libcount[as];
@@ -161,13 +168,15 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                     if (list_value[tc] != lc.sg && string_libcount[list_value[tc]] == 2)
                         ls.val += 16;
             }
-            if (m == 3)
+            if (m == 3) {
+                offering++;
                 for (uint16_t zc = string_libs[as]; zc != EOL; zc = list_next[zc]) {
                     int z = list_value[zc];
                     int cz = point_color_nbrs[2 * z + lc.c];
                     if (z != p && (point_empty_nbrs[z] > 0 || cz > 0))
                         front.add(z, 8 * (cz + point_empty_nbrs[z]));
                 }
+            }
         }
         if (m == 2 && only_one && ep == 1) {
             int u = tac_only_empty_nbr(p);
@@ -176,7 +185,8 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
         }
         if (m == 2 && only_one && ep == 0) {
             int o = tac_other_liberty(as, p);
-            cell_list at_o = point_adj_strings[2 * o + lc.a];
+            // o is a liberty of as, which the walk passes over.
+            cell_list at_o = adj_ordered(2 * o + lc.a, 3);
             if (point_color_nbrs[2 * o + lc.c] == 0 && point_empty_nbrs[o] == 0 && list_length(at_o) >= 2)
                 for (uint16_t bc = at_o; bc != EOL; bc = list_next[bc]) {
                     uint16_t b = list_value[bc];
@@ -245,13 +255,17 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                         summed = true;
                     }
                 }
-                if (!summed)
+                if (!summed) {
                     weigh_run(lc, ls, as, o, kept);
+                    runs++;
+                }
             }
         }
         if (m == 2 || m == 3)
             ls.val += 10 - 3 * m;
     }
+    if (offering >= 2 || runs >= 3)
+        adj_order_counts(2 * p + lc.a);
 }
 
 // Step 5: the defender strings at p.
@@ -264,6 +278,12 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     cell_list attackers = point_adj_strings[2 * p + lc.a];
     cell_list defenders = point_adj_strings[2 * p + lc.c];
     int ndef = list_length(defenders);
+    // The walk is order-free but for the count of new other liberties among three or
+    // more two-liberty friends, a value taken while the sum is running, and the halved
+    // shares of the reach when two or more friends take them.
+    int two_libs = 0;
+    bool running_value = false;
+    int halved = 0;
     bool flag_f = attackers == EOL && ep == 1 && point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0;
     for (uint16_t ac = attackers; ac != EOL; ac = list_next[ac])
         if (ep + string_libcount[list_value[ac]] > 2)
@@ -281,6 +301,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
         if (ndef >= 2 && flag_f && lt == 2) {
+            two_libs++;
             int o = tac_other_liberty(t, p);
             if (o != prev_o && point_color_nbrs[2 * o + lc.a] == 0 && point_empty_nbrs[o] == 0)
                 ls.val += 32;
@@ -300,8 +321,10 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         if (lt == 1) {
             ls.val += 32;
             lc.friend_in_atari_met = true;
-            if (lc.ko_owner == lc.c && string_size[t] == 1 && ep == 1 && ap == 0)
+            if (lc.ko_owner == lc.c && string_size[t] == 1 && ep == 1 && ap == 0) {
                 front.add(u, ls.val);
+                running_value = true;
+            }
         }
         if (lc.L == 2 && lt == 2 && (ep >= 2 || (ap > 0 && ep >= 1)))
             ls.val += 48;
@@ -315,7 +338,12 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             list_insert_sorted(t, lc.friends);
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
-            ls.f += poor_test(poor_swapped, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL ? k : k / 2;
+            if (poor_test(poor_swapped, swapped_owner(lc.ko_owner)) == TAC_POINT_KO_FILL) {
+                ls.f += k;
+            } else {
+                ls.f += k / 2;
+                halved++;
+            }
         } else if (lc.L == 2 && lt == 2 && ndef == 2) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
@@ -329,6 +357,8 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             ls.f += k;
         }
     }
+    if (two_libs >= 3 || (running_value && ndef >= 2) || halved >= 2)
+        adj_order_counts(2 * p + lc.c);
 }
 
 // Step 6: the empty neighbours of p.
@@ -391,7 +421,7 @@ void save_neighbours(const liberty_context& lc, int p, int& count)
     int ap = point_color_nbrs[2 * p + lc.a];
     if (!((ap == 0 && ep < 2) || (ap == 1 && lone_attacker_libs(p, lc.a) < 3 && ep < 2)))
         return;
-    for (uint16_t tc = point_adj_strings[2 * p + lc.c]; tc != EOL; tc = list_next[tc]) {
+    for (uint16_t tc = adj_ordered(2 * p + lc.c); tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         if (t == lc.sg || string_libcount[t] != 1)
             continue;
@@ -426,7 +456,7 @@ void second_line_points(const liberty_context& lc, int p, int& count)
         int q = list_value[qc];
         if (is_lib(lc, q))
             continue;
-        for (uint16_t ac = point_adj_strings[2 * q + lc.a]; ac != EOL; ac = list_next[ac])
+        for (uint16_t ac = adj_ordered(2 * q + lc.a); ac != EOL; ac = list_next[ac])
             if (string_libcount[list_value[ac]] == 1) {
                 tac_cand_add(count, q, 32 * string_size[list_value[ac]] + 16);
                 break;

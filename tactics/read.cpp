@@ -11,8 +11,14 @@
 // gets four fifths of what the node has left, and every remaining move at the first
 // two depths gets at least a fifth of the caller's budget.
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#ifdef VELM_TAC_MEMO_VERIFY
+#include <cstdio>
+#include <vector>
+#endif
 
+#include "board/stone_links.h"
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
 
@@ -179,7 +185,7 @@ memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, in
                      static_cast<uint64_t>(static_cast<uint32_t>(liblimit)) << 32;
     uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level));
     memo_words w{0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL};
-    for (uint64_t v : {board_state_key, read_path_hash, adj_order_hash, args, state, level}) {
+    for (uint64_t v : {board_state_key, read_path_hash, args, state, level}) {
         w.key = hash_mix(w.key, v);
         w.args = hash_mix(w.args ^ 0xA4093822299F31D0ULL, v);
     }
@@ -204,31 +210,106 @@ int ring_get(uint64_t at)
     return tac_memo_points[at & (TAC_MEMO_RING - 1)];
 }
 
-// The point_adj_strings lists a read left in another order than it found them, as ring
-// entries (list, length, values) from tac_memo_written on; returns how many entries.
+// Marks a ring entry of orders_hold that gives only the order of some of the list's
+// strings among themselves.
+constexpr int ORDER_AMONG = 0x100;
+
+// The point_adj_strings lists whose order at the read's start the read depended on, as
+// ring entries (list, length, values) from tac_memo_written on; returns how many
+// entries. Those are the lists a walk took in order, and the lists the read took some
+// of the first strings out of without settling them: the two or more strings it did
+// not take out keep their order among themselves behind the ones it put back, and that
+// order is all the entry gives (ORDER_AMONG). A list the read only added strings to
+// and took them out again ends in the order it began with.
+int put_read_orders()
+{
+    int entries = 0;
+    for (int i = 0; i < adj_record_count; i++) {
+        uint8_t flags = adj_record_flags[i];
+        uint8_t taken = adj_record_taken[i];
+        if (!(flags & ADJ_WALKED) && ((flags & ADJ_SETTLED) || taken == 0))
+            continue;
+        int n = adj_record_len[i];
+        if (flags & ADJ_WALKED)
+            taken = 0;
+        int kept = n - std::popcount(taken);
+        ring_put(adj_record_list[i]);
+        ring_put(kept | (taken != 0 ? ORDER_AMONG : 0));
+        for (int k = 0; k < n; k++)
+            if (!(taken & 1 << k))
+                ring_put(adj_record_values[i][k]);
+        entries += 2 + kept;
+    }
+    return entries;
+}
+
+// The point_adj_strings lists a read left in another order than it found them, and
+// every list whose first order it does not check in full, a settled one or one checked
+// ORDER_AMONG (whatever order such a list had before, the read leaves it in this one),
+// as ring entries (list, length, values) from tac_memo_written on; returns how many
+// entries.
 int put_changed_orders()
 {
     int entries = 0;
     for (int i = 0; i < adj_record_count; i++) {
         int list = adj_record_list[i];
         int n = adj_record_len[i];
-        bool same = true;
+        uint8_t flags = adj_record_flags[i];
+        bool same = (flags & ADJ_WALKED) || (!(flags & ADJ_SETTLED) && adj_record_taken[i] == 0);
         int k = 0;
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], k++)
+        for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c], k++)
             if (k >= n || list_value[c] != adj_record_values[i][k])
                 same = false;
-        if (same && k == n)
+        if (same)
             continue;
+        // The read leaves the list with the strings it found there.
         ring_put(list);
-        ring_put(k);
+        ring_put(n);
         for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
             ring_put(list_value[c]);
-        entries += 2 + k;
+        entries += 2 + n;
     }
     return entries;
 }
 
-// Puts the stored orders back: each list holds the same strings as when it was stored.
+// 1 when every list of the entries from at on holds the stored order (or, for an
+// ORDER_AMONG entry, holds the stored strings in that order among others).
+bool orders_hold(uint64_t at, int entries)
+{
+    uint64_t end = at + static_cast<uint64_t>(entries);
+    while (at < end) {
+        int list = ring_get(at);
+        int n = ring_get(at + 1);
+        at += 2;
+        if (n & ORDER_AMONG) {
+            n &= ~ORDER_AMONG;
+            int k = 0;
+            for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c]) {
+                int v = list_value[c];
+                bool stored = false;
+                for (int j = 0; j < n; j++)
+                    stored |= ring_get(at + static_cast<uint64_t>(j)) == v;
+                if (!stored)
+                    continue;
+                if (ring_get(at + static_cast<uint64_t>(k)) != v)
+                    return false;
+                k++;
+            }
+            if (k != n)
+                return false;
+        } else {
+            uint16_t c = point_adj_strings[list];
+            for (int k = 0; k < n; k++, c = list_next[c])
+                if (c == EOL || list_value[c] != ring_get(at + static_cast<uint64_t>(k)))
+                    return false;
+        }
+        at += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+// Puts the stored orders back, keeping adj_order_hash: each list holds the same strings
+// as when it was stored.
 void get_changed_orders(uint64_t at, int entries)
 {
     uint64_t end = at + static_cast<uint64_t>(entries);
@@ -236,10 +317,48 @@ void get_changed_orders(uint64_t at, int entries)
         int list = ring_get(at);
         int n = ring_get(at + 1);
         at += 2;
+        adj_order_hash ^= adj_list_pairs(list);
         for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], n--)
             list_value[c] = static_cast<uint16_t>(ring_get(at++));
         assert(n == 0);
+        adj_order_hash ^= adj_list_pairs(list);
     }
+}
+
+// A key has two slots, side by side, so that a read asked again with other list orders
+// can keep an answer beside the first one.
+int memo_pair(const memo_words& w)
+{
+    return static_cast<int>(w.key & (TAC_MEMO_SLOTS - 2));
+}
+
+// The slot of the pair holding a stored answer to the read of w, with every order it
+// depended on as it is now, or -1.
+int memo_find(const memo_words& w)
+{
+    int pair = memo_pair(w);
+    bool asked = false;
+    for (int slot : {pair, pair + 1})
+        if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(tac_memo_dep_start[slot])) {
+            if (orders_hold(tac_memo_dep_start[slot] + 1 + static_cast<uint64_t>(tac_memo_dep_count[slot]),
+                            tac_memo_check_count[slot]))
+                return slot;
+            asked = true;
+        }
+    if (asked)
+        tac_memo_order_misses++;
+    return -1;
+}
+
+// The slot of the pair a new answer goes to: an empty one, else the older.
+int memo_victim(const memo_words& w)
+{
+    int pair = memo_pair(w);
+    if (tac_memo_key[pair] == 0)
+        return pair;
+    if (tac_memo_key[pair + 1] == 0)
+        return pair + 1;
+    return tac_memo_dep_start[pair] <= tac_memo_dep_start[pair + 1] ? pair : pair + 1;
 }
 
 // Gives back the capture and merge lists that the span of move numbers from move_count
@@ -252,12 +371,66 @@ void free_move_lists(int span)
     }
 }
 
+#ifdef VELM_TAC_MEMO_VERIFY
+// Built with VELM_TAC_MEMO_VERIFY, every stored answer found is checked against a fresh
+// read of the same question: what the answer would leave is worked out on the lists and
+// taken back, the read runs, and the two are compared (counts on stderr at exit).
+struct verify_case {
+    int result, out, nodes, steps;
+    std::vector<int> deps;
+    std::vector<std::vector<uint16_t>> orders;
+    uint64_t hash;
+};
+std::vector<std::vector<uint16_t>> all_orders()
+{
+    std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
+    for (int l = 0; l < 2 * num_points; l++)
+        for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
+            v[static_cast<size_t>(l)].push_back(list_value[c]);
+    return v;
+}
+void put_orders(const std::vector<std::vector<uint16_t>>& v)
+{
+    for (int l = 0; l < 2 * num_points; l++) {
+        size_t k = 0;
+        for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
+            list_value[c] = v[static_cast<size_t>(l)][k++];
+    }
+}
+verify_case stored_case(int slot)
+{
+    verify_case v{};
+    v.result = tac_memo_result[slot];
+    v.out = tac_memo_out[slot];
+    v.nodes = tac_memo_nodes[slot];
+    v.steps = tac_memo_steps[slot];
+    uint64_t start = tac_memo_dep_start[slot] + 1;
+    int deps = tac_memo_dep_count[slot];
+    for (int i = 0; i < deps; i++)
+        v.deps.push_back(ring_get(start + static_cast<uint64_t>(i)));
+    uint64_t at_checks = start + static_cast<uint64_t>(deps);
+    auto before = all_orders();
+    uint64_t hash_before = adj_order_hash;
+    get_changed_orders(at_checks + static_cast<uint64_t>(tac_memo_check_count[slot]), tac_memo_order_count[slot]);
+    v.orders = all_orders();
+    v.hash = adj_order_hash;
+    put_orders(before);
+    adj_order_hash = hash_before;
+    return v;
+}
+struct verify_report {
+    long hits = 0, bad = 0, bad_deps_only = 0;
+    ~verify_report() { fprintf(stderr, "VERIFY hits %ld bad %ld deps-order-only %ld\n", hits, bad, bad_deps_only); }
+} verify;
+#endif
+
 } // namespace
 
 void tac_memo_clear()
 {
     tac_memo_key.fill(0);
     tac_memo_hits = 0;
+    tac_memo_order_misses = 0;
 }
 
 void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
@@ -299,21 +472,32 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
                 tac_register_string(list_value[c], depid);
 
     board_hash = {0, 0};
+#ifdef VELM_TAC_MEMO_VERIFY
+    bool verifying = false;
+    verify_case expect{};
+#endif
     bool memo = tac_memo_on && board_changing == 0 && !list_pool_exhausted;
     memo_words w{};
     int slot = 0;
     if (memo) {
         w = memo_words_for(g, maxdepth, budget, liblimit, breadth, side, depid, ko_owner);
-        slot = static_cast<int>(w.key & (TAC_MEMO_SLOTS - 1));
-        int deps = tac_memo_dep_count[slot];
-        int orders = tac_memo_order_count[slot];
-        uint64_t start = tac_memo_dep_start[slot];
-        if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(start)) {
+        int hit = memo_find(w);
+        slot = hit >= 0 ? hit : memo_victim(w);
+#ifdef VELM_TAC_MEMO_VERIFY
+        verifying = hit >= 0;
+        if (verifying) {
+            expect = stored_case(slot);
+            hit = -1;
+        }
+#endif
+        if (hit >= 0) {
+            int deps = tac_memo_dep_count[slot];
+            uint64_t start = tac_memo_dep_start[slot];
             free_move_lists(ring_get(start++));
             for (int i = 0; i < deps; i++)
                 add_point_dependency(ring_get(start + static_cast<uint64_t>(i)), depid);
-            get_changed_orders(start + static_cast<uint64_t>(deps), orders);
-            adj_order_hash = tac_memo_order_hash[slot];
+            get_changed_orders(start + static_cast<uint64_t>(deps + tac_memo_check_count[slot]),
+                               tac_memo_order_count[slot]);
             out = tac_memo_out[slot];
             tac_nodes = tac_memo_nodes[slot];
             node_counter += tac_memo_steps[slot];
@@ -323,9 +507,9 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
         adj_record_start();
         if (depid != NOSTRING)
             dep_record_start(depid);
+        tac_cand_overflow = false;
     }
     int32_t counter_before = node_counter;
-    uint64_t order_before = adj_order_hash;
 
     tc_result.fill(TC_EMPTY);
     td_first[0] = move_count - 1;
@@ -344,13 +528,16 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
         dep_record_stop();
         int span = top - move_count + 1;
         free_move_lists(span);
-        if (!list_pool_exhausted && !dep_record_foreign) {
+        // A full candidate list drops candidates by the order they came in, whatever walk
+        // offered them: such a read is not kept.
+        if (!list_pool_exhausted && !dep_record_foreign && !tac_cand_overflow) {
             uint64_t start = tac_memo_written;
             ring_put(span);
             int deps = depid != NOSTRING ? dep_record_count : 0;
             for (int i = 0; i < deps; i++)
                 ring_put(dep_record_points[i]);
-            int orders = adj_order_hash != order_before ? put_changed_orders() : 0;
+            int checks = put_read_orders();
+            int orders = put_changed_orders();
             tac_memo_key[slot] = w.key;
             tac_memo_args[slot] = w.args;
             tac_memo_result[slot] = static_cast<int8_t>(result);
@@ -359,9 +546,31 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
             tac_memo_steps[slot] = node_counter - counter_before;
             tac_memo_dep_start[slot] = start;
             tac_memo_dep_count[slot] = static_cast<int16_t>(deps);
+            tac_memo_check_count[slot] = checks;
             tac_memo_order_count[slot] = orders;
-            tac_memo_order_hash[slot] = adj_order_hash;
         }
     }
+#ifdef VELM_TAC_MEMO_VERIFY
+    if (verifying) {
+        verify.hits++;
+        std::vector<int> got_deps;
+        for (int i = 0; depid != NOSTRING && i < dep_record_count; i++)
+            got_deps.push_back(dep_record_points[i]);
+        bool same = result == expect.result && out == expect.out && tac_nodes == expect.nodes &&
+                    node_counter - counter_before == expect.steps && all_orders() == expect.orders &&
+                    adj_order_hash == expect.hash && !dep_record_foreign;
+        bool deps_same = got_deps == expect.deps;
+        auto sorted = [](std::vector<int> v) { std::sort(v.begin(), v.end()); return v; };
+        if (!same || sorted(got_deps) != sorted(expect.deps)) {
+            if (verify.bad++ < 10)
+                fprintf(stderr, "VERIFY mismatch: result %d/%d out %d/%d nodes %d/%d steps %d/%d orders %d hash %d\n",
+                        result, expect.result, out, expect.out, tac_nodes, expect.nodes,
+                        node_counter - counter_before, expect.steps, all_orders() == expect.orders,
+                        adj_order_hash == expect.hash);
+        } else if (!deps_same) {
+            verify.bad_deps_only++;
+        }
+    }
+#endif
     return result;
 }

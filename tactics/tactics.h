@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/stone_links.h"
 
 // Answers of tac_read, in the same sense whichever colour moves first.
 inline constexpr int TAC_ESCAPES = 0;
@@ -68,17 +69,19 @@ inline constinit int32_t tac_nodes = 0;
 inline constinit int64_t tac_read_calls = 0;
 
 // Memo of whole reads, by slot: a read asked again with the same arguments on the same
-// state (board_state_key, read_path_hash, adj_order_hash, move_count, play_level) gives the
-// stored answer, deciding move, node count and node_counter steps, registers again the
-// points the read registered and puts back the point_adj_strings orders it left changed.
-// Those sit in the ring tac_memo_points from tac_memo_dep_start: the moves' span, the
-// points, then tac_memo_order_count entries of (list, length, strings); they are lost
-// once tac_memo_written has moved on by more than the ring's size.
+// state (board_state_key, read_path_hash, move_count, play_level), with the same order
+// in every point_adj_strings list whose order it depended on, gives the stored answer,
+// deciding move, node count and node_counter steps, registers again the points the read
+// registered and puts back the point_adj_strings orders it left. Those sit in the ring
+// tac_memo_points from tac_memo_dep_start: the moves' span, the points, then
+// tac_memo_check_count entries of (list, length, strings) for the orders it depended on
+// and tac_memo_order_count such entries for the orders it left; they are lost once
+// tac_memo_written has moved on by more than the ring's size.
 inline constexpr int TAC_MEMO_SLOTS = 16384;
 inline constexpr int TAC_MEMO_RING = 1 << 18;
 static_assert((TAC_MEMO_SLOTS & (TAC_MEMO_SLOTS - 1)) == 0 && (TAC_MEMO_RING & (TAC_MEMO_RING - 1)) == 0);
-// One read's entries fit: every point, and every list with the most strings.
-static_assert(MAX_POINTS + MAX_POINT_COLORS * (2 + ADJ_LIST_MAX) <= TAC_MEMO_RING);
+// One read's entries fit: every point, and every list with the most strings twice.
+static_assert(MAX_POINTS + 2 * MAX_POINT_COLORS * (2 + ADJ_LIST_MAX) <= TAC_MEMO_RING);
 inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_key{};       // 0 for an empty slot
 inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_args{};      // the arguments, packed
 inline constinit std::array<int8_t, TAC_MEMO_SLOTS> tac_memo_result{};      // TAC_ESCAPES or TAC_CAPTURED
@@ -87,15 +90,18 @@ inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_nodes{};      // t
 inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_steps{};      // what the read added to node_counter
 inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_dep_start{}; // ring position of its entries
 inline constinit std::array<int16_t, TAC_MEMO_SLOTS> tac_memo_dep_count{};  // points it registered
-inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_order_count{}; // ring entries after them: lists it reordered
-inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_order_hash{}; // adj_order_hash the read left
+inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_check_count{}; // ring entries after them: orders it read
+inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_order_count{}; // ring entries after those: orders it left
 inline constinit std::array<int16_t, TAC_MEMO_RING> tac_memo_points{};
 inline constinit uint64_t tac_memo_written = 0;                             // ring entries ever written
 // Off: every read searches. Reads answered from the memo, since the last tac_memo_clear.
 inline constinit bool tac_memo_on = true;
 inline constinit int64_t tac_memo_hits = 0;
+// Reads asked again whose stored answer did not hold because a list order it depended
+// on had changed, since the last tac_memo_clear.
+inline constinit int64_t tac_memo_order_misses = 0;
 
-// Empties the memo and zeroes tac_memo_hits.
+// Empties the memo and zeroes tac_memo_hits and tac_memo_order_misses.
 void tac_memo_clear();
 
 // Pruning tables, by play_level: the least value of a second or later pick, how far
@@ -239,6 +245,17 @@ inline void tac_register_string(uint16_t x, uint16_t id)
     add_point_dependency(move_point[string_first_stone[x]], id);
 }
 
+// point_adj_strings[list] for a walk that registers id at its strings in list order and
+// is otherwise order-free: the order counts only when id registers (see adj_ordered).
+inline cell_list tac_registering_walk(int list, uint16_t id, int at_least = 2)
+{
+    return id == NOSTRING ? point_adj_strings[list] : adj_ordered(list, at_least);
+}
+
+// Set when a full candidate list (or the liberty moves' front buffer) dropped an entry:
+// which one follows the order they came in. tac_read clears it when it begins a read.
+inline constinit bool tac_cand_overflow = false;
+
 // Appends (pt, val) at slot count of the candidate list and advances count. When the
 // list is full the lowest candidate is dropped: the new one takes its slot when it is
 // higher, else the new one is dropped.
@@ -250,6 +267,7 @@ inline void tac_cand_add(int& count, int pt, int val)
         count++;
         return;
     }
+    tac_cand_overflow = true;
     int low = 0;
     for (int i = 1; i < TAC_CANDIDATES; i++)
         if (tmv_val[i] < tmv_val[low])

@@ -3,11 +3,13 @@
 // makes it read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tac_fixture.h"
+#include "board/stone_links.h"
 #include "engine/engine.h"
 
 namespace {
@@ -115,6 +117,131 @@ std::vector<std::vector<uint16_t>> adj_orders()
     return out;
 }
 
+// The ladder of the white stone 'o' again, and in the corner three black strings round
+// 'p'. Black at 'j' joins two of them; taken back, it leaves them at 'p' in another
+// order. The read of the black stone 'a', White first, goes by the order at 'p'; the
+// ladder does not look there.
+const char* const corner = R"(
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . X . . . . . . .
+    . . . . X o . . . . . . .
+    . . . . . X X . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    O . . . . . . . . . . . .
+    j X O . . . . . . . . . .
+    a p X O . . . . . . . . .)";
+
+// The corner position, with the point at mark ch.
+int corner_setup(char ch)
+{
+    std::string stones(corner);
+    for (char& c : stones)
+        if (c == 'o')
+            c = 'O';
+        else if (c == 'a')
+            c = 'X';
+        else if (c != 'X' && c != 'O' && c != '\n' && c != ' ')
+            c = '.';
+    EXPECT_EQ(ab::setup(stones), 0);
+    return ab::marked(corner, ch);
+}
+
+// The black join at 'j', taken back: the strings at 'p' change order, the board does not.
+void reorder_corner()
+{
+    int j = ab::marked(corner, 'j');
+    ASSERT_EQ(ab::play(j, BLACK), 1);
+    ab::undo();
+}
+
+// adj_order_hash counted afresh from the lists.
+uint64_t counted_order_hash()
+{
+    uint64_t h = 0;
+    for (int list = 0; list < 2 * num_points; list++)
+        h ^= adj_list_pairs(list);
+    return h;
+}
+
+struct corner_read {
+    int answer;
+    int out;
+    int nodes;
+    int steps;
+    std::vector<uint16_t> registered;
+    bool operator==(const corner_read&) const = default;
+};
+
+corner_read read_at(int p, int side, int ko_owner, int maxdepth, int budget)
+{
+    constexpr uint16_t depid = 9;
+    drop_dependencies(depid);
+    int16_t out = NOSQUARE;
+    int32_t counter = node_counter;
+    board_hash = {0, 0};
+    int r = tac_read(point_string[p], maxdepth, budget, 3, 2, side, depid, out, ko_owner);
+    return {r, out, tac_nodes, node_counter - counter, ab::list_values(result_points[depid])};
+}
+
+TEST_F(MemoTest, ListOrdersTheReadDidNotLookAtKeepItsAnswer)
+{
+    int o = corner_setup('o');
+    int p = ab::marked(corner, 'p');
+    corner_read first = read_at(o, WHITE, BLACK, 40, 400);
+    EXPECT_EQ(first.answer, TAC_CAPTURED);
+    EXPECT_EQ(tac_memo_hits, 0);
+
+    std::vector<uint16_t> at_p = ab::list_values(point_adj_strings[2 * p + BLACK]);
+    uint64_t orders = adj_order_hash;
+    reorder_corner();
+    ASSERT_NE(ab::list_values(point_adj_strings[2 * p + BLACK]), at_p);
+    ASSERT_NE(adj_order_hash, orders);
+
+    EXPECT_EQ(read_at(o, WHITE, BLACK, 40, 400), first);
+    EXPECT_EQ(tac_memo_hits, 1);
+    EXPECT_EQ(tac_memo_order_misses, 0);
+    EXPECT_EQ(adj_order_hash, counted_order_hash());
+}
+
+TEST_F(MemoTest, ANewOrderOfAListTheReadWalkedIsReadAfresh)
+{
+    struct step {
+        corner_read read;
+        std::vector<std::vector<uint16_t>> orders; // after it
+    };
+    // The black stone at 'a' read twice, the strings at 'p' reordered in between.
+    auto run = [](bool memo) {
+        tac_memo_on = memo;
+        tac_memo_clear();
+        int a = corner_setup('a');
+        std::vector<step> steps;
+        steps.push_back({read_at(a, WHITE, TAC_KO_NOBODY, 20, 200), adj_orders()});
+        reorder_corner();
+        steps.push_back({read_at(a, WHITE, TAC_KO_NOBODY, 20, 200), adj_orders()});
+        return steps;
+    };
+    std::vector<step> fresh = run(false);
+    std::vector<step> memo = run(true);
+    EXPECT_EQ(tac_memo_hits, 0);
+    EXPECT_EQ(tac_memo_order_misses, 1);
+    ASSERT_EQ(memo.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); i++) {
+        EXPECT_TRUE(memo[i].read == fresh[i].read) << "read " << i;
+        EXPECT_TRUE(memo[i].orders == fresh[i].orders) << "read " << i;
+    }
+
+    // Asked again in that order: the second answer was kept beside the first.
+    int a = ab::marked(corner, 'a');
+    EXPECT_EQ(read_at(a, WHITE, TAC_KO_NOBODY, 20, 200), fresh[1].read);
+    EXPECT_EQ(tac_memo_hits, 1);
+    EXPECT_EQ(adj_order_hash, counted_order_hash());
+}
+
 struct game_reads {
     std::vector<read_record> reads;
     std::vector<std::vector<std::vector<uint16_t>>> orders; // after each string's reads
@@ -123,7 +250,8 @@ struct game_reads {
 // A seeded game on the game path, then twice over for every string: read with each
 // colour first and ko owner, and read after each colour's move at each of its
 // liberties, each registered under the string's id afresh each time over.
-game_reads read_game(unsigned seed, int size, int moves, int level)
+// A seeded game of random moves on the game path.
+void play_seeded_game(unsigned seed, int size, int moves, int level)
 {
     std::mt19937 rng(seed);
     new_game(size, 325, 1, 1000);
@@ -138,6 +266,11 @@ game_reads read_game(unsigned seed, int size, int moves, int level)
         else
             take_back_move();
     }
+}
+
+game_reads read_game(unsigned seed, int size, int moves, int level)
+{
+    play_seeded_game(seed, size, moves, level);
     game_reads g;
     auto note = [&](int answer, int16_t out, int32_t counter, uint16_t id) {
         g.reads.push_back({answer, out, tac_nodes, node_counter - counter, ab::list_values(result_points[id])});
@@ -189,6 +322,52 @@ TEST_F(MemoTest, StoredAnswersEqualFreshReads)
         for (size_t i = 0; i < fresh.reads.size(); i++)
             ASSERT_TRUE(memo.reads[i] == fresh.reads[i]) << "read " << i;
         EXPECT_TRUE(memo.orders == fresh.orders);
+    }
+}
+
+// Every string of a seeded game read, then read again after the strings at each empty
+// point were put in a random order: the second read, answered from the memo or not,
+// gives and leaves what it gives and leaves with the memo off.
+TEST_F(MemoTest, StoredAnswersHoldUnderShuffledListOrders)
+{
+    struct result {
+        corner_read read;
+        std::vector<std::vector<uint16_t>> orders; // after the second read
+        bool operator==(const result&) const = default;
+    };
+    auto run = [](bool memo, unsigned seed, int size, int moves) {
+        tac_memo_on = memo;
+        tac_memo_clear();
+        play_seeded_game(seed, size, moves, 5);
+        std::mt19937 rng(seed);
+        std::vector<result> out;
+        for (uint16_t s : tf::live_strings()) {
+            int p = move_point[string_first_stone[s]];
+            for (int side = BLACK; side <= WHITE; side++) {
+                read_at(p, side, TAC_KO_NOBODY, 20, 150);
+                for (int list = 0; list < 2 * num_points; list++) {
+                    std::vector<uint16_t> v = ab::list_values(point_adj_strings[list]);
+                    std::shuffle(v.begin(), v.end(), rng);
+                    size_t k = 0;
+                    for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+                        list_value[c] = v[k++];
+                }
+                adj_order_hash = counted_order_hash();
+                corner_read again = read_at(p, side, TAC_KO_NOBODY, 20, 150);
+                EXPECT_EQ(adj_order_hash, counted_order_hash());
+                out.push_back({again, adj_orders()});
+            }
+        }
+        return out;
+    };
+    for (unsigned seed : {41u, 42u, 43u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::vector<result> fresh = run(false, seed, 19, 220);
+        std::vector<result> memo = run(true, seed, 19, 220);
+        EXPECT_GT(tac_memo_hits, 0);
+        ASSERT_EQ(memo.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); i++)
+            ASSERT_TRUE(memo[i] == fresh[i]) << "read " << i;
     }
 }
 
