@@ -229,17 +229,22 @@ void split_strings(uint16_t n, int m, int color)
 
 void adj_record_start()
 {
-    if (++adj_record_serial == 0) {
-        adj_record_at.fill(0);
-        adj_record_serial = 1;
+    assert(adj_record_depth < ADJ_RECORDINGS);
+    adj_recording& r = adj_recordings[static_cast<size_t>(adj_record_depth++)];
+    if (++r.serial == 0) {
+        r.at.fill(0);
+        r.serial = 1;
     }
-    adj_record_count = 0;
+    r.count = 0;
+    r.overflow = false;
     adj_record_on = true;
 }
 
-void adj_record_stop()
+const adj_recording& adj_record_stop()
 {
-    adj_record_on = false;
+    assert(adj_record_depth > 0);
+    adj_record_on = --adj_record_depth > 0;
+    return adj_recordings[static_cast<size_t>(adj_record_depth)];
 }
 
 int make_move_update(int m)
