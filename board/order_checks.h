@@ -124,7 +124,7 @@ template <class Ring> void get_changed_orders(const Ring& ring, uint64_t at, int
     }
 }
 
-// A stored answer is given inside the open recordings: the lists it checks count as
+// A stored answer is given inside an open recording: the lists it checks count as
 // walked there (in full, whatever the answer checks of them), and the lists it is about
 // to put back in their stored orders as settled, as those orders hold whenever the
 // checks do. Call before get_changed_orders.
@@ -143,13 +143,11 @@ template <class Ring> void adj_note_stored(const Ring& ring, uint64_t at, int ch
     while (at < end) {
         int list = ring.get(at);
         int n = ring.get(at + 1);
-        for (int d = 0; d < adj_record_depth; d++) {
-            adj_recording& r = adj_recordings[static_cast<size_t>(d)];
-            adj_note(r, list);
-            int i = r.entry[list];
-            if (i >= 0)
-                r.flags[i] |= ADJ_SETTLED;
-        }
+        adj_recording& r = adj_record_top();
+        adj_note(r, list);
+        int i = r.entry[list];
+        if (i >= 0)
+            r.flags[i] |= ADJ_SETTLED;
         at += 2 + static_cast<uint64_t>(n);
     }
 }

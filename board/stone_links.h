@@ -69,21 +69,23 @@ inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
         }
 }
 
-// The same in every open recording.
+// The same in the recording opened last; each one passes what it met on to the one
+// around it when it closes.
+inline adj_recording& adj_record_top()
+{
+    return adj_recordings[static_cast<size_t>(adj_record_depth - 1)];
+}
 inline void adj_note(int list)
 {
-    for (int d = 0; d < adj_record_depth; d++)
-        adj_note(adj_recordings[static_cast<size_t>(d)], list);
+    adj_note(adj_record_top(), list);
 }
 inline void adj_note_walk(int list)
 {
-    for (int d = 0; d < adj_record_depth; d++)
-        adj_note_walk(adj_recordings[static_cast<size_t>(d)], list);
+    adj_note_walk(adj_record_top(), list);
 }
 inline void adj_note_taken(int list, uint16_t s)
 {
-    for (int d = 0; d < adj_record_depth; d++)
-        adj_note_taken(adj_recordings[static_cast<size_t>(d)], list, s);
+    adj_note_taken(adj_record_top(), list, s);
 }
 
 // A walk dropped entries by the order they came in: no open recording may be kept.

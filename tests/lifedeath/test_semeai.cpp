@@ -640,6 +640,9 @@ TEST_F(SemeaiTest, KeptCountsHoldUnderListsInAnotherOrder)
     for (auto [a, b] : pairs)
         for (int list : lists) {
             race_memo_scope scope;
+            // Kept with the reading nodes at 0, asked again with them at -7: a count
+            // that set them to 0 without reading leaves 0 both times.
+            tac_nodes = 0;
             count(a, b);
             std::vector<std::vector<uint16_t>> v = first;
             std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
