@@ -90,7 +90,8 @@ inline constinit uint64_t read_path_hash = 0;   // of the reading moves on the s
 inline constinit uint64_t adj_order_hash = 0;   // XOR over point_adj_strings of a word per neighbouring pair of strings
 inline constinit std::array<uint64_t, MAX_MOVES> move_saved_path{}; // reading path: read_path_hash before move m
 // While adj_record_on, recordings are open, one inside another (a tactical read inside
-// a race count, say); every one of them sees every change and walk. In each, the first
+// a race count, say); the one opened last sees the changes and walks, and passes what
+// it met on to the one around it when it closes (adj_record_stop). In each, the first
 // change of each point_adj_strings list of two or more strings saves the list's values
 // before it (entry i: list list[i], len[i] values), so that a reader can find the orders
 // it left changed. So does the first walk that depends on the list's order
