@@ -2,6 +2,7 @@
 // and one kind-B links, and a point from which a shared liberty can be attacked. The
 // move generator and the life-and-death reader call these for their own points too.
 #include "analysis/conn_eval_detail.h"
+#include "board/stone_links.h"
 #include "board/work_counts.h"
 
 using namespace conn_eval;
@@ -78,7 +79,7 @@ namespace {
 // The first string of the cutter's list of strings that have the empty p as a liberty.
 int first_adjacent(int p, int color)
 {
-    cell_list l = on_board(p) ? point_adj_strings[2 * p + color] : EOL;
+    cell_list l = on_board(p) ? adj_ordered(2 * p + color) : EOL;
     return l == EOL ? NOSTRING : list_value[l];
 }
 

@@ -7,15 +7,27 @@
 // reach a count only through the CAPTURED test, so army_set_alive drops the memo when
 // that test turns for one of its strings. A count's other traces are its tactical
 // reads: node_counter steps and the tac_nodes its last read left, which a stored
-// answer puts back. A count that leaves point_adj_strings in another order (its reads
-// may) is not kept, and an answer is only given on the same board, reading path, list
-// orders and reading hash as the count it stores.
+// answer puts back, with the orders it left point_adj_strings in. An answer is only
+// given on the same board, reading path and reading hash as the count it stores, with
+// the lists whose order the count depended on in the orders it found them in.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "board/order_checks.h"
 #include "board/state.h"
+
+// The list orders kept counts checked and left (see board/order_checks.h), written in
+// turn; a count whose words were written over since is counted afresh.
+inline constexpr uint64_t RACE_ORDER_RING = 1 << 16;
+inline constinit std::array<int16_t, RACE_ORDER_RING> race_order_words{};
+inline constinit uint64_t race_order_written = 0;
+struct race_order_ring {
+    void put(int v) { race_order_words[race_order_written++ & (RACE_ORDER_RING - 1)] = static_cast<int16_t>(v); }
+    int get(uint64_t at) const { return race_order_words[at & (RACE_ORDER_RING - 1)]; }
+    bool holds(uint64_t start) const { return race_order_written - start <= RACE_ORDER_RING; }
+};
 
 // Slots, by army pair: a pair whose slot another pair took is counted afresh. A pass
 // asks about some hundreds of pairs (and an army against no army); the pair's number is
@@ -30,7 +42,9 @@ struct kept_traces {
     int32_t move_count = 0;
     uint64_t board_key = 0; // board_state_key
     uint64_t path = 0;      // read_path_hash
-    uint64_t orders = 0;    // adj_order_hash, the same before and after
+    uint64_t order_at = 0;  // its list orders in race_order_words from here: those checked,
+    int32_t order_checks = 0; // then those left
+    int32_t order_changed = 0;
     std::array<uint32_t, 2> hash_before{}; // board_hash when the work began and ended
     std::array<uint32_t, 2> hash_after{};
     int32_t steps = 0;     // what the work added to node_counter
@@ -64,6 +78,7 @@ struct link_figures {
     int cut_points = 0;     // other cutting points
     int best_link = 0;
     int second_link = 0;
+    bool operator==(const link_figures&) const = default;
 };
 struct race_army_part {
     int approach = 0;     // approach moves over the liberties, and the most at one
@@ -74,6 +89,7 @@ struct race_army_part {
     int room2 = 0;
     int room3 = 0;
     link_figures links;
+    bool operator==(const race_army_part&) const = default;
 };
 struct race_part_entry {
     kept_traces kept;

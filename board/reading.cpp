@@ -229,17 +229,60 @@ void split_strings(uint16_t n, int m, int color)
 
 void adj_record_start()
 {
-    if (++adj_record_serial == 0) {
-        adj_record_at.fill(0);
-        adj_record_serial = 1;
+    assert(adj_record_depth < ADJ_RECORDINGS);
+    adj_recording& r = adj_recordings[static_cast<size_t>(adj_record_depth++)];
+    if (++r.serial == 0) {
+        r.at.fill(0);
+        r.serial = 1;
     }
-    adj_record_count = 0;
+    r.count = 0;
+    r.overflow = false;
     adj_record_on = true;
 }
 
-void adj_record_stop()
+namespace {
+
+// What recording in met, passed on to out, the recording around it: a list out had not
+// met starts there with in's first order (the order out would have found), and a list
+// out had met takes in's walks unless settled already, its settling, and the strings
+// in took out, by value. A list in met with fewer than two strings has as many when in
+// closes, and no order to speak of, out meets it afresh.
+void adj_record_merge(const adj_recording& in, adj_recording& out)
 {
-    adj_record_on = false;
+    for (int i = 0; i < in.count; i++) {
+        int list = in.list[i];
+        if (out.at[list] != out.serial) {
+            out.at[list] = out.serial;
+            int j = out.count++;
+            out.entry[list] = static_cast<int16_t>(j);
+            out.list[j] = static_cast<int16_t>(list);
+            out.len[j] = in.len[i];
+            out.values[j] = in.values[i];
+            out.flags[j] = in.flags[i];
+            out.taken[j] = in.taken[i];
+            continue;
+        }
+        int j = out.entry[list];
+        if (j < 0 || (out.flags[j] & ADJ_SETTLED))
+            continue;
+        out.flags[j] |= static_cast<uint8_t>(in.flags[i] & (ADJ_WALKED | ADJ_SETTLED));
+        for (int k = 0; k < in.len[i]; k++)
+            if (in.taken[i] & 1 << k)
+                adj_note_taken(out, list, in.values[i][k]);
+    }
+    out.overflow |= in.overflow;
+}
+
+} // namespace
+
+const adj_recording& adj_record_stop()
+{
+    assert(adj_record_depth > 0);
+    adj_record_on = --adj_record_depth > 0;
+    const adj_recording& r = adj_recordings[static_cast<size_t>(adj_record_depth)];
+    if (adj_record_on)
+        adj_record_merge(r, adj_record_top());
+    return r;
 }
 
 int make_move_update(int m)

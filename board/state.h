@@ -89,29 +89,39 @@ inline constinit int32_t board_changing = 0;    // game moves and take-backs und
 inline constinit uint64_t read_path_hash = 0;   // of the reading moves on the stack, each with its move number
 inline constinit uint64_t adj_order_hash = 0;   // XOR over point_adj_strings of a word per neighbouring pair of strings
 inline constinit std::array<uint64_t, MAX_MOVES> move_saved_path{}; // reading path: read_path_hash before move m
-// While adj_record_on, the first change of each point_adj_strings list of two or more
-// strings in a recording saves the list's values before it (entry i: list
-// adj_record_list[i], adj_record_len[i] values), so that a reader can find the orders it
-// left changed. So does the first walk that depends on the list's order (adj_ordered),
-// when the list was not changed before. A list holds at most one string per neighbour.
+// While adj_record_on, recordings are open, one inside another (a tactical read inside
+// a race count, say); the one opened last sees the changes and walks, and passes what
+// it met on to the one around it when it closes (adj_record_stop). In each, the first
+// change of each point_adj_strings list of two or more strings saves the list's values
+// before it (entry i: list list[i], len[i] values), so that a reader can find the orders
+// it left changed. So does the first walk that depends on the list's order
+// (adj_ordered), when the list was not changed before. A list holds at most one string
+// per neighbour.
 inline constexpr int ADJ_LIST_MAX = 4;
-inline constinit bool adj_record_on = false;
-inline constinit uint32_t adj_record_serial = 0;
-inline constinit std::array<uint32_t, MAX_POINT_COLORS> adj_record_at{}; // adj_record_serial: the list is met
-inline constinit std::array<int16_t, MAX_POINT_COLORS> adj_record_entry{}; // its entry; -1 when met with fewer than two
-inline constinit int32_t adj_record_count = 0;
-inline constinit std::array<int16_t, MAX_POINT_COLORS> adj_record_list{};
-inline constinit std::array<int8_t, MAX_POINT_COLORS> adj_record_len{};
-inline constinit std::array<std::array<uint16_t, ADJ_LIST_MAX>, MAX_POINT_COLORS> adj_record_values{};
 // Per entry: ADJ_WALKED, a walk's outcome depended on the order the list had then;
 // ADJ_SETTLED, all its first strings but one at most were taken out. Strings put back
 // go in front, so the list is the strings put back, in an order the moves alone fix,
 // then those never taken out, in their first order: a settled list's order from then
-// on depends on the moves only. adj_record_taken: bit k, the first string k was taken out.
+// on depends on the moves only. taken: bit k, the first string k was taken out.
 inline constexpr uint8_t ADJ_WALKED = 1;
 inline constexpr uint8_t ADJ_SETTLED = 2;
-inline constinit std::array<uint8_t, MAX_POINT_COLORS> adj_record_flags{};
-inline constinit std::array<uint8_t, MAX_POINT_COLORS> adj_record_taken{};
+struct adj_recording {
+    uint32_t serial = 0;
+    int32_t count = 0;
+    bool overflow = false; // a walk dropped entries by the order they came in
+    std::array<uint32_t, MAX_POINT_COLORS> at{};   // serial: the list is met
+    std::array<int16_t, MAX_POINT_COLORS> entry{}; // its entry; -1 when met with fewer than two
+    std::array<int16_t, MAX_POINT_COLORS> list{};
+    std::array<int8_t, MAX_POINT_COLORS> len{};
+    std::array<std::array<uint16_t, ADJ_LIST_MAX>, MAX_POINT_COLORS> values{};
+    std::array<uint8_t, MAX_POINT_COLORS> flags{};
+    std::array<uint8_t, MAX_POINT_COLORS> taken{};
+};
+// A tactical read inside an army's race part inside a race count, with one to spare.
+inline constexpr int ADJ_RECORDINGS = 4;
+inline constinit bool adj_record_on = false;
+inline constinit int adj_record_depth = 0;
+inline constinit std::array<adj_recording, ADJ_RECORDINGS> adj_recordings{};
 
 // Other board globals.
 inline constinit int16_t ko_point = NOSQUARE;              // immediate recapture is illegal here; NOSQUARE none
@@ -279,8 +289,10 @@ void board_state_scan();
 void board_state_fresh();
 
 // Starts saving the point_adj_strings lists as they first change; stops.
+// Opens a recording inside those open; adj_record_stop closes the last one opened and
+// returns it, to be read before the next one opens.
 void adj_record_start();
-void adj_record_stop();
+const adj_recording& adj_record_stop();
 
 // Dependency marks. add_dependency registers result id at p and at the anchor point of
 // every string next to p; NOSTRING is ignored.

@@ -18,55 +18,81 @@ inline uint64_t adj_pair_word(int list, uint16_t u, uint16_t v)
     return x ^ (x >> 32);
 }
 
-// Saves point_adj_strings[list] unless this recording has met it already. A list of
+// Saves point_adj_strings[list] in recording r unless r has met it already. A list of
 // fewer than two strings is only marked: the board fixes its strings, so it ends the
 // reading in the one order it can have.
-inline void adj_note(int list)
+inline void adj_note(adj_recording& r, int list)
 {
-    if (adj_record_at[list] == adj_record_serial)
+    if (r.at[list] == r.serial)
         return;
-    adj_record_at[list] = adj_record_serial;
+    r.at[list] = r.serial;
     cell_list head = point_adj_strings[list];
     if (head == EOL || list_next[head] == EOL) {
-        adj_record_entry[list] = -1;
+        r.entry[list] = -1;
         return;
     }
-    int i = adj_record_count++;
-    adj_record_entry[list] = static_cast<int16_t>(i);
-    adj_record_list[i] = static_cast<int16_t>(list);
-    adj_record_flags[i] = 0;
-    adj_record_taken[i] = 0;
+    int i = r.count++;
+    r.entry[list] = static_cast<int16_t>(i);
+    r.list[i] = static_cast<int16_t>(list);
+    r.flags[i] = 0;
+    r.taken[i] = 0;
     int n = 0;
-    for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
-        adj_record_values[i][n++] = list_value[c];
-    adj_record_len[i] = static_cast<int8_t>(n);
+    for (uint16_t c = head; c != EOL; c = list_next[c])
+        r.values[i][n++] = list_value[c];
+    r.len[i] = static_cast<int8_t>(n);
 }
 
 // Marks a list of two or more strings as walked in order. Its order at the recording's
 // start is the saved one when the recording changed the list before, else the present
 // one; once the list is settled its order follows from the moves, so it is not marked.
-inline void adj_note_walk(int list)
+inline void adj_note_walk(adj_recording& r, int list)
 {
-    adj_note(list);
-    int i = adj_record_entry[list];
-    if (i >= 0 && !(adj_record_flags[i] & ADJ_SETTLED))
-        adj_record_flags[i] |= ADJ_WALKED;
+    adj_note(r, list);
+    int i = r.entry[list];
+    if (i >= 0 && !(r.flags[i] & ADJ_SETTLED))
+        r.flags[i] |= ADJ_WALKED;
 }
 
 // String s was taken out of a list the recording saved.
-inline void adj_note_taken(int list, uint16_t s)
+inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
 {
-    int i = adj_record_entry[list];
-    if (i < 0 || (adj_record_flags[i] & ADJ_SETTLED))
+    int i = r.entry[list];
+    if (i < 0 || (r.flags[i] & ADJ_SETTLED))
         return;
-    int n = adj_record_len[i];
+    int n = r.len[i];
     for (int k = 0; k < n; k++)
-        if (adj_record_values[i][k] == s) {
-            adj_record_taken[i] |= static_cast<uint8_t>(1 << k);
-            if (n - std::popcount(adj_record_taken[i]) <= 1)
-                adj_record_flags[i] |= ADJ_SETTLED;
+        if (r.values[i][k] == s) {
+            r.taken[i] |= static_cast<uint8_t>(1 << k);
+            if (n - std::popcount(r.taken[i]) <= 1)
+                r.flags[i] |= ADJ_SETTLED;
             return;
         }
+}
+
+// The same in the recording opened last; each one passes what it met on to the one
+// around it when it closes.
+inline adj_recording& adj_record_top()
+{
+    return adj_recordings[static_cast<size_t>(adj_record_depth - 1)];
+}
+inline void adj_note(int list)
+{
+    adj_note(adj_record_top(), list);
+}
+inline void adj_note_walk(int list)
+{
+    adj_note_walk(adj_record_top(), list);
+}
+inline void adj_note_taken(int list, uint16_t s)
+{
+    adj_note_taken(adj_record_top(), list, s);
+}
+
+// A walk dropped entries by the order they came in: no open recording may be kept.
+inline void adj_note_overflow()
+{
+    for (int d = 0; d < adj_record_depth; d++)
+        adj_recordings[static_cast<size_t>(d)].overflow = true;
 }
 
 // point_adj_strings[list], for a walk whose outcome can depend on the order of the

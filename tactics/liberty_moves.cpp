@@ -32,6 +32,7 @@ struct front_buffer {
     {
         if (n == TAC_CANDIDATES) {
             tac_cand_overflow = true;
+            adj_note_overflow();
             return;
         }
         pt[n] = static_cast<int16_t>(p);

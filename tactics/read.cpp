@@ -18,6 +18,7 @@
 #include <vector>
 #endif
 
+#include "board/order_checks.h"
 #include "board/stone_links.h"
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
@@ -210,120 +211,11 @@ int ring_get(uint64_t at)
     return tac_memo_points[at & (TAC_MEMO_RING - 1)];
 }
 
-// Marks a ring entry of orders_hold that gives only the order of some of the list's
-// strings among themselves.
-constexpr int ORDER_AMONG = 0x100;
-
-// The point_adj_strings lists whose order at the read's start the read depended on, as
-// ring entries (list, length, values) from tac_memo_written on; returns how many
-// entries. Those are the lists a walk took in order, and the lists the read took some
-// of the first strings out of without settling them: the two or more strings it did
-// not take out keep their order among themselves behind the ones it put back, and that
-// order is all the entry gives (ORDER_AMONG). A list the read only added strings to
-// and took them out again ends in the order it began with.
-int put_read_orders()
-{
-    int entries = 0;
-    for (int i = 0; i < adj_record_count; i++) {
-        uint8_t flags = adj_record_flags[i];
-        uint8_t taken = adj_record_taken[i];
-        if (!(flags & ADJ_WALKED) && ((flags & ADJ_SETTLED) || taken == 0))
-            continue;
-        int n = adj_record_len[i];
-        if (flags & ADJ_WALKED)
-            taken = 0;
-        int kept = n - std::popcount(taken);
-        ring_put(adj_record_list[i]);
-        ring_put(kept | (taken != 0 ? ORDER_AMONG : 0));
-        for (int k = 0; k < n; k++)
-            if (!(taken & 1 << k))
-                ring_put(adj_record_values[i][k]);
-        entries += 2 + kept;
-    }
-    return entries;
-}
-
-// The point_adj_strings lists a read left in another order than it found them, and
-// every list whose first order it does not check in full, a settled one or one checked
-// ORDER_AMONG (whatever order such a list had before, the read leaves it in this one),
-// as ring entries (list, length, values) from tac_memo_written on; returns how many
-// entries.
-int put_changed_orders()
-{
-    int entries = 0;
-    for (int i = 0; i < adj_record_count; i++) {
-        int list = adj_record_list[i];
-        int n = adj_record_len[i];
-        uint8_t flags = adj_record_flags[i];
-        bool same = (flags & ADJ_WALKED) || (!(flags & ADJ_SETTLED) && adj_record_taken[i] == 0);
-        int k = 0;
-        for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c], k++)
-            if (k >= n || list_value[c] != adj_record_values[i][k])
-                same = false;
-        if (same)
-            continue;
-        // The read leaves the list with the strings it found there.
-        ring_put(list);
-        ring_put(n);
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
-            ring_put(list_value[c]);
-        entries += 2 + n;
-    }
-    return entries;
-}
-
-// 1 when every list of the entries from at on holds the stored order (or, for an
-// ORDER_AMONG entry, holds the stored strings in that order among others).
-bool orders_hold(uint64_t at, int entries)
-{
-    uint64_t end = at + static_cast<uint64_t>(entries);
-    while (at < end) {
-        int list = ring_get(at);
-        int n = ring_get(at + 1);
-        at += 2;
-        if (n & ORDER_AMONG) {
-            n &= ~ORDER_AMONG;
-            int k = 0;
-            for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c]) {
-                int v = list_value[c];
-                bool stored = false;
-                for (int j = 0; j < n; j++)
-                    stored |= ring_get(at + static_cast<uint64_t>(j)) == v;
-                if (!stored)
-                    continue;
-                if (ring_get(at + static_cast<uint64_t>(k)) != v)
-                    return false;
-                k++;
-            }
-            if (k != n)
-                return false;
-        } else {
-            uint16_t c = point_adj_strings[list];
-            for (int k = 0; k < n; k++, c = list_next[c])
-                if (c == EOL || list_value[c] != ring_get(at + static_cast<uint64_t>(k)))
-                    return false;
-        }
-        at += static_cast<uint64_t>(n);
-    }
-    return true;
-}
-
-// Puts the stored orders back, keeping adj_order_hash: each list holds the same strings
-// as when it was stored.
-void get_changed_orders(uint64_t at, int entries)
-{
-    uint64_t end = at + static_cast<uint64_t>(entries);
-    while (at < end) {
-        int list = ring_get(at);
-        int n = ring_get(at + 1);
-        at += 2;
-        adj_order_hash ^= adj_list_pairs(list);
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], n--)
-            list_value[c] = static_cast<uint16_t>(ring_get(at++));
-        assert(n == 0);
-        adj_order_hash ^= adj_list_pairs(list);
-    }
-}
+// The ring as the order checks use it.
+struct memo_ring {
+    void put(int v) { ring_put(v); }
+    int get(uint64_t at) const { return ring_get(at); }
+};
 
 // A key has two slots, side by side, so that a read asked again with other list orders
 // can keep an answer beside the first one.
@@ -340,7 +232,7 @@ int memo_find(const memo_words& w)
     bool asked = false;
     for (int slot : {pair, pair + 1})
         if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(tac_memo_dep_start[slot])) {
-            if (orders_hold(tac_memo_dep_start[slot] + 1 + static_cast<uint64_t>(tac_memo_dep_count[slot]),
+            if (orders_hold(memo_ring{}, tac_memo_dep_start[slot] + 1 + static_cast<uint64_t>(tac_memo_dep_count[slot]),
                             tac_memo_check_count[slot]))
                 return slot;
             asked = true;
@@ -411,7 +303,8 @@ verify_case stored_case(int slot)
     uint64_t at_checks = start + static_cast<uint64_t>(deps);
     auto before = all_orders();
     uint64_t hash_before = adj_order_hash;
-    get_changed_orders(at_checks + static_cast<uint64_t>(tac_memo_check_count[slot]), tac_memo_order_count[slot]);
+    get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo_check_count[slot]),
+                       tac_memo_order_count[slot]);
     v.orders = all_orders();
     v.hash = adj_order_hash;
     put_orders(before);
@@ -496,7 +389,9 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
             free_move_lists(ring_get(start++));
             for (int i = 0; i < deps; i++)
                 add_point_dependency(ring_get(start + static_cast<uint64_t>(i)), depid);
-            get_changed_orders(start + static_cast<uint64_t>(deps + tac_memo_check_count[slot]),
+            uint64_t at_checks = start + static_cast<uint64_t>(deps);
+            adj_note_stored(memo_ring{}, at_checks, tac_memo_check_count[slot], tac_memo_order_count[slot]);
+            get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo_check_count[slot]),
                                tac_memo_order_count[slot]);
             out = tac_memo_out[slot];
             tac_nodes = tac_memo_nodes[slot];
@@ -524,7 +419,7 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
     bool captured = side == defender ? value == TAC_LOSS : value == TAC_WIN;
     int result = captured ? TAC_CAPTURED : TAC_ESCAPES;
     if (memo) {
-        adj_record_stop();
+        const adj_recording& rec = adj_record_stop();
         dep_record_stop();
         int span = top - move_count + 1;
         free_move_lists(span);
@@ -536,8 +431,9 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
             int deps = depid != NOSTRING ? dep_record_count : 0;
             for (int i = 0; i < deps; i++)
                 ring_put(dep_record_points[i]);
-            int checks = put_read_orders();
-            int orders = put_changed_orders();
+            memo_ring ring;
+            int checks = put_read_orders(rec, ring);
+            int orders = put_changed_orders(rec, ring);
             tac_memo_key[slot] = w.key;
             tac_memo_args[slot] = w.args;
             tac_memo_result[slot] = static_cast<int8_t>(result);

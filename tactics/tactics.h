@@ -268,6 +268,7 @@ inline void tac_cand_add(int& count, int pt, int val)
         return;
     }
     tac_cand_overflow = true;
+    adj_note_overflow();
     int low = 0;
     for (int i = 1; i < TAC_CANDIDATES; i++)
         if (tmv_val[i] < tmv_val[low])

@@ -4,12 +4,14 @@
 // and the board and the list pool left as found by every call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/race_memo.h"
+#include "bench/bench_positions.h"
 #include "board/board.h"
 #include "lifedeath/ld_fixture.h"
 #include "lifedeath/lifedeath.h"
@@ -573,3 +575,90 @@ TEST_F(SemeaiTest, ApproachChainsCountExactlyUpToTheDepthBound)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::vector<uint16_t>> adj_orders()
+{
+    std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
+    for (int list = 0; list < 2 * num_points; list++)
+        v[static_cast<size_t>(list)] = ab::list_values(point_adj_strings[list]);
+    return v;
+}
+
+void put_adj_orders(const std::vector<std::vector<uint16_t>>& v)
+{
+    for (int list = 0; list < 2 * num_points; list++) {
+        size_t k = 0;
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+            list_value[c] = v[static_cast<size_t>(list)][k++];
+    }
+    uint64_t h = 0;
+    for (int list = 0; list < 2 * num_points; list++)
+        h ^= adj_list_pairs(list);
+    adj_order_hash = h;
+}
+
+} // namespace
+
+// A kept count checks the orders of the point_adj_strings lists it depended on: after
+// one list of two or more strings is put in reverse order, the count is answered from
+// the memo when it did not read that list and made afresh when it did, and either way
+// its figures, node steps, the reading nodes it leaves, the orders it leaves and
+// adj_order_hash equal a count made with the memo off on the same orders.
+TEST_F(SemeaiTest, KeptCountsHoldUnderListsInAnotherOrder)
+{
+    evaluated_middle_game(1, 220, 4);
+    std::vector<std::pair<int, int>> pairs;
+    for (int a = 0; a < MAX_ARMIES && pairs.size() < 40; a++)
+        if (army_strings[a] != EOL)
+            for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k])
+                if (list_value[k] < NOARMY)
+                    pairs.push_back({a, list_value[k]});
+    ASSERT_GE(pairs.size(), 4u);
+    std::vector<int> lists;
+    for (int list = 0; list < 2 * num_points; list++)
+        if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
+            lists.push_back(list);
+
+    struct traced {
+        std::string counts;
+        int steps;
+        int nodes_left;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        bool operator==(const traced&) const = default;
+    };
+    auto traced_count = [](int a, int b) {
+        int before = node_counter;
+        tac_nodes = -7;
+        std::string t = text(count(a, b));
+        return traced{t, node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
+    };
+    const auto first = adj_orders();
+    int kept = 0, afresh = 0;
+    for (auto [a, b] : pairs)
+        for (int list : lists) {
+            race_memo_scope scope;
+            // Kept with the reading nodes at 0, asked again with them at -7: a count
+            // that set them to 0 without reading leaves 0 both times.
+            tac_nodes = 0;
+            count(a, b);
+            std::vector<std::vector<uint16_t>> v = first;
+            std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
+            put_adj_orders(v);
+            int64_t hits = race_memo_hits;
+            traced got = traced_count(a, b);
+            bool hit = race_memo_hits > hits;
+            put_adj_orders(v);
+            race_memo_on = false;
+            traced want = traced_count(a, b);
+            race_memo_on = true;
+            EXPECT_TRUE(got == want) << "armies " << a << " and " << b << ", list " << list << (hit ? ", kept" : "");
+            (hit ? kept : afresh)++;
+            put_adj_orders(first);
+        }
+    // Most lists lie away from a pair; some the counts read.
+    EXPECT_GT(kept, afresh);
+    EXPECT_GT(afresh, 0);
+}

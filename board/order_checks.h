@@ -1,0 +1,153 @@
+// What a piece of reading kept of the point_adj_strings orders, for an answer stored
+// under a recording: the orders it depended on, checked before the answer is given
+// again, and the orders it left, put back with the answer. Both go into a ring of
+// entries (list, length, values); Ring gives put(int) and get(uint64_t), its write
+// position being where put goes next.
+#pragma once
+
+#include <bit>
+#include <cassert>
+#include <cstdint>
+
+#include "board/stone_links.h"
+
+// Marks a check entry that gives only the order of some of the list's strings among
+// themselves.
+inline constexpr int ORDER_AMONG = 0x100;
+
+// The lists whose order at the recording's start the work depended on, as entries put
+// into ring; returns how many words. Those are the lists a walk took in order, and the
+// lists the work took some of the first strings out of without settling them: the two
+// or more strings it did not take out keep their order among themselves behind the ones
+// it put back, and that order is all the entry gives (ORDER_AMONG). A list the work only
+// added strings to and took them out again ends in the order it began with.
+template <class Ring> int put_read_orders(const adj_recording& r, Ring& ring)
+{
+    int words = 0;
+    for (int i = 0; i < r.count; i++) {
+        uint8_t flags = r.flags[i];
+        uint8_t taken = r.taken[i];
+        if (!(flags & ADJ_WALKED) && ((flags & ADJ_SETTLED) || taken == 0))
+            continue;
+        int n = r.len[i];
+        if (flags & ADJ_WALKED)
+            taken = 0;
+        int kept = n - std::popcount(taken);
+        ring.put(r.list[i]);
+        ring.put(kept | (taken != 0 ? ORDER_AMONG : 0));
+        for (int k = 0; k < n; k++)
+            if (!(taken & 1 << k))
+                ring.put(r.values[i][k]);
+        words += 2 + kept;
+    }
+    return words;
+}
+
+// The lists the work left in another order than it found them, and every list whose
+// first order it does not check in full, a settled one or one checked ORDER_AMONG
+// (whatever order such a list had before, the work leaves it in this one), as entries
+// put into ring; returns how many words.
+template <class Ring> int put_changed_orders(const adj_recording& r, Ring& ring)
+{
+    int words = 0;
+    for (int i = 0; i < r.count; i++) {
+        int list = r.list[i];
+        int n = r.len[i];
+        uint8_t flags = r.flags[i];
+        bool same = (flags & ADJ_WALKED) || (!(flags & ADJ_SETTLED) && r.taken[i] == 0);
+        int k = 0;
+        for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c], k++)
+            if (k >= n || list_value[c] != r.values[i][k])
+                same = false;
+        if (same)
+            continue;
+        // The work leaves the list with the strings it found there.
+        ring.put(list);
+        ring.put(n);
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+            ring.put(list_value[c]);
+        words += 2 + n;
+    }
+    return words;
+}
+
+// 1 when every list of the check entries from at on holds the stored order (or, for an
+// ORDER_AMONG entry, holds the stored strings in that order among others).
+template <class Ring> bool orders_hold(const Ring& ring, uint64_t at, int words)
+{
+    uint64_t end = at + static_cast<uint64_t>(words);
+    while (at < end) {
+        int list = ring.get(at);
+        int n = ring.get(at + 1);
+        at += 2;
+        if (n & ORDER_AMONG) {
+            n &= ~ORDER_AMONG;
+            int k = 0;
+            for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c]) {
+                int v = list_value[c];
+                bool stored = false;
+                for (int j = 0; j < n; j++)
+                    stored |= ring.get(at + static_cast<uint64_t>(j)) == v;
+                if (!stored)
+                    continue;
+                if (ring.get(at + static_cast<uint64_t>(k)) != v)
+                    return false;
+                k++;
+            }
+            if (k != n)
+                return false;
+        } else {
+            uint16_t c = point_adj_strings[list];
+            for (int k = 0; k < n; k++, c = list_next[c])
+                if (c == EOL || list_value[c] != ring.get(at + static_cast<uint64_t>(k)))
+                    return false;
+        }
+        at += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+// Puts the stored orders from at on back, keeping adj_order_hash: each list holds the
+// same strings as when it was stored.
+template <class Ring> void get_changed_orders(const Ring& ring, uint64_t at, int words)
+{
+    uint64_t end = at + static_cast<uint64_t>(words);
+    while (at < end) {
+        int list = ring.get(at);
+        int n = ring.get(at + 1);
+        at += 2;
+        adj_order_hash ^= adj_list_pairs(list);
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], n--)
+            list_value[c] = static_cast<uint16_t>(ring.get(at++));
+        assert(n == 0);
+        adj_order_hash ^= adj_list_pairs(list);
+    }
+}
+
+// A stored answer is given inside an open recording: the lists it checks count as
+// walked there (in full, whatever the answer checks of them), and the lists it is about
+// to put back in their stored orders as settled, as those orders hold whenever the
+// checks do. Call before get_changed_orders.
+template <class Ring> void adj_note_stored(const Ring& ring, uint64_t at, int checks, int changed)
+{
+    if (!adj_record_on)
+        return;
+    uint64_t end = at + static_cast<uint64_t>(checks);
+    while (at < end) {
+        int list = ring.get(at);
+        int n = ring.get(at + 1) & ~ORDER_AMONG;
+        adj_note_walk(list);
+        at += 2 + static_cast<uint64_t>(n);
+    }
+    end = at + static_cast<uint64_t>(changed);
+    while (at < end) {
+        int list = ring.get(at);
+        int n = ring.get(at + 1);
+        adj_recording& r = adj_record_top();
+        adj_note(r, list);
+        int i = r.entry[list];
+        if (i >= 0)
+            r.flags[i] |= ADJ_SETTLED;
+        at += 2 + static_cast<uint64_t>(n);
+    }
+}
