@@ -113,9 +113,7 @@ inline cell_list adj_ordered(int list, int at_least = 2)
 // A walk of point_adj_strings[list] met strings whose order decided its outcome.
 inline void adj_order_counts(int list)
 {
-    cell_list head = point_adj_strings[list];
-    if (adj_record_on && head != EOL && list_next[head] != EOL)
-        adj_note_walk(list);
+    (void)adj_ordered(list);
 }
 
 // The adj_order_hash words of list's neighbouring pairs.

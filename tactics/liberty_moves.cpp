@@ -31,7 +31,6 @@ struct front_buffer {
     void add(int p, int v)
     {
         if (n == TAC_CANDIDATES) {
-            tac_cand_overflow = true;
             adj_note_overflow();
             return;
         }

@@ -402,7 +402,6 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
         adj_record_start();
         if (depid != NOSTRING)
             dep_record_start(depid);
-        tac_cand_overflow = false;
     }
     int32_t counter_before = node_counter;
 
@@ -425,7 +424,7 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
         free_move_lists(span);
         // A full candidate list drops candidates by the order they came in, whatever walk
         // offered them: such a read is not kept.
-        if (!list_pool_exhausted && !dep_record_foreign && !tac_cand_overflow) {
+        if (!list_pool_exhausted && !dep_record_foreign && !rec.overflow) {
             uint64_t start = tac_memo_written;
             ring_put(span);
             int deps = depid != NOSTRING ? dep_record_count : 0;

@@ -252,10 +252,6 @@ inline cell_list tac_registering_walk(int list, uint16_t id, int at_least = 2)
     return id == NOSTRING ? point_adj_strings[list] : adj_ordered(list, at_least);
 }
 
-// Set when a full candidate list (or the liberty moves' front buffer) dropped an entry:
-// which one follows the order they came in. tac_read clears it when it begins a read.
-inline constinit bool tac_cand_overflow = false;
-
 // Appends (pt, val) at slot count of the candidate list and advances count. When the
 // list is full the lowest candidate is dropped: the new one takes its slot when it is
 // higher, else the new one is dropped.
@@ -267,7 +263,6 @@ inline void tac_cand_add(int& count, int pt, int val)
         count++;
         return;
     }
-    tac_cand_overflow = true;
     adj_note_overflow();
     int low = 0;
     for (int i = 1; i < TAC_CANDIDATES; i++)
