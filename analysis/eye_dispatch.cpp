@@ -7,6 +7,10 @@
 // reference means any army, and MIXED_ARMIES as the reference matches no army. A
 // reference of NOARMY is replaced by the first army met where the steps say so, and
 // the replacement is passed down by value into the recursions it starts.
+#ifdef VELM_EYE_PROBE_VERIFY
+#include <cstdio>
+#endif
+
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/probe_memo.h"
@@ -257,6 +261,16 @@ int probe_afresh(int p, int& kind, int& color)
     return 0;
 }
 
+#ifdef VELM_EYE_PROBE_VERIFY
+// Built with VELM_EYE_PROBE_VERIFY, every probe answered from the memo is made afresh
+// too and the two are compared (counts on stderr at exit).
+struct probe_verify_report {
+    long hits = 0;
+    long bad = 0;
+    ~probe_verify_report() { fprintf(stderr, "VERIFY eye probe hits %ld bad %ld\n", hits, bad); }
+} probe_verify;
+#endif
+
 } // namespace
 
 int edge_eye_probe(int p, int& kind, int& color)
@@ -270,6 +284,17 @@ int edge_eye_probe(int p, int& kind, int& color)
         kind = r.kind;
         color = r.color;
         eye_probe_hits++;
+#ifdef VELM_EYE_PROBE_VERIFY
+        int fresh_kind = 0;
+        int fresh_color = EMPTY;
+        int fresh = probe_afresh(p, fresh_kind, fresh_color);
+        probe_verify.hits++;
+        if (fresh != r.result || fresh_kind != r.kind || fresh_color != r.color) {
+            if (probe_verify.bad++ < 10)
+                fprintf(stderr, "VERIFY eye probe mismatch at %d: %d/%d kind %d/%d colour %d/%d\n", p, fresh,
+                        r.result, fresh_kind, r.kind, fresh_color, r.color);
+        }
+#endif
         return r.result;
     }
     int result = probe_afresh(p, kind, color);

@@ -13,6 +13,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/probe_memo.h"
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
 
@@ -250,21 +251,15 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
     return s + gain_val.second - old;
 }
 
-int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
-{
-    hi = 0;
-    if (!empty_at(p) || !is_army(a) || move_count >= READ_MOVE_LIMIT)
-        return 0;
-    work_count(WORK_READ_EYE_MOVE, p, a, c);
-    trial_moves moves;
-    string_army[string_count] = NOARMY;
-    if (!moves.play(p, c, NOSTRING)) {
-        moves.take_back_all();
-        return 0;
-    }
-    status_marks marks;
-    patch_decided_strings(p, c, marks);
+namespace {
 
+// The eyes the stone of c at p, standing with the strings it decides patched, makes
+// for the army a: the sum the move surely adds (hi: at best), before the bounds. The
+// spare records are all valued on that one position, so their edge probes are kept
+// over all of them.
+int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
+{
+    eye_probe_hold probes;
     int sum = 0;
     int spoil = 0;
     int last = 0;
@@ -315,6 +310,27 @@ int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
 
     list_free(done);
     list_free(merged);
+    return sum;
+}
+
+} // namespace
+
+int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
+{
+    hi = 0;
+    if (!empty_at(p) || !is_army(a) || move_count >= READ_MOVE_LIMIT)
+        return 0;
+    work_count(WORK_READ_EYE_MOVE, p, a, c);
+    trial_moves moves;
+    string_army[string_count] = NOARMY;
+    if (!moves.play(p, c, NOSTRING)) {
+        moves.take_back_all();
+        return 0;
+    }
+    status_marks marks;
+    patch_decided_strings(p, c, marks);
+
+    int sum = eyes_after_move(p, a, c, whole, hi);
     moves.take_back_all();
     marks.restore();
     sum = std::max(sum, 0);

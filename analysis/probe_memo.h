@@ -9,6 +9,11 @@
 // registers nothing, so an answer from the memo leaves every state as a fresh probe
 // would. Every scope that opens or ends voids what was kept, so a nested evaluation
 // starts afresh and leaves nothing to its caller.
+//
+// An eye-move reading values many spare records one after another on the same trial
+// position, with the classes and threats it patched standing still in between: it
+// holds the memo (eye_probe_hold) over all of them, and the scopes opened inside a hold
+// keep what was kept. The hold voids the memo when it opens and when it ends.
 #pragma once
 
 #include <array>
@@ -29,6 +34,7 @@ struct eye_probe_entry {
 inline constinit std::array<eye_probe_entry, MAX_POINTS> eye_probe_memo{};
 inline constinit uint32_t eye_probe_serial = 1;
 inline constinit int eye_probe_depth = 0; // scopes open
+inline constinit int eye_probe_holds = 0; // holds open
 // Off: every probe is made afresh. Probes answered from the memo since start-up.
 inline constinit bool eye_probe_memo_on = true;
 inline constinit int64_t eye_probe_hits = 0;
@@ -46,13 +52,31 @@ struct eye_probe_scope {
     eye_probe_scope()
     {
         eye_probe_depth++;
-        eye_probe_drop();
+        if (eye_probe_holds == 0)
+            eye_probe_drop();
     }
     ~eye_probe_scope()
     {
         eye_probe_depth--;
-        eye_probe_drop();
+        if (eye_probe_holds == 0)
+            eye_probe_drop();
     }
     eye_probe_scope(const eye_probe_scope&) = delete;
     eye_probe_scope& operator=(const eye_probe_scope&) = delete;
+};
+
+// Keeps the probes of the scopes opened inside it until it ends.
+struct eye_probe_hold {
+    eye_probe_hold()
+    {
+        eye_probe_holds++;
+        eye_probe_drop();
+    }
+    ~eye_probe_hold()
+    {
+        eye_probe_holds--;
+        eye_probe_drop();
+    }
+    eye_probe_hold(const eye_probe_hold&) = delete;
+    eye_probe_hold& operator=(const eye_probe_hold&) = delete;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/probe_memo.h"
 #include "board/board.h"
 #include "eye_fixture.h"
 #include "support/ascii_board.h"
@@ -300,6 +301,60 @@ TEST_F(EyeMoves, ReadingLeavesEverythingAsFound)
         }
         run_eval_passes(0);
         expect_left_as_found();
+    }
+}
+
+// The sources, node count, eye free list and dependency registrations of every army's
+// eye-move reading on a random middle game, with the edge probes kept or not.
+struct reading_outcome {
+    std::vector<std::vector<eye_source>> sources;
+    int32_t nodes = 0;
+    std::vector<uint16_t> eye_free_order;
+    std::vector<std::vector<uint16_t>> deps;
+    bool operator==(const reading_outcome&) const = default;
+};
+
+reading_outcome read_every_army(unsigned seed, bool probe_memo, int64_t& probe_hits)
+{
+    std::mt19937 rng(seed);
+    new_game(19, 325, 1, 1000);
+    int color = BLACK;
+    for (int placed = 0; placed < 150;) {
+        run_eval_passes(0);
+        if (ab::random_stone(rng, color)) {
+            color = 1 - color;
+            placed++;
+        }
+    }
+    run_eval_passes(0);
+    eye_probe_memo_on = probe_memo;
+    reading_outcome out;
+    int32_t start = node_counter;
+    int64_t hits = eye_probe_hits;
+    for (int a = 0; a < NOARMY; a++)
+        if (army_strings[a] != EOL && army_eyes[a] != EOL)
+            out.sources.push_back(read_sources(a));
+    eye_probe_memo_on = true;
+    probe_hits = eye_probe_hits - hits;
+    out.nodes = node_counter - start;
+    out.eye_free_order = ab::list_values(eye_free);
+    for (cell_list h : point_deps)
+        out.deps.push_back(ab::list_values(h));
+    for (cell_list h : result_points)
+        out.deps.push_back(ab::list_values(h));
+    return out;
+}
+
+TEST_F(EyeMoves, KeptEdgeProbesChangeNothing)
+{
+    for (unsigned seed : {3u, 11u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        int64_t hits = 0;
+        reading_outcome fresh = read_every_army(seed, false, hits);
+        reading_outcome kept = read_every_army(seed, true, hits);
+        EXPECT_GT(hits, 0);
+        EXPECT_FALSE(fresh.sources.empty());
+        EXPECT_TRUE(fresh == kept);
     }
 }
 

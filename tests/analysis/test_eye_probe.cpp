@@ -389,6 +389,68 @@ TEST_F(EyeProbe, KeptProbesAnswerOnlyThePositionTheyWereMadeOn)
     EXPECT_EQ(eye_probe_hits, hits + 2);
 }
 
+// A hold keeps the probes of one scope for the next; a reading move inside it still
+// gets a fresh probe, equal to one made with the memo off, and when the hold ends
+// nothing is kept.
+TEST_F(EyeProbe, HoldKeepsProbesFromScopeToScope)
+{
+    const char* board = R"(
+        . . X X p . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    evaluate(board);
+    int p = ab::marked(board, 'p');
+    auto probe = [p] {
+        int kind = 0;
+        int color = EMPTY;
+        int code = edge_eye_probe(p, kind, color);
+        return std::vector<int>{code, kind, color};
+    };
+    auto unkept = [&] {
+        eye_probe_memo_on = false;
+        std::vector<int> v = probe();
+        eye_probe_memo_on = true;
+        return v;
+    };
+    std::vector<int> fresh = unkept();
+    int64_t hits = eye_probe_hits;
+    {
+        eye_probe_hold hold;
+        {
+            eye_probe_scope first;
+            EXPECT_EQ(probe(), fresh);
+        }
+        {
+            eye_probe_scope second;
+            EXPECT_EQ(probe(), fresh);
+            EXPECT_EQ(eye_probe_hits, hits + 1);
+
+            // White touches p from F9.
+            int m = move_count;
+            move_point[m] = static_cast<int16_t>(ab::vertex_point("F9"));
+            move_color[m] = WHITE;
+            ASSERT_TRUE(make_move_update(m));
+            move_count = m + 1;
+            std::vector<int> touched = probe();
+            EXPECT_EQ(eye_probe_hits, hits + 1);
+            EXPECT_EQ(unkept(), touched);
+            move_count = m;
+            undo_move_update(m);
+        }
+    }
+    {
+        eye_probe_scope after;
+        EXPECT_EQ(probe(), fresh);
+        EXPECT_EQ(eye_probe_hits, hits + 1);
+    }
+}
+
 // ---- The eye-space test near the edge ----------------------------------------------------
 
 // An open point beside its string on the second line, with a White stone within ten
