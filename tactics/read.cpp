@@ -230,13 +230,14 @@ int memo_find(const memo_words& w)
 {
     int pair = memo_pair(w);
     bool asked = false;
-    for (int slot : {pair, pair + 1})
-        if (tac_memo_key[slot] == w.key && tac_memo_args[slot] == w.args && ring_holds(tac_memo_dep_start[slot])) {
-            if (orders_hold(memo_ring{}, tac_memo_dep_start[slot] + 1 + static_cast<uint64_t>(tac_memo_dep_count[slot]),
-                            tac_memo_check_count[slot]))
+    for (int slot : {pair, pair + 1}) {
+        const tac_memo_slot& e = tac_memo[slot];
+        if (e.key == w.key && e.args == w.args && ring_holds(e.dep_start)) {
+            if (orders_hold(memo_ring{}, e.dep_start + 1 + static_cast<uint64_t>(e.dep_count), e.check_count))
                 return slot;
             asked = true;
         }
+    }
     if (asked)
         tac_memo_order_misses++;
     return -1;
@@ -246,11 +247,11 @@ int memo_find(const memo_words& w)
 int memo_victim(const memo_words& w)
 {
     int pair = memo_pair(w);
-    if (tac_memo_key[pair] == 0)
+    if (tac_memo[pair].key == 0)
         return pair;
-    if (tac_memo_key[pair + 1] == 0)
+    if (tac_memo[pair + 1].key == 0)
         return pair + 1;
-    return tac_memo_dep_start[pair] <= tac_memo_dep_start[pair + 1] ? pair : pair + 1;
+    return tac_memo[pair].dep_start <= tac_memo[pair + 1].dep_start ? pair : pair + 1;
 }
 
 // Gives back the capture and merge lists that the span of move numbers from move_count
@@ -292,19 +293,19 @@ void put_orders(const std::vector<std::vector<uint16_t>>& v)
 verify_case stored_case(int slot)
 {
     verify_case v{};
-    v.result = tac_memo_result[slot];
-    v.out = tac_memo_out[slot];
-    v.nodes = tac_memo_nodes[slot];
-    v.steps = tac_memo_steps[slot];
-    uint64_t start = tac_memo_dep_start[slot] + 1;
-    int deps = tac_memo_dep_count[slot];
+    v.result = tac_memo[slot].result;
+    v.out = tac_memo[slot].out;
+    v.nodes = tac_memo[slot].nodes;
+    v.steps = tac_memo[slot].steps;
+    uint64_t start = tac_memo[slot].dep_start + 1;
+    int deps = tac_memo[slot].dep_count;
     for (int i = 0; i < deps; i++)
         v.deps.push_back(ring_get(start + static_cast<uint64_t>(i)));
     uint64_t at_checks = start + static_cast<uint64_t>(deps);
     auto before = all_orders();
     uint64_t hash_before = adj_order_hash;
-    get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo_check_count[slot]),
-                       tac_memo_order_count[slot]);
+    get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo[slot].check_count),
+                       tac_memo[slot].order_count);
     v.orders = all_orders();
     v.hash = adj_order_hash;
     put_orders(before);
@@ -321,7 +322,7 @@ struct verify_report {
 
 void tac_memo_clear()
 {
-    tac_memo_key.fill(0);
+    tac_memo.fill(tac_memo_slot{});
     tac_memo_hits = 0;
     tac_memo_order_misses = 0;
 }
@@ -384,20 +385,20 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
         }
 #endif
         if (hit >= 0) {
-            int deps = tac_memo_dep_count[slot];
-            uint64_t start = tac_memo_dep_start[slot];
+            const tac_memo_slot& e = tac_memo[slot];
+            int deps = e.dep_count;
+            uint64_t start = e.dep_start;
             free_move_lists(ring_get(start++));
             for (int i = 0; i < deps; i++)
                 add_point_dependency(ring_get(start + static_cast<uint64_t>(i)), depid);
             uint64_t at_checks = start + static_cast<uint64_t>(deps);
-            adj_note_stored(memo_ring{}, at_checks, tac_memo_check_count[slot], tac_memo_order_count[slot]);
-            get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo_check_count[slot]),
-                               tac_memo_order_count[slot]);
-            out = tac_memo_out[slot];
-            tac_nodes = tac_memo_nodes[slot];
-            node_counter += tac_memo_steps[slot];
+            adj_note_stored(memo_ring{}, at_checks, e.check_count, e.order_count);
+            get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(e.check_count), e.order_count);
+            out = e.out;
+            tac_nodes = e.nodes;
+            node_counter += e.steps;
             tac_memo_hits++;
-            return tac_memo_result[slot];
+            return e.result;
         }
         adj_record_start();
         if (depid != NOSTRING)
@@ -433,16 +434,8 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
             memo_ring ring;
             int checks = put_read_orders(rec, ring);
             int orders = put_changed_orders(rec, ring);
-            tac_memo_key[slot] = w.key;
-            tac_memo_args[slot] = w.args;
-            tac_memo_result[slot] = static_cast<int8_t>(result);
-            tac_memo_out[slot] = out;
-            tac_memo_nodes[slot] = tac_nodes;
-            tac_memo_steps[slot] = node_counter - counter_before;
-            tac_memo_dep_start[slot] = start;
-            tac_memo_dep_count[slot] = static_cast<int16_t>(deps);
-            tac_memo_check_count[slot] = checks;
-            tac_memo_order_count[slot] = orders;
+            tac_memo[slot] = {w.key, w.args, start, tac_nodes, node_counter - counter_before, checks, orders, out,
+                              static_cast<int16_t>(deps), static_cast<int8_t>(result)};
         }
     }
 #ifdef VELM_TAC_MEMO_VERIFY

@@ -82,16 +82,20 @@ inline constexpr int TAC_MEMO_RING = 1 << 18;
 static_assert((TAC_MEMO_SLOTS & (TAC_MEMO_SLOTS - 1)) == 0 && (TAC_MEMO_RING & (TAC_MEMO_RING - 1)) == 0);
 // One read's entries fit: every point, and every list with the most strings twice.
 static_assert(MAX_POINTS + 2 * MAX_POINT_COLORS * (2 + ADJ_LIST_MAX) <= TAC_MEMO_RING);
-inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_key{};       // 0 for an empty slot
-inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_args{};      // the arguments, packed
-inline constinit std::array<int8_t, TAC_MEMO_SLOTS> tac_memo_result{};      // TAC_ESCAPES or TAC_CAPTURED
-inline constinit std::array<int16_t, TAC_MEMO_SLOTS> tac_memo_out{};        // the out point
-inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_nodes{};      // tac_nodes the read left
-inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_steps{};      // what the read added to node_counter
-inline constinit std::array<uint64_t, TAC_MEMO_SLOTS> tac_memo_dep_start{}; // ring position of its entries
-inline constinit std::array<int16_t, TAC_MEMO_SLOTS> tac_memo_dep_count{};  // points it registered
-inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_check_count{}; // ring entries after them: orders it read
-inline constinit std::array<int32_t, TAC_MEMO_SLOTS> tac_memo_order_count{}; // ring entries after those: orders it left
+// One slot's fields side by side: a probe reads the key and, on a hit, every field.
+struct tac_memo_slot {
+    uint64_t key = 0;         // 0 for an empty slot
+    uint64_t args = 0;        // the arguments, packed
+    uint64_t dep_start = 0;   // ring position of its entries
+    int32_t nodes = 0;        // tac_nodes the read left
+    int32_t steps = 0;        // what the read added to node_counter
+    int32_t check_count = 0;  // ring entries after the points: orders it read
+    int32_t order_count = 0;  // ring entries after those: orders it left
+    int16_t out = 0;          // the out point
+    int16_t dep_count = 0;    // points it registered
+    int8_t result = 0;        // TAC_ESCAPES or TAC_CAPTURED
+};
+inline constinit std::array<tac_memo_slot, TAC_MEMO_SLOTS> tac_memo{};
 inline constinit std::array<int16_t, TAC_MEMO_RING> tac_memo_points{};
 inline constinit uint64_t tac_memo_written = 0;                             // ring entries ever written
 // Off: every read searches. Reads answered from the memo, since the last tac_memo_clear.
