@@ -9,10 +9,15 @@
 // move it reads is played on the reading path and taken back before it returns. The
 // opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h).
 #include <algorithm>
+#ifdef VELM_STONE_MEMO_VERIFY
+#include <cstdio>
+#include <vector>
+#endif
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/eye_stone_memo.h"
+#include "board/order_checks.h"
 #include "board/work_counts.h"
 
 using conn_eval::anchor_of;
@@ -136,42 +141,191 @@ int stone_trial(int p, int c, uint16_t id, int lim, bool& read)
     return r == TAC_CAPTURED ? 1 : 0;
 }
 
-// stone_trial, answered from the memo when the same trial was kept on this position.
-int kept_stone_trial(int p, int c, uint16_t id, int lim)
+// The memo's key words for a trial with these arguments on the current state: the
+// slot's mix, and the arguments and state as they are kept.
+struct stone_key {
+    uint64_t mix;
+    uint64_t args;
+    uint64_t state;
+};
+
+stone_key stone_key_for(int p, int c, uint16_t id, int lim, bool eye_id)
 {
-    bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
-    bool read = false;
-    // A reader recording what it registers or reorders must see the trial's own steps.
-    if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id) ||
-        adj_record_on || dep_record_id != NOSTRING)
-        return stone_trial(p, c, id, lim, read);
     uint64_t args = static_cast<uint64_t>(p) | static_cast<uint64_t>(c & 1) << 10 |
                     static_cast<uint64_t>(static_cast<uint32_t>(lim) & 0xFF) << 11 | static_cast<uint64_t>(id) << 19 |
                     static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 35;
     uint64_t drops = eye_id ? eye_stone_drops[static_cast<size_t>(id - RESULT_EYE_BASE)] : 0;
     uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count)) | drops << 32;
-    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^
-                              adj_order_hash * 0xD6E8FEB86659FD93ULL ^ args * 0xC2B2AE3D27D4EB4FULL,
-                          state);
-    eye_stone_entry& slot = eye_stone_memo[x & (EYE_STONE_SLOTS - 1)];
-    // The stone's own point is registered by every trial under id; without it the
-    // registrations were dropped since.
-    if (slot.used && slot.board == board_state_key && slot.path == read_path_hash && slot.orders == adj_order_hash &&
-        slot.args == args && slot.state == state &&
-        (id == NOSTRING || list_contains_sorted(id, point_deps[static_cast<size_t>(p)]))) {
-        node_counter += slot.steps;
-        if (slot.read)
-            tac_nodes = slot.nodes;
+    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^ args * 0xC2B2AE3D27D4EB4FULL, state);
+    return {x, args, state};
+}
+
+// The first slot of the key's pair.
+int stone_pair(const stone_key& k)
+{
+    return static_cast<int>(k.mix & (EYE_STONE_SLOTS - 2));
+}
+
+// The slot holding a kept answer to the trial of k at p with every order it depended on
+// as it is now, or -1. The stone's own point is registered by every trial under id;
+// without it the registrations were dropped since.
+int stone_find(const stone_key& k, int p, uint16_t id)
+{
+    eye_stone_ring ring;
+    int pair = stone_pair(k);
+    for (int i : {pair, pair + 1}) {
+        const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(i)];
+        if (e.used && e.board == board_state_key && e.path == read_path_hash && e.args == k.args &&
+            e.state == k.state && ring.holds(e.order_at) && orders_hold(ring, e.order_at, e.checks) &&
+            (id == NOSTRING || list_contains_sorted(id, point_deps[static_cast<size_t>(p)])))
+            return i;
+    }
+    return -1;
+}
+
+// The slot of the pair a new answer goes to: an empty one, else the older.
+int stone_victim(const stone_key& k)
+{
+    int pair = stone_pair(k);
+    const eye_stone_entry& a = eye_stone_memo[static_cast<size_t>(pair)];
+    const eye_stone_entry& b = eye_stone_memo[static_cast<size_t>(pair + 1)];
+    if (!a.used)
+        return pair;
+    if (!b.used)
+        return pair + 1;
+    return a.order_at <= b.order_at ? pair : pair + 1;
+}
+
+#ifdef VELM_STONE_MEMO_VERIFY
+// Built with VELM_STONE_MEMO_VERIFY, every kept answer found is checked against the
+// same trial played afresh: what the answer would leave is worked out on the lists and
+// taken back, the trial runs, and the two are compared, registrations included, which
+// an answer leaves as they were (counts on stderr at exit).
+struct stone_verify_state {
+    std::vector<std::vector<uint16_t>> orders;
+    std::vector<std::vector<uint16_t>> deps;
+    std::vector<uint16_t> points;
+    uint64_t hash = 0;
+    int32_t counter = 0;
+    int32_t nodes = 0;
+
+    static std::vector<uint16_t> values(cell_list l)
+    {
+        std::vector<uint16_t> v;
+        for (; l != EOL; l = list_next[l])
+            v.push_back(list_value[l]);
+        return v;
+    }
+    static stone_verify_state now(uint16_t id)
+    {
+        stone_verify_state s;
+        for (int l = 0; l < 2 * num_points; l++)
+            s.orders.push_back(values(point_adj_strings[static_cast<size_t>(l)]));
+        for (int q = 0; q < num_points; q++)
+            s.deps.push_back(values(point_deps[static_cast<size_t>(q)]));
+        if (id != NOSTRING)
+            s.points = values(result_points[id]);
+        s.hash = adj_order_hash;
+        s.counter = node_counter;
+        s.nodes = tac_nodes;
+        return s;
+    }
+    void restore_orders() const
+    {
+        for (int l = 0; l < 2 * num_points; l++) {
+            size_t k = 0;
+            for (uint16_t c = point_adj_strings[static_cast<size_t>(l)]; c != EOL; c = list_next[c])
+                list_value[c] = orders[static_cast<size_t>(l)][k++];
+        }
+        adj_order_hash = hash;
+    }
+    bool operator==(const stone_verify_state&) const = default;
+};
+struct stone_verify_report {
+    long hits = 0, bad = 0;
+    void check(int p, int result, int expected, const stone_verify_state& got, const stone_verify_state& expect)
+    {
+        hits++;
+        if ((result != expected || !(got == expect)) && bad++ < 10)
+            fprintf(stderr,
+                    "STONE VERIFY mismatch at %d: result %d/%d orders %d hash %d counter %d/%d nodes %d/%d deps %d "
+                    "points %d\n",
+                    p, result, expected, got.orders == expect.orders, got.hash == expect.hash, got.counter,
+                    expect.counter, got.nodes, expect.nodes, got.deps == expect.deps, got.points == expect.points);
+    }
+    ~stone_verify_report() { fprintf(stderr, "STONE VERIFY hits %ld bad %ld\n", hits, bad); }
+} stone_verify;
+#endif
+
+// stone_trial, answered from the memo when the same trial was kept on this position.
+// Trials asked while a recording is open or registrations are recorded, which the
+// evaluation passes do not ask, are played afresh.
+int kept_stone_trial(int p, int c, uint16_t id, int lim)
+{
+    bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
+    bool read = false;
+    if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id) ||
+        adj_record_on || dep_record_id != NOSTRING)
+        return stone_trial(p, c, id, lim, read);
+    eye_stone_ring ring;
+    stone_key k = stone_key_for(p, c, id, lim, eye_id);
+    int hit = stone_find(k, p, id);
+#ifdef VELM_STONE_MEMO_VERIFY
+    stone_verify_state expect{};
+    int expected = 0;
+    int verifying = hit;
+    if (verifying >= 0) {
+        const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(hit)];
+        stone_verify_state before = stone_verify_state::now(id);
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        expect = stone_verify_state::now(id);
+        expect.counter += e.steps;
+        if (e.read)
+            expect.nodes = e.nodes;
+        expected = e.result;
+        before.restore_orders();
+        hit = -1;
+    }
+#endif
+    if (hit >= 0) {
+        const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(hit)];
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        node_counter += e.steps;
+        if (e.read)
+            tac_nodes = e.nodes;
         eye_stone_hits++;
-        return slot.result;
+        return e.result;
     }
     int32_t counter_before = node_counter;
-    uint64_t orders_before = adj_order_hash;
-    uint64_t path_before = read_path_hash;
+    adj_record_start();
     int r = stone_trial(p, c, id, lim, read);
-    if (adj_order_hash == orders_before && !list_pool_exhausted)
-        slot = {board_state_key, path_before, orders_before, args, state, node_counter - counter_before,
-                read ? tac_nodes : 0, static_cast<int8_t>(r), read, true};
+    const adj_recording& rec = adj_record_stop();
+    if (!rec.overflow && !list_pool_exhausted) {
+        eye_stone_entry e;
+        e.board = board_state_key;
+        e.path = read_path_hash;
+        e.args = k.args;
+        e.state = k.state;
+        e.order_at = eye_stone_written;
+        e.checks = put_read_orders(rec, ring);
+        e.changed = put_changed_orders(rec, ring);
+        e.steps = node_counter - counter_before;
+        e.nodes = read ? tac_nodes : 0;
+        e.result = static_cast<int8_t>(r);
+        e.read = read;
+        e.used = true;
+#ifdef VELM_STONE_MEMO_VERIFY
+        // The answer checked goes back to its own slot, so that the memo holds what it
+        // would without the checks.
+        eye_stone_memo[static_cast<size_t>(verifying >= 0 ? verifying : stone_victim(k))] = e;
+#else
+        eye_stone_memo[static_cast<size_t>(stone_victim(k))] = e;
+#endif
+    }
+#ifdef VELM_STONE_MEMO_VERIFY
+    if (verifying >= 0)
+        stone_verify.check(p, r, expected, stone_verify_state::now(id), expect);
+#endif
     return r;
 }
 
