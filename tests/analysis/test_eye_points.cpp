@@ -219,7 +219,8 @@ TEST_F(EyePoints, OpponentStoneWithoutReading)
 
 // A trial asked again on the same position is answered from the memo with the node
 // count and node figure of a fresh one; a reading move on a point the read looked at
-// and a drop of the record's registrations each make it play afresh.
+// makes it play afresh. An answer given after the record's registrations were dropped,
+// or under another record's id, makes the registrations a fresh trial makes, in order.
 TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
 {
     const char* board = R"(
@@ -239,24 +240,24 @@ TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
         int nodes;
         bool operator==(const answer&) const = default;
     };
-    auto trial = [&] {
+    auto trial = [&](uint16_t under) {
         int before = node_counter;
-        int code = opponent_stone_fails(p, BLACK, id, 2);
+        int code = opponent_stone_fails(p, BLACK, under, 2);
         return answer{code, node_counter - before, tac_nodes};
     };
-    auto unkept = [&] {
+    auto unkept = [&](uint16_t under) {
         eye_stone_memo_on = false;
-        answer a = trial();
+        answer a = trial(under);
         eye_stone_memo_on = true;
         return a;
     };
-    answer fresh = unkept();
+    answer fresh = unkept(id);
     EXPECT_GT(fresh.steps, 1) << "the stone is read";
     int64_t hits = eye_stone_hits;
-    EXPECT_EQ(trial(), fresh);
+    EXPECT_EQ(trial(id), fresh);
     EXPECT_EQ(eye_stone_hits, hits);
     tac_nodes = -1;
-    EXPECT_EQ(trial(), fresh);
+    EXPECT_EQ(trial(id), fresh);
     EXPECT_EQ(eye_stone_hits, hits + 1);
 
     // Black fills q, a liberty of the stone's liberty: read afresh, as with the memo off.
@@ -265,23 +266,32 @@ TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
     move_color[m] = BLACK;
     ASSERT_TRUE(make_move_update(m));
     move_count = m + 1;
-    answer filled = trial();
+    answer filled = trial(id);
     EXPECT_EQ(eye_stone_hits, hits + 1);
-    EXPECT_EQ(unkept(), filled);
+    EXPECT_EQ(unkept(id), filled);
     move_count = m;
     undo_move_update(m);
     // The undone join leaves list orders of its own, whatever the memo answers on them.
-    answer back = trial();
-    EXPECT_EQ(unkept(), back);
-    EXPECT_EQ(trial(), back);
-    hits = eye_stone_hits;
+    answer back = trial(id);
+    EXPECT_EQ(unkept(id), back);
+    EXPECT_EQ(trial(id), back);
 
-    // Releasing the record drops its registrations: the trial registers p again.
-    free_eye_record(1);
-    EXPECT_FALSE(list_contains_sorted(id, point_deps[p]));
-    EXPECT_EQ(trial(), back);
-    EXPECT_EQ(eye_stone_hits, hits);
-    EXPECT_TRUE(list_contains_sorted(id, point_deps[p]));
+    // The registrations are made again where the answer is given.
+    auto registered = [](uint16_t under) { return ab::list_values(result_points[under]); };
+    for (int e : {1, 2}) {
+        uint16_t under = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+        free_eye_record(e);
+        ASSERT_TRUE(registered(under).empty());
+        hits = eye_stone_hits;
+        EXPECT_EQ(trial(under), back) << "record " << e;
+        EXPECT_EQ(eye_stone_hits, hits + 1) << "record " << e;
+        std::vector<uint16_t> made = registered(under);
+        EXPECT_TRUE(list_contains_sorted(under, point_deps[p]));
+        free_eye_record(e);
+        EXPECT_EQ(unkept(under), back) << "record " << e;
+        EXPECT_EQ(registered(under), made) << "record " << e;
+        EXPECT_GT(made.size(), 2u) << "record " << e;
+    }
 }
 
 std::vector<std::vector<uint16_t>> adj_orders()
