@@ -45,8 +45,8 @@ struct eye_stone_entry {
 
 // Slots, addressed by a mix of the inputs, two side by side for each key, so that a
 // trial asked again with other orders of the lists it read keeps an answer beside the
-// first one: room for the trials of a few evaluations.
-inline constexpr int EYE_STONE_SLOTS = 1 << 14;
+// first one: room for the trials of some tens of evaluations.
+inline constexpr int EYE_STONE_SLOTS = 1 << 15;
 static_assert((EYE_STONE_SLOTS & (EYE_STONE_SLOTS - 1)) == 0);
 
 inline constinit std::array<eye_stone_entry, EYE_STONE_SLOTS> eye_stone_memo{};
@@ -56,9 +56,10 @@ inline constinit std::array<uint32_t, MAX_EYES> eye_stone_drops{};
 inline constinit bool eye_stone_memo_on = true;
 inline constinit int64_t eye_stone_hits = 0;
 
-// The registrations and list orders of kept trials, written in turn; a trial whose
-// words were written over since is played afresh.
-inline constexpr uint64_t EYE_STONE_RING = 1 << 18;
+// The registrations and list orders of kept trials, written in turn, some tens of words
+// a trial, as many evaluations' worth as the slots hold; a trial whose words were
+// written over since is played afresh.
+inline constexpr uint64_t EYE_STONE_RING = 1 << 19;
 inline constinit std::array<int16_t, EYE_STONE_RING> eye_stone_words{};
 inline constinit uint64_t eye_stone_written = 0;
 struct eye_stone_ring {
