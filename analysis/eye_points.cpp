@@ -174,14 +174,19 @@ int stone_pair(const stone_key& k)
     return static_cast<int>(k.mix & (EYE_STONE_SLOTS - 2));
 }
 
+// Whether the registrations e's trial at p made under id stand: it was kept under id,
+// whose registrations were not dropped since. The stone's own point is registered by
+// every trial under id; without it they were dropped.
+bool registrations_stand(const eye_stone_entry& e, int p, uint16_t id)
+{
+    return e.id == id && e.drops == drops_of(id) && list_contains_sorted(id, point_deps[static_cast<size_t>(p)]);
+}
+
 // Whether e answers the trial at p under id: with no id, or one whose registrations it
-// can make again, or the id it was kept under when its registrations stand. The stone's
-// own point is registered by every trial under id; without it the registrations were
-// dropped since.
+// can make again, or the id it was kept under when its registrations stand.
 bool answers_id(const eye_stone_entry& e, int p, uint16_t id)
 {
-    return id == NOSTRING || e.regs >= 0 ||
-           (e.id == id && e.drops == drops_of(id) && list_contains_sorted(id, point_deps[static_cast<size_t>(p)]));
+    return id == NOSTRING || e.regs >= 0 || registrations_stand(e, p, id);
 }
 
 // The slot holding a kept answer to the trial of k at p under id with every order it
@@ -329,7 +334,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         if (id != NOSTRING && e.regs >= 0) {
             for (int i = 0; i < e.regs; i++)
                 expect.add_registration(ring.get(e.order_at + static_cast<uint64_t>(i)), id);
-            stone_verify.replayed++;
+            stone_verify.replayed += !registrations_stand(e, p, id);
         }
         expect.counter += e.steps;
         if (e.read)
@@ -342,7 +347,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(hit)];
         uint64_t at = e.order_at;
         if (e.regs >= 0) {
-            if (id != NOSTRING)
+            if (id != NOSTRING && !registrations_stand(e, p, id))
                 for (int i = 0; i < e.regs; i++)
                     add_point_dependency(ring.get(at + static_cast<uint64_t>(i)), id);
             at += static_cast<uint64_t>(e.regs);
