@@ -9,10 +9,15 @@
 // move it reads is played on the reading path and taken back before it returns. The
 // opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h).
 #include <algorithm>
+#ifdef VELM_STONE_MEMO_VERIFY
+#include <cstdio>
+#include <vector>
+#endif
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/eye_stone_memo.h"
+#include "board/order_checks.h"
 #include "board/work_counts.h"
 
 using conn_eval::anchor_of;
@@ -136,42 +141,270 @@ int stone_trial(int p, int c, uint16_t id, int lim, bool& read)
     return r == TAC_CAPTURED ? 1 : 0;
 }
 
+// The memo's key words for a trial with these arguments on the current state: the
+// slot's mix, and the arguments and state as they are kept. The result id itself is not
+// in them, only whether there is one: a trial under an id registers points, and does
+// nothing else another id or none would not.
+struct stone_key {
+    uint64_t mix;
+    uint64_t args;
+    uint64_t state;
+};
+
+stone_key stone_key_for(int p, int c, uint16_t id, int lim)
+{
+    uint64_t args = static_cast<uint64_t>(p) | static_cast<uint64_t>(c & 1) << 10 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(lim) & 0xFF) << 11 |
+                    static_cast<uint64_t>(id == NOSTRING) << 19 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 35;
+    uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count));
+    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^ args * 0xC2B2AE3D27D4EB4FULL, state);
+    return {x, args, state};
+}
+
+// How often eye record id's registrations were dropped.
+uint32_t drops_of(uint16_t id)
+{
+    return eye_stone_drops[static_cast<size_t>(id - RESULT_EYE_BASE)];
+}
+
+// The first slot of the key's pair.
+int stone_pair(const stone_key& k)
+{
+    return static_cast<int>(k.mix & (EYE_STONE_SLOTS - 2));
+}
+
+// Whether the registrations e's trial at p made under id stand: it was kept under id,
+// whose registrations were not dropped since. The stone's own point is registered by
+// every trial under id; without it they were dropped.
+bool registrations_stand(const eye_stone_entry& e, int p, uint16_t id)
+{
+    return e.id == id && e.drops == drops_of(id) && list_contains_sorted(id, point_deps[static_cast<size_t>(p)]);
+}
+
+// Whether e answers the trial at p under id: with no id, or one whose registrations it
+// can make again, or the id it was kept under when its registrations stand.
+bool answers_id(const eye_stone_entry& e, int p, uint16_t id)
+{
+    return id == NOSTRING || e.regs >= 0 || registrations_stand(e, p, id);
+}
+
+// The slot holding a kept answer to the trial of k at p under id with every order it
+// depended on as it is now, or -1.
+int stone_find(const stone_key& k, int p, uint16_t id)
+{
+    eye_stone_ring ring;
+    int pair = stone_pair(k);
+    for (int i : {pair, pair + 1}) {
+        const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(i)];
+        if (e.used && e.board == board_state_key && e.path == read_path_hash && e.args == k.args &&
+            e.state == k.state && ring.holds(e.order_at) && answers_id(e, p, id) &&
+            orders_hold(ring, e.order_at + static_cast<uint64_t>(std::max(e.regs, 0)), e.checks))
+            return i;
+    }
+    return -1;
+}
+
+// The slot of the pair a new answer goes to: an empty one, else the older.
+int stone_victim(const stone_key& k)
+{
+    int pair = stone_pair(k);
+    const eye_stone_entry& a = eye_stone_memo[static_cast<size_t>(pair)];
+    const eye_stone_entry& b = eye_stone_memo[static_cast<size_t>(pair + 1)];
+    if (!a.used)
+        return pair;
+    if (!b.used)
+        return pair + 1;
+    return a.order_at <= b.order_at ? pair : pair + 1;
+}
+
+// Gives back the capture and merge lists that the trial stone's move number keeps after
+// its undo, so that an answer from the memo leaves the pool as a trial does.
+void free_stone_lists()
+{
+    if (move_count < MAX_MOVES) {
+        list_free(move_captured[static_cast<size_t>(move_count)]);
+        list_free(move_merged[static_cast<size_t>(move_count)]);
+    }
+}
+
+#ifdef VELM_STONE_MEMO_VERIFY
+// Built with VELM_STONE_MEMO_VERIFY, every kept answer found is checked against the
+// same trial played afresh: what the answer would leave, registrations included, is
+// worked out aside, the trial runs, and the two are compared (counts on stderr at exit).
+// The fresh trial is not kept, so that the memo holds what it would without the checks.
+struct stone_verify_state {
+    std::vector<std::vector<uint16_t>> orders;
+    std::vector<std::vector<uint16_t>> deps;
+    std::vector<uint16_t> points;
+    uint64_t hash = 0;
+    int32_t counter = 0;
+    int32_t nodes = 0;
+
+    static std::vector<uint16_t> values(cell_list l)
+    {
+        std::vector<uint16_t> v;
+        for (; l != EOL; l = list_next[l])
+            v.push_back(list_value[l]);
+        return v;
+    }
+    static stone_verify_state now(uint16_t id)
+    {
+        stone_verify_state s;
+        for (int l = 0; l < 2 * num_points; l++)
+            s.orders.push_back(values(point_adj_strings[static_cast<size_t>(l)]));
+        for (int q = 0; q < num_points; q++)
+            s.deps.push_back(values(point_deps[static_cast<size_t>(q)]));
+        if (id != NOSTRING)
+            s.points = values(result_points[id]);
+        s.hash = adj_order_hash;
+        s.counter = node_counter;
+        s.nodes = tac_nodes;
+        return s;
+    }
+    void restore_orders() const
+    {
+        for (int l = 0; l < 2 * num_points; l++) {
+            size_t k = 0;
+            for (uint16_t c = point_adj_strings[static_cast<size_t>(l)]; c != EOL; c = list_next[c])
+                list_value[c] = orders[static_cast<size_t>(l)][k++];
+        }
+        adj_order_hash = hash;
+    }
+    // A registration of id at q, as one that finds the pool supplied makes it.
+    void add_registration(int q, uint16_t id)
+    {
+        std::vector<uint16_t>& d = deps[static_cast<size_t>(q)];
+        auto it = std::lower_bound(d.begin(), d.end(), id);
+        if (it != d.end() && *it == id)
+            return;
+        d.insert(it, id);
+        points.insert(points.begin(), static_cast<uint16_t>(q));
+    }
+    bool operator==(const stone_verify_state&) const = default;
+};
+struct stone_verify_report {
+    long hits = 0, replayed = 0, bad = 0;
+    void check(int p, int result, int expected, const stone_verify_state& got, const stone_verify_state& expect)
+    {
+        hits++;
+        if ((result != expected || !(got == expect)) && bad++ < 10)
+            fprintf(stderr,
+                    "STONE VERIFY mismatch at %d: result %d/%d orders %d hash %d counter %d/%d nodes %d/%d deps %d "
+                    "points %d\n",
+                    p, result, expected, got.orders == expect.orders, got.hash == expect.hash, got.counter,
+                    expect.counter, got.nodes, expect.nodes, got.deps == expect.deps, got.points == expect.points);
+    }
+    ~stone_verify_report()
+    {
+        fprintf(stderr, "STONE VERIFY hits %ld registrations made again %ld bad %ld\n", hits, replayed, bad);
+    }
+} stone_verify;
+#endif
+
 // stone_trial, answered from the memo when the same trial was kept on this position.
+// Trials asked while a recording is open or registrations are recorded, which the
+// evaluation passes do not ask, are played afresh. A trial under an id records its
+// registrations, to make them again when the answer is given under another id or after
+// a drop; a read within that records its own loses them (and is answered under its own
+// id alone), one answered from the tactical memo makes them where they are recorded.
 int kept_stone_trial(int p, int c, uint16_t id, int lim)
 {
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
     bool read = false;
-    // A reader recording what it registers or reorders must see the trial's own steps.
     if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id) ||
         adj_record_on || dep_record_id != NOSTRING)
         return stone_trial(p, c, id, lim, read);
-    uint64_t args = static_cast<uint64_t>(p) | static_cast<uint64_t>(c & 1) << 10 |
-                    static_cast<uint64_t>(static_cast<uint32_t>(lim) & 0xFF) << 11 | static_cast<uint64_t>(id) << 19 |
-                    static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 35;
-    uint64_t drops = eye_id ? eye_stone_drops[static_cast<size_t>(id - RESULT_EYE_BASE)] : 0;
-    uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count)) | drops << 32;
-    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^
-                              adj_order_hash * 0xD6E8FEB86659FD93ULL ^ args * 0xC2B2AE3D27D4EB4FULL,
-                          state);
-    eye_stone_entry& slot = eye_stone_memo[x & (EYE_STONE_SLOTS - 1)];
-    // The stone's own point is registered by every trial under id; without it the
-    // registrations were dropped since.
-    if (slot.used && slot.board == board_state_key && slot.path == read_path_hash && slot.orders == adj_order_hash &&
-        slot.args == args && slot.state == state &&
-        (id == NOSTRING || list_contains_sorted(id, point_deps[static_cast<size_t>(p)]))) {
-        node_counter += slot.steps;
-        if (slot.read)
-            tac_nodes = slot.nodes;
+    eye_stone_ring ring;
+    stone_key k = stone_key_for(p, c, id, lim);
+    int hit = stone_find(k, p, id);
+#ifdef VELM_STONE_MEMO_VERIFY
+    stone_verify_state expect{};
+    int expected = 0;
+    bool verifying = hit >= 0;
+    if (verifying) {
+        const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(hit)];
+        stone_verify_state before = stone_verify_state::now(id);
+        uint64_t at = e.order_at + static_cast<uint64_t>(std::max(e.regs, 0));
+        get_changed_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
+        expect = stone_verify_state::now(id);
+        before.restore_orders();
+        expect.deps = before.deps;
+        expect.points = before.points;
+        if (id != NOSTRING && e.regs >= 0) {
+            for (int i = 0; i < e.regs; i++)
+                expect.add_registration(ring.get(e.order_at + static_cast<uint64_t>(i)), id);
+            stone_verify.replayed += !registrations_stand(e, p, id);
+        }
+        expect.counter += e.steps;
+        if (e.read)
+            expect.nodes = e.nodes;
+        expected = e.result;
+        hit = -1;
+    }
+#endif
+    if (hit >= 0) {
+        const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(hit)];
+        uint64_t at = e.order_at;
+        if (e.regs >= 0) {
+            if (id != NOSTRING && !registrations_stand(e, p, id))
+                for (int i = 0; i < e.regs; i++)
+                    add_point_dependency(ring.get(at + static_cast<uint64_t>(i)), id);
+            at += static_cast<uint64_t>(e.regs);
+        }
+        get_changed_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
+        free_stone_lists();
+        node_counter += e.steps;
+        if (e.read)
+            tac_nodes = e.nodes;
         eye_stone_hits++;
-        return slot.result;
+        return e.result;
     }
     int32_t counter_before = node_counter;
-    uint64_t orders_before = adj_order_hash;
-    uint64_t path_before = read_path_hash;
+    adj_record_start();
+    if (id != NOSTRING)
+        dep_record_start(id);
     int r = stone_trial(p, c, id, lim, read);
-    if (adj_order_hash == orders_before && !list_pool_exhausted)
-        slot = {board_state_key, path_before, orders_before, args, state, node_counter - counter_before,
-                read ? tac_nodes : 0, static_cast<int8_t>(r), read, true};
+    free_stone_lists();
+    // A read that recorded its own registrations stopped the recording.
+    bool regs_kept = id != NOSTRING && dep_record_id == id && !dep_record_foreign;
+    if (id != NOSTRING)
+        dep_record_stop();
+    const adj_recording& rec = adj_record_stop();
+    bool keep = !rec.overflow && !list_pool_exhausted;
+#ifdef VELM_STONE_MEMO_VERIFY
+    keep &= !verifying;
+#endif
+    if (keep) {
+        eye_stone_entry e;
+        e.board = board_state_key;
+        e.path = read_path_hash;
+        e.args = k.args;
+        e.state = k.state;
+        e.order_at = eye_stone_written;
+        e.regs = -1;
+        if (id == NOSTRING) {
+            e.regs = 0;
+        } else if (regs_kept) {
+            e.regs = dep_record_count;
+            for (int i = 0; i < dep_record_count; i++)
+                ring.put(dep_record_points[static_cast<size_t>(i)]);
+        }
+        e.checks = put_read_orders(rec, ring);
+        e.changed = put_changed_orders(rec, ring);
+        e.steps = node_counter - counter_before;
+        e.nodes = read ? tac_nodes : 0;
+        e.id = id;
+        e.drops = eye_id ? drops_of(id) : 0;
+        e.result = static_cast<int8_t>(r);
+        e.read = read;
+        e.used = true;
+        eye_stone_memo[static_cast<size_t>(stone_victim(k))] = e;
+    }
+#ifdef VELM_STONE_MEMO_VERIFY
+    if (verifying)
+        stone_verify.check(p, r, expected, stone_verify_state::now(id), expect);
+#endif
     return r;
 }
 

@@ -36,6 +36,7 @@ void BM_eval_after_move(benchmark::State& state)
     race_memo_hits = 0;
     race_part_hits = 0;
     eye_probe_hits = 0;
+    int64_t stone_hits = eye_stone_hits;
     int64_t reads_before = tac_read_calls;
     int64_t replayed_before = race_part_reads;
     for (auto _ : state) {
@@ -59,6 +60,8 @@ void BM_eval_after_move(benchmark::State& state)
     state.counters["race_hits"] = static_cast<double>(race_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["part_hits"] = static_cast<double>(race_part_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["probe_hits"] = static_cast<double>(eye_probe_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
+    state.counters["stone_hits"] =
+        static_cast<double>(eye_stone_hits - stone_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     // Reads neither memo answered: the ones that searched.
     int64_t replayed = race_part_reads - replayed_before;
     state.counters["reads_searched"] = static_cast<double>(tac_read_calls - reads_before - tac_memo_hits - replayed) /

@@ -2,9 +2,15 @@
 // reading; the opponent-stone test's answers without reading, and its kept trials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "analysis/analysis.h"
 #include "analysis/eye_stone_memo.h"
+#include "bench/bench_positions.h"
 #include "board/board.h"
+#include "board/stone_links.h"
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
 
@@ -213,7 +219,8 @@ TEST_F(EyePoints, OpponentStoneWithoutReading)
 
 // A trial asked again on the same position is answered from the memo with the node
 // count and node figure of a fresh one; a reading move on a point the read looked at
-// and a drop of the record's registrations each make it play afresh.
+// makes it play afresh. An answer given after the record's registrations were dropped,
+// or under another record's id, makes the registrations a fresh trial makes, in order.
 TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
 {
     const char* board = R"(
@@ -233,24 +240,24 @@ TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
         int nodes;
         bool operator==(const answer&) const = default;
     };
-    auto trial = [&] {
+    auto trial = [&](uint16_t under) {
         int before = node_counter;
-        int code = opponent_stone_fails(p, BLACK, id, 2);
+        int code = opponent_stone_fails(p, BLACK, under, 2);
         return answer{code, node_counter - before, tac_nodes};
     };
-    auto unkept = [&] {
+    auto unkept = [&](uint16_t under) {
         eye_stone_memo_on = false;
-        answer a = trial();
+        answer a = trial(under);
         eye_stone_memo_on = true;
         return a;
     };
-    answer fresh = unkept();
+    answer fresh = unkept(id);
     EXPECT_GT(fresh.steps, 1) << "the stone is read";
     int64_t hits = eye_stone_hits;
-    EXPECT_EQ(trial(), fresh);
+    EXPECT_EQ(trial(id), fresh);
     EXPECT_EQ(eye_stone_hits, hits);
     tac_nodes = -1;
-    EXPECT_EQ(trial(), fresh);
+    EXPECT_EQ(trial(id), fresh);
     EXPECT_EQ(eye_stone_hits, hits + 1);
 
     // Black fills q, a liberty of the stone's liberty: read afresh, as with the memo off.
@@ -259,24 +266,118 @@ TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
     move_color[m] = BLACK;
     ASSERT_TRUE(make_move_update(m));
     move_count = m + 1;
-    answer filled = trial();
+    answer filled = trial(id);
     EXPECT_EQ(eye_stone_hits, hits + 1);
-    EXPECT_EQ(unkept(), filled);
+    EXPECT_EQ(unkept(id), filled);
     move_count = m;
     undo_move_update(m);
-    // The undone join leaves list orders of its own: a position of its own too.
-    answer back = trial();
-    EXPECT_EQ(eye_stone_hits, hits + 1);
-    EXPECT_EQ(unkept(), back);
-    EXPECT_EQ(trial(), back);
-    EXPECT_EQ(eye_stone_hits, hits + 2);
+    // The undone join leaves list orders of its own, whatever the memo answers on them.
+    answer back = trial(id);
+    EXPECT_EQ(unkept(id), back);
+    EXPECT_EQ(trial(id), back);
 
-    // Releasing the record drops its registrations: the trial registers p again.
-    free_eye_record(1);
-    EXPECT_FALSE(list_contains_sorted(id, point_deps[p]));
-    EXPECT_EQ(trial(), back);
-    EXPECT_EQ(eye_stone_hits, hits + 2);
-    EXPECT_TRUE(list_contains_sorted(id, point_deps[p]));
+    // The registrations are made again where the answer is given.
+    auto registered = [](uint16_t under) { return ab::list_values(result_points[under]); };
+    for (int e : {1, 2}) {
+        uint16_t under = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+        free_eye_record(e);
+        ASSERT_TRUE(registered(under).empty());
+        hits = eye_stone_hits;
+        EXPECT_EQ(trial(under), back) << "record " << e;
+        EXPECT_EQ(eye_stone_hits, hits + 1) << "record " << e;
+        std::vector<uint16_t> made = registered(under);
+        EXPECT_TRUE(list_contains_sorted(under, point_deps[p]));
+        free_eye_record(e);
+        EXPECT_EQ(unkept(under), back) << "record " << e;
+        EXPECT_EQ(registered(under), made) << "record " << e;
+        EXPECT_GT(made.size(), 2u) << "record " << e;
+    }
+}
+
+std::vector<std::vector<uint16_t>> adj_orders()
+{
+    std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
+    for (int list = 0; list < 2 * num_points; list++)
+        v[static_cast<size_t>(list)] = ab::list_values(point_adj_strings[list]);
+    return v;
+}
+
+void put_adj_orders(const std::vector<std::vector<uint16_t>>& v)
+{
+    uint64_t h = 0;
+    for (int list = 0; list < 2 * num_points; list++) {
+        size_t k = 0;
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+            list_value[c] = v[static_cast<size_t>(list)][k++];
+        h ^= adj_list_pairs(list);
+    }
+    adj_order_hash = h;
+}
+
+// A kept trial checks the orders of the point_adj_strings lists its work depended on:
+// after one list of two or more strings near the point is put in reverse order, the
+// trial is answered from the memo when it did not read that list and played afresh when
+// it did, and either way its code, node steps, the node figure it leaves, the orders it
+// leaves and adj_order_hash equal a trial played with the memo off on the same orders.
+// Trials that leave orders changed are kept too, and put those orders back.
+TEST_F(EyePoints, KeptTrialsHoldUnderListsInAnotherOrder)
+{
+    std::vector<int> empty = evaluated_middle_game(2, 160, 4);
+    struct traced {
+        int code;
+        int steps;
+        int nodes_left;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        bool operator==(const traced&) const = default;
+    };
+    auto traced_trial = [](int p, int c) {
+        int before = node_counter;
+        tac_nodes = -7;
+        int code = opponent_stone_fails(p, c, NOSTRING, 2);
+        return traced{code, node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
+    };
+    const auto first = adj_orders();
+    int kept = 0, afresh = 0, kept_reordering = 0, trials = 0;
+    for (int p : empty)
+        for (int c : {BLACK, WHITE}) {
+            if (trials >= 30)
+                break;
+            eye_stone_memo_on = false;
+            traced alone = traced_trial(p, c);
+            eye_stone_memo_on = true;
+            put_adj_orders(first);
+            if (alone.steps < 2)
+                continue;
+            trials++;
+            for (int list = 0; list < 2 * num_points; list++) {
+                int q = list / 2;
+                if (first[static_cast<size_t>(list)].size() < 2 ||
+                    std::abs(point_x[q] - point_x[p]) + std::abs(point_y[q] - point_y[p]) > 3)
+                    continue;
+                eye_stone_memo_clear();
+                opponent_stone_fails(p, c, NOSTRING, 2);
+                std::vector<std::vector<uint16_t>> v = first;
+                std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
+                put_adj_orders(v);
+                int64_t hits = eye_stone_hits;
+                traced got = traced_trial(p, c);
+                bool hit = eye_stone_hits > hits;
+                put_adj_orders(v);
+                eye_stone_memo_on = false;
+                traced want = traced_trial(p, c);
+                eye_stone_memo_on = true;
+                EXPECT_TRUE(got == want) << "point " << p << " colour " << c << ", list " << list
+                                         << (hit ? ", kept" : "");
+                (hit ? kept : afresh)++;
+                kept_reordering += hit && got.orders != v;
+                put_adj_orders(first);
+            }
+        }
+    EXPECT_EQ(trials, 30);
+    EXPECT_GT(kept, afresh);
+    EXPECT_GT(afresh, 0);
+    EXPECT_GT(kept_reordering, 0);
 }
 
 } // namespace
