@@ -151,16 +151,12 @@ void mark_around(int x, cell_list& done)
     }
 }
 
-void forget_registrations()
+uint16_t& known_slot(int p, uint16_t id)
 {
-    if (++dep_known_serial == 0) {
-        dep_known_at.fill(0);
-        dep_known_serial = 1;
-    }
+    return dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS];
 }
 
-// Registers id (dep_known_id) at p. A failed insert leaves p unmarked: the value may be
-// missing for want of a cell.
+// A failed insert leaves p's slot as it was: the value may be missing for want of a cell.
 void record_at(int p, uint16_t id)
 {
     if (id != dep_record_id) {
@@ -177,13 +173,14 @@ void register_at(int p, uint16_t id)
 {
     if (dep_record_id != NOSTRING) [[unlikely]]
         record_at(p, id);
-    if (dep_known_at[p] == dep_known_serial)
+    uint16_t& slot = known_slot(p, id);
+    if (slot == id + 1)
         return;
     if (list_insert_sorted(id, point_deps[p])) {
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
-        dep_known_at[p] = dep_known_serial;
+        slot = static_cast<uint16_t>(id + 1);
     } else if (!list_pool_exhausted) {
-        dep_known_at[p] = dep_known_serial;
+        slot = static_cast<uint16_t>(id + 1);
     }
 }
 
@@ -191,7 +188,8 @@ void register_at(int p, uint16_t id)
 
 void forget_dependency_marks()
 {
-    forget_registrations();
+    for (auto& slots : dep_known)
+        slots.fill(0);
 }
 
 void add_dependency(int p, uint16_t id)
@@ -211,10 +209,6 @@ void add_point_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    if (id != dep_known_id) {
-        dep_known_id = id;
-        forget_registrations();
-    }
     register_at(p, id);
 }
 
@@ -244,10 +238,13 @@ void drop_dependencies(uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    if (id == dep_known_id)
-        forget_registrations();
-    for (uint16_t c = result_points[id]; c != EOL; c = list_next[c])
-        list_remove_sorted(id, point_deps[list_value[c]]);
+    for (uint16_t c = result_points[id]; c != EOL; c = list_next[c]) {
+        int p = list_value[c];
+        uint16_t& slot = known_slot(p, id);
+        if (slot == id + 1)
+            slot = 0;
+        list_remove_sorted(id, point_deps[p]);
+    }
     list_free(result_points[id]);
 }
 
