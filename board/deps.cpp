@@ -156,7 +156,6 @@ uint16_t& known_slot(int p, uint16_t id)
     return dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS];
 }
 
-// A failed insert leaves p's slot as it was: the value may be missing for want of a cell.
 void record_at(int p, uint16_t id)
 {
     if (id != dep_record_id) {
@@ -169,19 +168,25 @@ void record_at(int p, uint16_t id)
     dep_record_points[dep_record_count++] = static_cast<int16_t>(p);
 }
 
-void register_at(int p, uint16_t id)
+// The registration of id at p when p's slot does not know id. A failed insert leaves
+// the slot as it was: the value may be missing for want of a cell.
+[[gnu::noinline]] void insert_at(int p, uint16_t id, uint16_t& slot)
 {
-    if (dep_record_id != NOSTRING) [[unlikely]]
-        record_at(p, id);
-    uint16_t& slot = known_slot(p, id);
-    if (slot == id + 1)
-        return;
     if (list_insert_sorted(id, point_deps[p])) {
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
         slot = static_cast<uint16_t>(id + 1);
     } else if (!list_pool_exhausted) {
         slot = static_cast<uint16_t>(id + 1);
     }
+}
+
+inline void register_at(int p, uint16_t id)
+{
+    if (dep_record_id != NOSTRING)
+        record_at(p, id);
+    uint16_t& slot = known_slot(p, id);
+    if (slot != id + 1)
+        insert_at(p, id, slot);
 }
 
 } // namespace
@@ -196,7 +201,7 @@ void add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    add_point_dependency(p, id);
+    register_at(p, id);
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         uint16_t s = point_string[p + nbr_offset[i]];
