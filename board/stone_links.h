@@ -53,6 +53,15 @@ inline void adj_note_walk(adj_recording& r, int list)
         r.flags[i] |= ADJ_WALKED;
 }
 
+// The number of strings a taken mask names, counted once here: without a population
+// count instruction std::popcount is a library call.
+inline constexpr auto adj_taken_count = [] {
+    std::array<uint8_t, 1 << ADJ_LIST_MAX> count{};
+    for (unsigned mask = 0; mask < count.size(); mask++)
+        count[mask] = static_cast<uint8_t>(std::popcount(mask));
+    return count;
+}();
+
 // String s was taken out of a list the recording saved.
 inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
 {
@@ -63,7 +72,7 @@ inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
     for (int k = 0; k < n; k++)
         if (r.values[i][k] == s) {
             r.taken[i] |= static_cast<uint8_t>(1 << k);
-            if (n - std::popcount(r.taken[i]) <= 1)
+            if (n - adj_taken_count[r.taken[i]] <= 1)
                 r.flags[i] |= ADJ_SETTLED;
             return;
         }
