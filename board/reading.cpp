@@ -257,6 +257,7 @@ void adj_record_start()
     r.count = 0;
     r.overflow = false;
     adj_record_on = true;
+    adj_record_last = &r;
 }
 
 namespace {
@@ -299,8 +300,10 @@ const adj_recording& adj_record_stop()
     assert(adj_record_depth > 0);
     adj_record_on = --adj_record_depth > 0;
     const adj_recording& r = adj_recordings[static_cast<size_t>(adj_record_depth)];
-    if (adj_record_on)
+    if (adj_record_on) {
+        adj_record_last = &adj_recordings[static_cast<size_t>(adj_record_depth - 1)];
         adj_record_merge(r, adj_record_top());
+    }
     return r;
 }
 

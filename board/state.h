@@ -121,6 +121,7 @@ struct adj_recording {
 inline constexpr int ADJ_RECORDINGS = 4;
 inline constinit bool adj_record_on = false;
 inline constinit int adj_record_depth = 0;
+inline constinit adj_recording* adj_record_last = nullptr; // while adj_record_on: the one opened last
 inline constinit std::array<adj_recording, ADJ_RECORDINGS> adj_recordings{};
 
 // Other board globals.

@@ -82,7 +82,7 @@ inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
 // around it when it closes.
 inline adj_recording& adj_record_top()
 {
-    return adj_recordings[static_cast<size_t>(adj_record_depth - 1)];
+    return *adj_record_last;
 }
 inline void adj_note(int list)
 {
