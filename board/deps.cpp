@@ -151,16 +151,11 @@ void mark_around(int x, cell_list& done)
     }
 }
 
-void forget_registrations()
+uint16_t& known_slot(int p, uint16_t id)
 {
-    if (++dep_known_serial == 0) {
-        dep_known_at.fill(0);
-        dep_known_serial = 1;
-    }
+    return dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS];
 }
 
-// Registers id (dep_known_id) at p. A failed insert leaves p unmarked: the value may be
-// missing for want of a cell.
 void record_at(int p, uint16_t id)
 {
     if (id != dep_record_id) {
@@ -173,32 +168,40 @@ void record_at(int p, uint16_t id)
     dep_record_points[dep_record_count++] = static_cast<int16_t>(p);
 }
 
-void register_at(int p, uint16_t id)
+// The registration of id at p when p's slot does not know id. A failed insert leaves
+// the slot as it was: the value may be missing for want of a cell.
+[[gnu::noinline]] void insert_at(int p, uint16_t id, uint16_t& slot)
 {
-    if (dep_record_id != NOSTRING) [[unlikely]]
-        record_at(p, id);
-    if (dep_known_at[p] == dep_known_serial)
-        return;
     if (list_insert_sorted(id, point_deps[p])) {
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
-        dep_known_at[p] = dep_known_serial;
+        slot = static_cast<uint16_t>(id + 1);
     } else if (!list_pool_exhausted) {
-        dep_known_at[p] = dep_known_serial;
+        slot = static_cast<uint16_t>(id + 1);
     }
+}
+
+inline void register_at(int p, uint16_t id)
+{
+    if (dep_record_id != NOSTRING)
+        record_at(p, id);
+    uint16_t& slot = known_slot(p, id);
+    if (slot != id + 1)
+        insert_at(p, id, slot);
 }
 
 } // namespace
 
 void forget_dependency_marks()
 {
-    forget_registrations();
+    for (auto& slots : dep_known)
+        slots.fill(0);
 }
 
 void add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    add_point_dependency(p, id);
+    register_at(p, id);
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         uint16_t s = point_string[p + nbr_offset[i]];
@@ -211,10 +214,6 @@ void add_point_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    if (id != dep_known_id) {
-        dep_known_id = id;
-        forget_registrations();
-    }
     register_at(p, id);
 }
 
@@ -244,10 +243,13 @@ void drop_dependencies(uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    if (id == dep_known_id)
-        forget_registrations();
-    for (uint16_t c = result_points[id]; c != EOL; c = list_next[c])
-        list_remove_sorted(id, point_deps[list_value[c]]);
+    for (uint16_t c = result_points[id]; c != EOL; c = list_next[c]) {
+        int p = list_value[c];
+        uint16_t& slot = known_slot(p, id);
+        if (slot == id + 1)
+            slot = 0;
+        list_remove_sorted(id, point_deps[p]);
+    }
     list_free(result_points[id]);
 }
 

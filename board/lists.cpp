@@ -31,8 +31,7 @@ int list_merge(cell_list src, cell_list& dst)
     uint16_t* link = &dst;
     for (uint16_t s = src; s != EOL; s = list_next[s]) {
         uint16_t v = list_value[s];
-        while (list_value[*link] < v)
-            link = &list_next[*link];
+        link = list_place_sorted(v, *link);
         if (list_value[*link] == v)
             continue;
         uint16_t c = list_take_cell();

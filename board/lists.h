@@ -69,12 +69,27 @@ inline void list_give_cell(uint16_t c)
 
 // Sorted lists (ascending, no repeats).
 
+// The link to the first cell of the sorted list whose value is not below value (the
+// sentinel at the end). The walk steps two cells per turn.
+inline uint16_t* list_place_sorted(uint16_t value, cell_list& head)
+{
+    uint16_t c = head;
+    if (list_value[c] >= value)
+        return &head;
+    for (;;) {
+        uint16_t n = list_next[c];
+        if (list_value[n] >= value)
+            return &list_next[c];
+        c = list_next[n];
+        if (list_value[c] >= value)
+            return &list_next[n];
+    }
+}
+
 // 1 when value was added at its place, 0 when it was already present (or no cell was left).
 inline int list_insert_sorted(uint16_t value, cell_list& head)
 {
-    uint16_t* link = &head;
-    while (list_value[*link] < value)
-        link = &list_next[*link];
+    uint16_t* link = list_place_sorted(value, head);
     if (list_value[*link] == value)
         return 0;
     uint16_t c = list_take_cell();
@@ -89,9 +104,7 @@ inline int list_insert_sorted(uint16_t value, cell_list& head)
 // 1 when value was removed, 0 when it was absent.
 inline int list_remove_sorted(uint16_t value, cell_list& head)
 {
-    uint16_t* link = &head;
-    while (list_value[*link] < value)
-        link = &list_next[*link];
+    uint16_t* link = list_place_sorted(value, head);
     uint16_t c = *link;
     if (list_value[c] != value)
         return 0;

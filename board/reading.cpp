@@ -35,12 +35,18 @@ uint64_t path_step(uint64_t h, int m, int p, int color)
     return x ^ (x >> 29);
 }
 
-void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
+bool holds(const std::array<uint16_t, 4>& set, int n, uint16_t s)
 {
     for (int i = 0; i < n; i++)
         if (set[i] == s)
-            return;
-    set[n++] = s;
+            return true;
+    return false;
+}
+
+void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
+{
+    if (!holds(set, n, s))
+        set[n++] = s;
 }
 
 // Takes string s off the board; its own record stays for the undo.
@@ -227,6 +233,19 @@ void split_strings(uint16_t n, int m, int color)
 
 } // namespace
 
+void adj_push_front_noted(uint16_t s, int list)
+{
+    adj_note(list);
+    adj_link_front(s, list);
+}
+
+void adj_remove_noted(uint16_t s, int list)
+{
+    adj_note(list);
+    if (adj_unlink(s, list))
+        adj_note_taken(list, s);
+}
+
 void adj_record_start()
 {
     assert(adj_record_depth < ADJ_RECORDINGS);
@@ -238,6 +257,7 @@ void adj_record_start()
     r.count = 0;
     r.overflow = false;
     adj_record_on = true;
+    adj_record_last = &r;
 }
 
 namespace {
@@ -280,8 +300,10 @@ const adj_recording& adj_record_stop()
     assert(adj_record_depth > 0);
     adj_record_on = --adj_record_depth > 0;
     const adj_recording& r = adj_recordings[static_cast<size_t>(adj_record_depth)];
-    if (adj_record_on)
+    if (adj_record_on) {
+        adj_record_last = &adj_recordings[static_cast<size_t>(adj_record_depth - 1)];
         adj_record_merge(r, adj_record_top());
+    }
     return r;
 }
 
@@ -309,6 +331,8 @@ int make_move_update(int m)
     move_contacts mc;
     int other = 1 - color;
     int start = point_nbr_start[p];
+    // An enemy string gives up p at the first of its stones met; at the others its
+    // liberties are not looked at again.
     for (int i = start; i < nbr_end[start]; i++) {
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]--;
@@ -319,14 +343,15 @@ int make_move_update(int m)
             mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
         } else if (string_color[s] == color) {
             add_once(mc.friends, mc.nfriends, s);
-        } else if (list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
+        } else if (!holds(mc.enemies, mc.nenemies, s) &&
+                   list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
             adj_remove(s, 2 * p + other);
             if (--string_libcount[s] == 0) {
                 mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
                 list_push_front(s, move_captured[m]);
                 capture_string(s);
             } else {
-                add_once(mc.enemies, mc.nenemies, s);
+                mc.enemies[mc.nenemies++] = s;
             }
         }
     }

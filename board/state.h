@@ -121,6 +121,7 @@ struct adj_recording {
 inline constexpr int ADJ_RECORDINGS = 4;
 inline constinit bool adj_record_on = false;
 inline constinit int adj_record_depth = 0;
+inline constinit adj_recording* adj_record_last = nullptr; // while adj_record_on: the one opened last
 inline constinit std::array<adj_recording, ADJ_RECORDINGS> adj_recordings{};
 
 // Other board globals.
@@ -189,14 +190,13 @@ inline constexpr int DIRTY_LOCAL_LIMIT = 20;
 inline constexpr int DIRTY_FULL = 2;
 
 inline constinit std::array<cell_list, MAX_POINTS> point_deps{};     // sorted: result ids registered at p
-// The points known to hold dep_known_id in point_deps: those whose dep_known_at is
-// dep_known_serial. A registration only ever grows point_deps, so the mark stays true
-// until drop_dependencies takes dep_known_id out again or a new game empties the lists;
-// both forget every mark. A reader registers one id at the same few points over and
-// over, and the mark spares it the walk along their sorted lists.
-inline constinit uint16_t dep_known_id = NOSTRING;
-inline constinit uint32_t dep_known_serial = 1;
-inline constinit std::array<uint32_t, MAX_POINTS> dep_known_at{};
+// Result ids known to be in point_deps[p]: slot id % DEP_KNOWN_SLOTS of p holds id + 1,
+// 0 when it knows none. A registration only ever grows point_deps, so an entry stays
+// true until drop_dependencies takes its id out at p or a new game empties the lists;
+// both clear it. Readers register a few ids at the same points over and over, in turn,
+// and the slots spare them the walks along those sorted lists.
+inline constexpr int DEP_KNOWN_SLOTS = 4;
+inline constinit std::array<std::array<uint16_t, DEP_KNOWN_SLOTS>, MAX_POINTS> dep_known{};
 inline constinit std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
 // A reader that stores its answer records what it registered, to register it again
 // when the answer is reused: while dep_record_id is not NOSTRING, every point where a

@@ -53,6 +53,15 @@ inline void adj_note_walk(adj_recording& r, int list)
         r.flags[i] |= ADJ_WALKED;
 }
 
+// The number of strings a taken mask names, counted once here: without a population
+// count instruction std::popcount is a library call.
+inline constexpr auto adj_taken_count = [] {
+    std::array<uint8_t, 1 << ADJ_LIST_MAX> count{};
+    for (unsigned mask = 0; mask < count.size(); mask++)
+        count[mask] = static_cast<uint8_t>(std::popcount(mask));
+    return count;
+}();
+
 // String s was taken out of a list the recording saved.
 inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
 {
@@ -63,7 +72,7 @@ inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
     for (int k = 0; k < n; k++)
         if (r.values[i][k] == s) {
             r.taken[i] |= static_cast<uint8_t>(1 << k);
-            if (n - std::popcount(r.taken[i]) <= 1)
+            if (n - adj_taken_count[r.taken[i]] <= 1)
                 r.flags[i] |= ADJ_SETTLED;
             return;
         }
@@ -73,7 +82,7 @@ inline void adj_note_taken(adj_recording& r, int list, uint16_t s)
 // around it when it closes.
 inline adj_recording& adj_record_top()
 {
-    return adj_recordings[static_cast<size_t>(adj_record_depth - 1)];
+    return *adj_record_last;
 }
 inline void adj_note(int list)
 {
@@ -128,43 +137,64 @@ inline uint64_t adj_list_pairs(int list)
     return h;
 }
 
-// Puts string s at the front of point_adj_strings[list], keeping adj_order_hash.
-inline void adj_push_front(uint16_t s, int list)
+// Puts string s at the front of point_adj_strings[list], keeping adj_order_hash; the
+// caller notes the change in an open recording.
+inline void adj_link_front(uint16_t s, int list)
 {
-    if (adj_record_on) [[unlikely]]
-        adj_note(list);
     cell_list& head = point_adj_strings[list];
     cell_list a = head;
     if (list_push_front(s, head) && a != EOL)
         adj_order_hash ^= adj_pair_word(list, s, list_value[a]);
 }
 
+// Takes string s out of point_adj_strings[list], keeping adj_order_hash; false when the
+// list does not hold s. The caller notes the change in an open recording.
+inline bool adj_unlink(uint16_t s, int list)
+{
+    uint16_t* link = &point_adj_strings[list];
+    uint16_t c = *link;
+    uint16_t before = EOL;
+    while (c != EOL && list_value[c] != s) {
+        before = c;
+        link = &list_next[c];
+        c = *link;
+    }
+    if (c == EOL)
+        return false;
+    uint16_t n = list_next[c];
+    if (before != EOL) {
+        uint16_t b = list_value[before];
+        adj_order_hash ^= adj_pair_word(list, b, s);
+        if (n != EOL)
+            adj_order_hash ^= adj_pair_word(list, b, list_value[n]);
+    }
+    if (n != EOL)
+        adj_order_hash ^= adj_pair_word(list, s, list_value[n]);
+    *link = n;
+    list_give_cell(c);
+    return true;
+}
+
+// adj_push_front and adj_remove while a recording is open: the change is noted too.
+void adj_push_front_noted(uint16_t s, int list);
+void adj_remove_noted(uint16_t s, int list);
+
+// Puts string s at the front of point_adj_strings[list], keeping adj_order_hash.
+inline void adj_push_front(uint16_t s, int list)
+{
+    if (adj_record_on) [[unlikely]]
+        adj_push_front_noted(s, list);
+    else
+        adj_link_front(s, list);
+}
+
 // Takes string s out of point_adj_strings[list], keeping adj_order_hash.
 inline void adj_remove(uint16_t s, int list)
 {
     if (adj_record_on) [[unlikely]]
-        adj_note(list);
-    cell_list before = EOL;
-    for (uint16_t* link = &point_adj_strings[list]; *link != EOL; link = &list_next[*link]) {
-        uint16_t c = *link;
-        if (list_value[c] == s) {
-            uint16_t n = list_next[c];
-            if (before != EOL) {
-                uint16_t b = list_value[before];
-                adj_order_hash ^= adj_pair_word(list, b, s);
-                if (n != EOL)
-                    adj_order_hash ^= adj_pair_word(list, b, list_value[n]);
-            }
-            if (n != EOL)
-                adj_order_hash ^= adj_pair_word(list, s, list_value[n]);
-            *link = n;
-            list_give_cell(c);
-            if (adj_record_on) [[unlikely]]
-                adj_note_taken(list, s);
-            return;
-        }
-        before = c;
-    }
+        adj_remove_noted(s, list);
+    else
+        adj_unlink(s, list);
 }
 
 // x was emptied: its neighbours count one more empty point and one stone of colour

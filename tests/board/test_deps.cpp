@@ -85,6 +85,32 @@ TEST_F(DepsTest, RegistrationAtThePointAndTheAdjacentStringsAnchors)
     EXPECT_EQ(list_cells_in_use(), cells);
 }
 
+// Ids registered in turn at one point, some of them sharing what add_dependency
+// remembers of a point, each dropped and registered again: every registration asked
+// after a drop is made again, and none is made twice.
+TEST_F(DepsTest, RegistrationsInTurnAndAfterADrop)
+{
+    const int p = point(4, 4);
+    const uint16_t ids[] = {3, 7, 11, conn_id(3), eye_id(3), 8};
+    for (int round = 0; round < 3; round++)
+        for (uint16_t id : ids)
+            add_point_dependency(p, id);
+    values all = {3, 7, 8, 11, conn_id(3), eye_id(3)};
+    EXPECT_EQ(ab::snapshot::list(point_deps[p]), all);
+    for (uint16_t id : ids) {
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        EXPECT_EQ(ab::snapshot::list(result_points[id]), values{static_cast<uint16_t>(p)});
+        drop_dependencies(id);
+        EXPECT_EQ(result_points[id], EOL);
+        EXPECT_FALSE(list_contains_sorted(id, point_deps[p]));
+        add_point_dependency(p, id);
+        add_point_dependency(p, ids[0]);
+        EXPECT_TRUE(list_contains_sorted(id, point_deps[p]));
+        EXPECT_EQ(ab::snapshot::list(result_points[id]), values{static_cast<uint16_t>(p)});
+    }
+    EXPECT_EQ(ab::snapshot::list(point_deps[p]), all);
+}
+
 TEST_F(DepsTest, FullModeFromTwentyOneChangedPoints)
 {
     // A connection registered in the far corner; the changes are all at point 0.
