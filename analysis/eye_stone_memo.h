@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/order_checks.h"
 #include "board/state.h"
 
 struct eye_stone_entry {
@@ -62,11 +63,7 @@ inline constinit int64_t eye_stone_hits = 0;
 inline constexpr uint64_t EYE_STONE_RING = 1 << 19;
 inline constinit std::array<int16_t, EYE_STONE_RING> eye_stone_words{};
 inline constinit uint64_t eye_stone_written = 0;
-struct eye_stone_ring {
-    void put(int v) { eye_stone_words[eye_stone_written++ & (EYE_STONE_RING - 1)] = static_cast<int16_t>(v); }
-    int get(uint64_t at) const { return eye_stone_words[at & (EYE_STONE_RING - 1)]; }
-    bool holds(uint64_t start) const { return eye_stone_written - start <= EYE_STONE_RING; }
-};
+using eye_stone_ring = word_ring<eye_stone_words, eye_stone_written>;
 
 // Forgets every kept trial.
 inline void eye_stone_memo_clear()

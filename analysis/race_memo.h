@@ -23,11 +23,7 @@
 inline constexpr uint64_t RACE_ORDER_RING = 1 << 16;
 inline constinit std::array<int16_t, RACE_ORDER_RING> race_order_words{};
 inline constinit uint64_t race_order_written = 0;
-struct race_order_ring {
-    void put(int v) { race_order_words[race_order_written++ & (RACE_ORDER_RING - 1)] = static_cast<int16_t>(v); }
-    int get(uint64_t at) const { return race_order_words[at & (RACE_ORDER_RING - 1)]; }
-    bool holds(uint64_t start) const { return race_order_written - start <= RACE_ORDER_RING; }
-};
+using race_order_ring = word_ring<race_order_words, race_order_written>;
 
 // Slots, by army pair: a pair whose slot another pair took is counted afresh. A pass
 // asks about some hundreds of pairs (and an army against no army); the pair's number is

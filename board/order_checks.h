@@ -2,14 +2,29 @@
 // under a recording: the orders it depended on, checked before the answer is given
 // again, and the orders it left, put back with the answer. Both go into a ring of
 // entries (list, length, values); Ring gives put(int) and get(uint64_t), its write
-// position being where put goes next.
+// position being where put goes next (a word_ring).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 #include "board/stone_links.h"
+
+// The words of kept answers (list orders, registered points), written in turn into the
+// array WORDS, WRITTEN counting the words ever written; an answer whose words were
+// written over since must be made afresh.
+template <auto& WORDS, uint64_t& WRITTEN> struct word_ring {
+    static constexpr uint64_t SIZE = std::tuple_size_v<std::remove_reference_t<decltype(WORDS)>>;
+    static_assert((SIZE & (SIZE - 1)) == 0);
+    static void put(int v) { WORDS[WRITTEN++ & (SIZE - 1)] = static_cast<int16_t>(v); }
+    static int get(uint64_t at) { return WORDS[at & (SIZE - 1)]; }
+    // The words written from start on are still there.
+    static bool holds(uint64_t start) { return WRITTEN - start <= SIZE; }
+};
 
 // Marks a check entry that gives only the order of some of the list's strings among
 // themselves.

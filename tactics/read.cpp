@@ -195,28 +195,6 @@ memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, in
     return w;
 }
 
-// 1 when the ring entries written from start on are still there.
-bool ring_holds(uint64_t start)
-{
-    return tac_memo_written - start <= TAC_MEMO_RING;
-}
-
-void ring_put(int v)
-{
-    tac_memo_points[tac_memo_written++ & (TAC_MEMO_RING - 1)] = static_cast<int16_t>(v);
-}
-
-int ring_get(uint64_t at)
-{
-    return tac_memo_points[at & (TAC_MEMO_RING - 1)];
-}
-
-// The ring as the order checks use it.
-struct memo_ring {
-    void put(int v) { ring_put(v); }
-    int get(uint64_t at) const { return ring_get(at); }
-};
-
 // A key has two slots, side by side, so that a read asked again with other list orders
 // can keep an answer beside the first one.
 int memo_pair(const memo_words& w)
@@ -232,8 +210,8 @@ int memo_find(const memo_words& w)
     bool asked = false;
     for (int slot : {pair, pair + 1}) {
         const tac_memo_slot& e = tac_memo[slot];
-        if (e.key == w.key && e.args == w.args && ring_holds(e.dep_start)) {
-            if (orders_hold(memo_ring{}, e.dep_start + 1 + static_cast<uint64_t>(e.dep_count), e.check_count))
+        if (e.key == w.key && e.args == w.args && tac_memo_ring::holds(e.dep_start)) {
+            if (orders_hold(tac_memo_ring{}, e.dep_start + 1 + static_cast<uint64_t>(e.dep_count), e.check_count))
                 return slot;
             asked = true;
         }
@@ -300,11 +278,11 @@ verify_case stored_case(int slot)
     uint64_t start = tac_memo[slot].dep_start + 1;
     int deps = tac_memo[slot].dep_count;
     for (int i = 0; i < deps; i++)
-        v.deps.push_back(ring_get(start + static_cast<uint64_t>(i)));
+        v.deps.push_back(tac_memo_ring::get(start + static_cast<uint64_t>(i)));
     uint64_t at_checks = start + static_cast<uint64_t>(deps);
     auto before = all_orders();
     uint64_t hash_before = adj_order_hash;
-    get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo[slot].check_count),
+    get_changed_orders(tac_memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo[slot].check_count),
                        tac_memo[slot].order_count);
     v.orders = all_orders();
     v.hash = adj_order_hash;
@@ -388,12 +366,12 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
             const tac_memo_slot& e = tac_memo[slot];
             int deps = e.dep_count;
             uint64_t start = e.dep_start;
-            free_move_lists(ring_get(start++));
+            free_move_lists(tac_memo_ring::get(start++));
             for (int i = 0; i < deps; i++)
-                add_point_dependency(ring_get(start + static_cast<uint64_t>(i)), depid);
+                add_point_dependency(tac_memo_ring::get(start + static_cast<uint64_t>(i)), depid);
             uint64_t at_checks = start + static_cast<uint64_t>(deps);
-            adj_note_stored(memo_ring{}, at_checks, e.check_count, e.order_count);
-            get_changed_orders(memo_ring{}, at_checks + static_cast<uint64_t>(e.check_count), e.order_count);
+            adj_note_stored(tac_memo_ring{}, at_checks, e.check_count, e.order_count);
+            get_changed_orders(tac_memo_ring{}, at_checks + static_cast<uint64_t>(e.check_count), e.order_count);
             out = e.out;
             tac_nodes = e.nodes;
             node_counter += e.steps;
@@ -427,11 +405,11 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
         // offered them: such a read is not kept.
         if (!list_pool_exhausted && !dep_record_foreign && !rec.overflow) {
             uint64_t start = tac_memo_written;
-            ring_put(span);
+            tac_memo_ring::put(span);
             int deps = depid != NOSTRING ? dep_record_count : 0;
             for (int i = 0; i < deps; i++)
-                ring_put(dep_record_points[i]);
-            memo_ring ring;
+                tac_memo_ring::put(dep_record_points[i]);
+            tac_memo_ring ring;
             int checks = put_read_orders(rec, ring);
             int orders = put_changed_orders(rec, ring);
             tac_memo[slot] = {w.key, w.args, start, tac_nodes, node_counter - counter_before, checks, orders, out,

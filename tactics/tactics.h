@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/order_checks.h"
 #include "board/stone_links.h"
 
 // Answers of tac_read, in the same sense whichever colour moves first.
@@ -73,10 +74,10 @@ inline constinit int64_t tac_read_calls = 0;
 // in every point_adj_strings list whose order it depended on, gives the stored answer,
 // deciding move, node count and node_counter steps, registers again the points the read
 // registered and puts back the point_adj_strings orders it left. Those sit in the ring
-// tac_memo_points from tac_memo_dep_start: the moves' span, the points, then
-// tac_memo_check_count entries of (list, length, strings) for the orders it depended on
-// and tac_memo_order_count such entries for the orders it left; they are lost once
-// tac_memo_written has moved on by more than the ring's size.
+// tac_memo_words from the slot's dep_start: the moves' span, the points, then
+// check_count entries of (list, length, strings) for the orders it depended on and
+// order_count such entries for the orders it left; they are lost once the ring has been
+// written on by more than its size.
 inline constexpr int TAC_MEMO_SLOTS = 16384;
 inline constexpr int TAC_MEMO_RING = 1 << 18;
 static_assert((TAC_MEMO_SLOTS & (TAC_MEMO_SLOTS - 1)) == 0 && (TAC_MEMO_RING & (TAC_MEMO_RING - 1)) == 0);
@@ -96,8 +97,9 @@ struct tac_memo_slot {
     int8_t result = 0;        // TAC_ESCAPES or TAC_CAPTURED
 };
 inline constinit std::array<tac_memo_slot, TAC_MEMO_SLOTS> tac_memo{};
-inline constinit std::array<int16_t, TAC_MEMO_RING> tac_memo_points{};
-inline constinit uint64_t tac_memo_written = 0;                             // ring entries ever written
+inline constinit std::array<int16_t, TAC_MEMO_RING> tac_memo_words{};
+inline constinit uint64_t tac_memo_written = 0; // ring words ever written
+using tac_memo_ring = word_ring<tac_memo_words, tac_memo_written>;
 // Off: every read searches. Reads answered from the memo, since the last tac_memo_clear.
 inline constinit bool tac_memo_on = true;
 inline constinit int64_t tac_memo_hits = 0;
