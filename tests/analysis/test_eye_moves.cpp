@@ -283,23 +283,29 @@ void expect_left_as_found()
     EXPECT_GT(armies, 0);
 }
 
+// A seeded random game of 150 stones on 19x19, evaluated after every stone.
+void play_middle_game(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    new_game(19, 325, 1, 1000);
+    int color = BLACK;
+    for (int placed = 0; placed < 150;) {
+        run_eval_passes(0);
+        if (ab::random_stone(rng, color)) {
+            color = 1 - color;
+            placed++;
+        }
+    }
+    run_eval_passes(0);
+}
+
 TEST_F(EyeMoves, ReadingLeavesEverythingAsFound)
 {
     setup_evaluated(army_in_atari);
     expect_left_as_found();
     for (unsigned seed : {3u, 11u, 29u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 rng(seed);
-        new_game(19, 325, 1, 1000);
-        int color = BLACK;
-        for (int placed = 0; placed < 150;) {
-            run_eval_passes(0);
-            if (ab::random_stone(rng, color)) {
-                color = 1 - color;
-                placed++;
-            }
-        }
-        run_eval_passes(0);
+        play_middle_game(seed);
         expect_left_as_found();
     }
 }
@@ -316,17 +322,7 @@ struct reading_outcome {
 
 reading_outcome read_every_army(unsigned seed, bool probe_memo, int64_t& probe_hits)
 {
-    std::mt19937 rng(seed);
-    new_game(19, 325, 1, 1000);
-    int color = BLACK;
-    for (int placed = 0; placed < 150;) {
-        run_eval_passes(0);
-        if (ab::random_stone(rng, color)) {
-            color = 1 - color;
-            placed++;
-        }
-    }
-    run_eval_passes(0);
+    play_middle_game(seed);
     eye_probe_memo_on = probe_memo;
     reading_outcome out;
     int32_t start = node_counter;

@@ -328,12 +328,8 @@ TEST_F(EyeProbe, CodesKindsAndColours)
         }
 }
 
-// Inside an eye evaluation a probe asked again on the same position is answered from
-// the memo; a reading move changes the position and the probe is made afresh, and
-// every answer equals a probe made with the memo off. Out of a scope nothing is kept.
-TEST_F(EyeProbe, KeptProbesAnswerOnlyThePositionTheyWereMadeOn)
-{
-    const char* board = R"(
+// The board of the kept-probe tests: p on the first line beside two Black stones.
+const char* kept_probe_board = R"(
         . . X X p . . . .
         . . . . . . . . .
         . . . . . . . . .
@@ -343,20 +339,34 @@ TEST_F(EyeProbe, KeptProbesAnswerOnlyThePositionTheyWereMadeOn)
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)";
-    evaluate(board);
-    int p = ab::marked(board, 'p');
-    auto probe = [p] {
-        int kind = 0;
-        int color = EMPTY;
-        int code = edge_eye_probe(p, kind, color);
-        return std::vector<int>{code, kind, color};
-    };
-    auto unkept = [&] {
-        eye_probe_memo_on = false;
-        std::vector<int> v = probe();
-        eye_probe_memo_on = true;
-        return v;
-    };
+
+// The probe at p with kind and colour reset: code, kind, colour.
+std::vector<int> probe_at(int p)
+{
+    int kind = 0;
+    int color = EMPTY;
+    int code = edge_eye_probe(p, kind, color);
+    return std::vector<int>{code, kind, color};
+}
+
+// The same with the memo off.
+std::vector<int> probe_unkept(int p)
+{
+    eye_probe_memo_on = false;
+    std::vector<int> v = probe_at(p);
+    eye_probe_memo_on = true;
+    return v;
+}
+
+// Inside an eye evaluation a probe asked again on the same position is answered from
+// the memo; a reading move changes the position and the probe is made afresh, and
+// every answer equals a probe made with the memo off. Out of a scope nothing is kept.
+TEST_F(EyeProbe, KeptProbesAnswerOnlyThePositionTheyWereMadeOn)
+{
+    evaluate(kept_probe_board);
+    int p = ab::marked(kept_probe_board, 'p');
+    auto probe = [p] { return probe_at(p); };
+    auto unkept = [p] { return probe_unkept(p); };
     std::vector<int> fresh = unkept();
     int64_t hits = eye_probe_hits;
     {
@@ -394,30 +404,10 @@ TEST_F(EyeProbe, KeptProbesAnswerOnlyThePositionTheyWereMadeOn)
 // nothing is kept.
 TEST_F(EyeProbe, HoldKeepsProbesFromScopeToScope)
 {
-    const char* board = R"(
-        . . X X p . . . .
-        . . . . . . . . .
-        . . . . . . . . .
-        . . . . . . . . .
-        . . . . . . . . .
-        . . . . . . . . .
-        . . . . . . . . .
-        . . . . . . . . .
-        . . . . . . . . .)";
-    evaluate(board);
-    int p = ab::marked(board, 'p');
-    auto probe = [p] {
-        int kind = 0;
-        int color = EMPTY;
-        int code = edge_eye_probe(p, kind, color);
-        return std::vector<int>{code, kind, color};
-    };
-    auto unkept = [&] {
-        eye_probe_memo_on = false;
-        std::vector<int> v = probe();
-        eye_probe_memo_on = true;
-        return v;
-    };
+    evaluate(kept_probe_board);
+    int p = ab::marked(kept_probe_board, 'p');
+    auto probe = [p] { return probe_at(p); };
+    auto unkept = [p] { return probe_unkept(p); };
     std::vector<int> fresh = unkept();
     int64_t hits = eye_probe_hits;
     {
