@@ -122,6 +122,13 @@ void input_scan_position()
         level_footprint(level) = {};
     }
     input_level = level;
+    input_point_bits since{};
+    for (int l = level; l >= input_chain_start && level - l < INPUT_LEVELS; l--) {
+        input_level_since[static_cast<size_t>(l % INPUT_LEVELS)] = since;
+        const input_point_bits& foot = level_footprint(l);
+        for (int w = 0; w < INPUT_POINT_WORDS; w++)
+            since[static_cast<size_t>(w)] |= foot[static_cast<size_t>(w)];
+    }
     input_scan_path = read_path_hash;
     input_scan_string_count = string_count;
 }
@@ -162,11 +169,9 @@ bool input_unchanged_since(int level, uint64_t key, const input_point_bits& bits
     if (level < input_chain_start || level > input_level || input_level - level >= INPUT_LEVELS ||
         level_key(level) != key)
         return false;
-    for (int l = level + 1; l <= input_level; l++) {
-        const input_point_bits& foot = level_footprint(l);
-        for (int w = 0; w < INPUT_POINT_WORDS; w++)
-            if (bits[static_cast<size_t>(w)] & foot[static_cast<size_t>(w)])
-                return false;
-    }
-    return true;
+    const input_point_bits& since = input_level_since[static_cast<size_t>(level % INPUT_LEVELS)];
+    uint64_t met = 0;
+    for (int w = 0; w < INPUT_POINT_WORDS; w++)
+        met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
+    return met == 0;
 }

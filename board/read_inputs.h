@@ -53,6 +53,7 @@ void input_string_stones(uint16_t first_new, input_point_bits& bits);
 inline constexpr int INPUT_LEVELS = 8;
 inline constinit std::array<uint64_t, INPUT_LEVELS> input_level_key{};
 inline constinit std::array<input_point_bits, INPUT_LEVELS> input_level_footprint{};
+inline constinit std::array<input_point_bits, INPUT_LEVELS> input_level_since{}; // the footprints above it, to input_level
 inline constinit uint64_t input_scan_path = 0;         // read_path_hash at the last scan
 inline constinit uint16_t input_scan_string_count = 0; // string_count at the last scan
 inline constinit int32_t input_level = -1;       // the level of the last scan; -1 none
