@@ -236,7 +236,8 @@ int memo_victim(const memo_words& w)
 }
 
 // The kept-read words: the memo's inputs less the position (board_state_key,
-// read_path_hash, move_count), with the ko point.
+// read_path_hash, move_count), with the ko point, the reading moves made on the game
+// position and the game.
 memo_words keep_words_for(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side,
                           uint16_t depid, int ko_owner)
 {
@@ -256,8 +257,10 @@ memo_words keep_words_for(uint16_t g, int maxdepth, int budget, int liblimit, in
     // A string the reading moves made is named by its place among their ids.
     if (g >= input_scan_string_count)
         args = (args & ~uint64_t{0xFFF}) | static_cast<uint64_t>(g - input_scan_string_count) | uint64_t{1} << 11;
+    // A kept read holds within its game: the state keys do not name the board size.
+    uint64_t game = board_new_games;
     memo_words w{0x082EFA98EC4E6C89ULL, 0x452821E638D01377ULL};
-    for (uint64_t v : {args, state, level, path}) {
+    for (uint64_t v : {args, state, level, path, game}) {
         w.key = hash_mix(w.key, v);
         w.args = hash_mix(w.args ^ 0xBE5466CF34E90C6CULL, v);
     }
