@@ -269,9 +269,10 @@ memo_words keep_words_for(uint16_t g, int maxdepth, int budget, int liblimit, in
     return w;
 }
 
-int keep_pair(const memo_words& w)
+// A key has TAC_KEEP_WAYS slots side by side.
+int keep_set(const memo_words& w)
 {
-    return static_cast<int>(w.key & (TAC_KEEP_SLOTS - 2));
+    return static_cast<int>(w.key & (TAC_KEEP_SLOTS - TAC_KEEP_WAYS));
 }
 
 // A read whose highest pushed move number is move_count + pushed meets no limit of
@@ -289,11 +290,11 @@ string_ids_shifted keep_ids(const tac_keep_slot& e)
     return {e.base, input_scan_string_count - e.base};
 }
 
-// The slot of the pair holding a kept read that answers the read of w now, or -1.
+// The slot of the set holding a kept read that answers the read of w now, or -1.
 int keep_find(const memo_words& w)
 {
-    int pair = keep_pair(w);
-    for (int slot : {pair, pair + 1}) {
+    int set = keep_set(w);
+    for (int slot = set; slot < set + TAC_KEEP_WAYS; slot++) {
         const tac_keep_slot& e = tac_keep[slot];
         if (e.key == w.key && e.args == w.args && tac_memo_ring::holds(e.dep_start) && keep_limits_hold(e.pushed) &&
             input_unchanged_since(e.level, e.position, e.inputs) &&
@@ -304,15 +305,19 @@ int keep_find(const memo_words& w)
     return -1;
 }
 
-// The slot of the pair a new kept read goes to: an empty one, else one kept on a
-// position off the present line, else the older.
+// The slot of the set a new kept read goes to: an empty one, else one kept on a
+// position off the present line, else the oldest.
 int keep_victim(const memo_words& w)
 {
-    int pair = keep_pair(w);
-    for (int slot : {pair, pair + 1})
+    int set = keep_set(w);
+    int oldest = set;
+    for (int slot = set; slot < set + TAC_KEEP_WAYS; slot++) {
         if (tac_keep[slot].key == 0 || !input_unchanged_since(tac_keep[slot].level, tac_keep[slot].position, {}))
             return slot;
-    return tac_keep[pair].dep_start <= tac_keep[pair + 1].dep_start ? pair : pair + 1;
+        if (tac_keep[slot].dep_start < tac_keep[oldest].dep_start)
+            oldest = slot;
+    }
+    return oldest;
 }
 
 // Gives back the capture and merge lists that the span of move numbers from move_count

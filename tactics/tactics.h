@@ -118,7 +118,8 @@ inline constinit int64_t tac_memo_order_misses = 0;
 // same ring; string ids the moves made stand there as on the position read, and move up
 // by as many ids as the later position has more in use.
 inline constexpr int TAC_KEEP_SLOTS = 8192;
-static_assert((TAC_KEEP_SLOTS & (TAC_KEEP_SLOTS - 1)) == 0);
+inline constexpr int TAC_KEEP_WAYS = 8;
+static_assert((TAC_KEEP_SLOTS & (TAC_KEEP_SLOTS - 1)) == 0 && (TAC_KEEP_WAYS & (TAC_KEEP_WAYS - 1)) == 0);
 struct tac_keep_slot {
     uint64_t key = 0;         // 0 for an empty slot
     uint64_t args = 0;        // a second mix of the key's inputs
