@@ -33,6 +33,7 @@ void BM_eval_after_move(benchmark::State& state)
     int64_t evaluations = 0;
     tac_memo_hits = 0;
     tac_memo_order_misses = 0;
+    tac_keep_hits = 0;
     race_memo_hits = 0;
     race_part_hits = 0;
     eye_probe_hits = 0;
@@ -57,14 +58,17 @@ void BM_eval_after_move(benchmark::State& state)
     // Reads asked again that missed only because a list order they read had changed.
     state.counters["memo_order_misses"] =
         static_cast<double>(tac_memo_order_misses) / static_cast<double>(std::max<int64_t>(evaluations, 1));
+    // Reads answered by a read kept on an earlier position.
+    state.counters["keep_hits"] = static_cast<double>(tac_keep_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["race_hits"] = static_cast<double>(race_memo_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["part_hits"] = static_cast<double>(race_part_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["probe_hits"] = static_cast<double>(eye_probe_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["stone_hits"] =
         static_cast<double>(eye_stone_hits - stone_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
-    // Reads neither memo answered: the ones that searched.
+    // Reads that no memo answered and no kept read: the ones that searched.
     int64_t replayed = race_part_reads - replayed_before;
-    state.counters["reads_searched"] = static_cast<double>(tac_read_calls - reads_before - tac_memo_hits - replayed) /
+    state.counters["reads_searched"] =
+        static_cast<double>(tac_read_calls - reads_before - tac_memo_hits - tac_keep_hits - replayed) /
                                        static_cast<double>(std::max<int64_t>(evaluations, 1));
 }
 BENCHMARK(BM_eval_after_move)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "board/board.h"
+#include "board/read_inputs.h"
 #include "board/stone_links.h"
 
 namespace {
@@ -119,12 +120,14 @@ void board_state_scan()
             a ^= adj_pair_word(list, list_value[c], list_value[n]);
     }
     adj_order_hash = a;
+    input_scan_position();
 }
 
 void board_state_fresh()
 {
     board_state_key = hash_mix(0xBE5466CF34E90C6CULL, ++board_new_games);
     adj_order_hash = 0;
+    input_fresh_line();
 }
 
 void init_move_hashes(int n)

@@ -86,9 +86,22 @@ template <class Ring> int put_changed_orders(const adj_recording& r, Ring& ring)
     return words;
 }
 
+// The string ids of stored entries as they are now: the same ids, or (string_ids_shifted)
+// the ids from first on moved by shift, for strings the same moves made on a position
+// with other ids in use.
+struct string_ids_same {
+    int operator()(int s) const { return s; }
+};
+struct string_ids_shifted {
+    int first;
+    int shift;
+    int operator()(int s) const { return s >= first ? s + shift : s; }
+};
+
 // 1 when every list of the check entries from at on holds the stored order (or, for an
 // ORDER_AMONG entry, holds the stored strings in that order among others).
-template <class Ring> bool orders_hold(const Ring& ring, uint64_t at, int words)
+template <class Ring, class Ids = string_ids_same>
+bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
     uint64_t end = at + static_cast<uint64_t>(words);
     while (at < end) {
@@ -102,10 +115,10 @@ template <class Ring> bool orders_hold(const Ring& ring, uint64_t at, int words)
                 int v = list_value[c];
                 bool stored = false;
                 for (int j = 0; j < n; j++)
-                    stored |= ring.get(at + static_cast<uint64_t>(j)) == v;
+                    stored |= ids(ring.get(at + static_cast<uint64_t>(j))) == v;
                 if (!stored)
                     continue;
-                if (ring.get(at + static_cast<uint64_t>(k)) != v)
+                if (ids(ring.get(at + static_cast<uint64_t>(k))) != v)
                     return false;
                 k++;
             }
@@ -114,7 +127,7 @@ template <class Ring> bool orders_hold(const Ring& ring, uint64_t at, int words)
         } else {
             uint16_t c = point_adj_strings[list];
             for (int k = 0; k < n; k++, c = list_next[c])
-                if (c == EOL || list_value[c] != ring.get(at + static_cast<uint64_t>(k)))
+                if (c == EOL || list_value[c] != ids(ring.get(at + static_cast<uint64_t>(k))))
                     return false;
         }
         at += static_cast<uint64_t>(n);
@@ -124,7 +137,8 @@ template <class Ring> bool orders_hold(const Ring& ring, uint64_t at, int words)
 
 // Puts the stored orders from at on back, keeping adj_order_hash: each list holds the
 // same strings as when it was stored.
-template <class Ring> void get_changed_orders(const Ring& ring, uint64_t at, int words)
+template <class Ring, class Ids = string_ids_same>
+void get_changed_orders(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
     uint64_t end = at + static_cast<uint64_t>(words);
     while (at < end) {
@@ -133,7 +147,7 @@ template <class Ring> void get_changed_orders(const Ring& ring, uint64_t at, int
         at += 2;
         adj_order_hash ^= adj_list_pairs(list);
         for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], n--)
-            list_value[c] = static_cast<uint16_t>(ring.get(at++));
+            list_value[c] = static_cast<uint16_t>(ids(ring.get(at++)));
         assert(n == 0);
         adj_order_hash ^= adj_list_pairs(list);
     }

@@ -11,6 +11,7 @@
 #include <cassert>
 
 #include "board/board.h"
+#include "board/read_inputs.h"
 #include "board/stone_links.h"
 
 namespace {
@@ -24,16 +25,6 @@ struct move_contacts {
     std::array<uint16_t, 4> friends{};
     std::array<uint16_t, 4> enemies{};
 };
-
-// read_path_hash after move m of colour at p.
-uint64_t path_step(uint64_t h, int m, int p, int color)
-{
-    uint64_t v = static_cast<uint64_t>(m) << 24 | static_cast<uint64_t>(p) << 2 | static_cast<uint64_t>(color);
-    uint64_t x = (h ^ (v * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 32;
-    x *= 0xD6E8FEB86659FD93ULL;
-    return x ^ (x >> 29);
-}
 
 bool holds(const std::array<uint16_t, 4>& set, int n, uint16_t s)
 {
@@ -233,6 +224,16 @@ void split_strings(uint16_t n, int m, int color)
 
 } // namespace
 
+// read_path_hash after move m of colour at p.
+uint64_t read_path_step(uint64_t h, int m, int p, int color)
+{
+    uint64_t v = static_cast<uint64_t>(m) << 24 | static_cast<uint64_t>(p) << 2 | static_cast<uint64_t>(color);
+    uint64_t x = (h ^ (v * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    return x ^ (x >> 29);
+}
+
 void adj_push_front_noted(uint16_t s, int list)
 {
     adj_note(list);
@@ -310,6 +311,8 @@ const adj_recording& adj_record_stop()
 int make_move_update(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
+    if (input_moves_noted)
+        note_move_inputs(m);
     int p = move_point[m];
     int color = move_color[m];
     // A stone may need a new id; refuse before anything changes when none is left.
@@ -318,7 +321,7 @@ int make_move_update(int m)
 
     node_counter++;
     move_saved_path[m] = read_path_hash;
-    read_path_hash = path_step(read_path_hash, m, p, color);
+    read_path_hash = read_path_step(read_path_hash, m, p, color);
     list_free(move_merged[m]);
     list_free(move_captured[m]);
     move_saved_ko[m] = ko_point;

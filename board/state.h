@@ -276,6 +276,8 @@ inline constinit int16_t dirty_ymax = 0;
 // READ_STRING_LIMIT ids are in use after the move, or when m >= READ_MOVE_LIMIT (the
 // stone stands), and 0 with nothing changed when no string id is left.
 [[nodiscard]] int make_move_update(int m);
+// read_path_hash after a move m of colour at p, from h before it.
+uint64_t read_path_step(uint64_t h, int m, int p, int color);
 // Restores everything make_move_update(m) changed except node_counter; move_captured[m]
 // and move_merged[m] keep their cells until the next make with that number.
 void undo_move_update(int m);

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "board/lists.h"
+#include "board/read_inputs.h"
 #include "board/state.h"
 
 // The adj_order_hash word of string u followed by string v in list (2p + colour). A
@@ -110,6 +111,7 @@ inline void adj_note_overflow()
 // three for a walk that passes over one string it knows to be there.
 inline cell_list adj_ordered(int list, int at_least = 2)
 {
+    note_read_point(list >> 1);
     cell_list head = point_adj_strings[list];
     if (adj_record_on && head != EOL) {
         cell_list c = list_next[head];

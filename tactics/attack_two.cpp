@@ -8,6 +8,7 @@
 // safety and the edge. The generator declines (returns 0) wherever the general
 // generator judges better: an attacker string in atari, a target joined to friends.
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 

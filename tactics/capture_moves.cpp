@@ -14,6 +14,7 @@
 
 #include "board/stone_links.h"
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 

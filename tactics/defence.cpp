@@ -4,6 +4,7 @@
 // moves fill the candidate list for pruning.
 #include "board/stone_links.h"
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 

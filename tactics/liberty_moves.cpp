@@ -13,6 +13,7 @@
 
 #include "board/stone_links.h"
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 

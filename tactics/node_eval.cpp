@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int tac_node_eval(int gpt, int liblimit, int side, int defender, int d, uint16_t
             int lib = list_value[c];
             if (point_empty_nbrs[lib] - 1 + libs > limit &&
                 list_count_missing(string_libs[s], point_empty_list[lib]) - 1 + libs > limit) {
-                add_dependency(lib, depid);
+                tac_add_dependency(lib, depid);
                 value_out = escaped;
                 return 1;
             }
@@ -109,7 +110,7 @@ int tac_node_eval(int gpt, int liblimit, int side, int defender, int d, uint16_t
 
     if (libs == 1 && natari == 0 && defender_moves) {
         int lib = list_value[string_libs[s]];
-        add_dependency(lib, depid);
+        tac_add_dependency(lib, depid);
         bool attacker_in_atari = false;
         for (uint16_t c = point_adj_strings[2 * lib + attacker]; c != EOL; c = list_next[c])
             if (string_libcount[list_value[c]] == 1)

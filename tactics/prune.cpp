@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
-#ifdef VELM_TAC_MEMO_VERIFY
+#if defined(VELM_TAC_MEMO_VERIFY) || defined(VELM_TAC_KEEP_VERIFY)
 #include <cstdio>
 #include <vector>
 #endif
@@ -22,6 +22,7 @@
 #include "board/stone_links.h"
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
+#include "tactics/noted_board.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ struct read_context {
     int ko_owner;
     uint16_t depid;
     int16_t& out;
-    int32_t& top; // the highest move number made so far
+    int32_t& top;    // the highest move number made so far
+    int32_t& pushed; // the highest td_last so far
 };
 
 // The root's guesses at the deciding point, used when no depth-1 move gets searched.
@@ -84,6 +86,7 @@ bool open_node(const read_context& rc, int d, int color)
         tac_gen_defence(d, rc.gpt, rc.g, color, rc.depid, rc.liblimit, rc.ko_owner, rc.breadth, e, e2);
     else
         tac_gen_attack(d, rc.gpt, rc.g, color, rc.depid, rc.liblimit, rc.ko_owner, rc.breadth);
+    rc.pushed = std::max(rc.pushed, td_last[d]);
     // A forced move costs no node.
     if (td_last[d] - td_first[d] == 1)
         tac_nodes--;
@@ -99,7 +102,7 @@ bool try_moves(const read_context& rc, int& d, int& color)
         int m = td_first[d];
         int p = move_point[m];
         if (p != PASS)
-            add_dependency(p, rc.depid);
+            tac_add_dependency(p, rc.depid);
         int r = make_move_update(m);
         rc.top = std::max(rc.top, m);
         if (ko_point != NOSQUARE && 1 - color == rc.ko_owner)
@@ -232,6 +235,91 @@ int memo_victim(const memo_words& w)
     return tac_memo[pair].dep_start <= tac_memo[pair + 1].dep_start ? pair : pair + 1;
 }
 
+// The kept-read words: the memo's inputs less the position (board_state_key,
+// read_path_hash, move_count), with the ko point, the reading moves made on the game
+// position and the game.
+memo_words keep_words_for(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side,
+                          uint16_t depid, int ko_owner)
+{
+    uint64_t args = static_cast<uint64_t>(g) | static_cast<uint64_t>(side & 3) << 12 |
+                    static_cast<uint64_t>(ko_owner & 3) << 14 | static_cast<uint64_t>(depid == NOSTRING) << 16 |
+                    static_cast<uint64_t>(maxdepth & 0x7F) << 17 | static_cast<uint64_t>(breadth & 0xFF) << 24 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(budget)) << 32;
+    uint64_t state = static_cast<uint64_t>(static_cast<uint16_t>(ko_point)) |
+                     static_cast<uint64_t>(static_cast<uint32_t>(liblimit)) << 32;
+    uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level)) |
+                     static_cast<uint64_t>(static_cast<uint32_t>(move_count - input_level)) << 32;
+    uint64_t path = 0x3F84D5B5B5470917ULL;
+    for (int m = input_level; m < move_count; m++)
+        path = hash_mix(path, static_cast<uint64_t>(m - input_level) << 24 |
+                                  static_cast<uint64_t>(static_cast<uint16_t>(move_point[m])) << 2 |
+                                  static_cast<uint64_t>(move_color[m] & 3));
+    // A string the reading moves made is named by its place among their ids.
+    if (g >= input_scan_string_count)
+        args = (args & ~uint64_t{0xFFF}) | static_cast<uint64_t>(g - input_scan_string_count) | uint64_t{1} << 11;
+    // A kept read holds within its game: the state keys do not name the board size.
+    uint64_t game = board_new_games;
+    memo_words w{0x082EFA98EC4E6C89ULL, 0x452821E638D01377ULL};
+    for (uint64_t v : {args, state, level, path, game}) {
+        w.key = hash_mix(w.key, v);
+        w.args = hash_mix(w.args ^ 0xBE5466CF34E90C6CULL, v);
+    }
+    if (w.key == 0)
+        w.key = 1;
+    return w;
+}
+
+// A key has TAC_KEEP_WAYS slots side by side.
+int keep_set(const memo_words& w)
+{
+    return static_cast<int>(w.key & (TAC_KEEP_SLOTS - TAC_KEEP_WAYS));
+}
+
+// A read whose highest pushed move number is move_count + pushed meets no limit of
+// the move stack (the node test's TAC_STACK_LIMIT, make_move_update's READ_MOVE_LIMIT,
+// the stack's end) and, with at most one new string id a move, no limit of the string
+// ids: on two positions where this holds, the limits play no part.
+bool keep_limits_hold(int pushed)
+{
+    return move_count + pushed <= TAC_STACK_LIMIT && string_count + TAC_FRAME_SIZE < READ_STRING_LIMIT;
+}
+
+// The string ids of a kept read's entries as they are now.
+string_ids_shifted keep_ids(const tac_keep_slot& e)
+{
+    return {e.base, input_scan_string_count - e.base};
+}
+
+// The slot of the set holding a kept read that answers the read of w now, or -1.
+int keep_find(const memo_words& w)
+{
+    int set = keep_set(w);
+    for (int slot = set; slot < set + TAC_KEEP_WAYS; slot++) {
+        const tac_keep_slot& e = tac_keep[slot];
+        if (e.key == w.key && e.args == w.args && tac_memo_ring::holds(e.dep_start) && keep_limits_hold(e.pushed) &&
+            input_unchanged_since(e.level, e.position, e.inputs) &&
+            orders_hold(tac_memo_ring{}, e.dep_start + 1 + static_cast<uint64_t>(e.dep_count), e.check_count,
+                        keep_ids(e)))
+            return slot;
+    }
+    return -1;
+}
+
+// The slot of the set a new kept read goes to: an empty one, else one kept on a
+// position off the present line, else the oldest.
+int keep_victim(const memo_words& w)
+{
+    int set = keep_set(w);
+    int oldest = set;
+    for (int slot = set; slot < set + TAC_KEEP_WAYS; slot++) {
+        if (tac_keep[slot].key == 0 || !input_unchanged_since(tac_keep[slot].level, tac_keep[slot].position, {}))
+            return slot;
+        if (tac_keep[slot].dep_start < tac_keep[oldest].dep_start)
+            oldest = slot;
+    }
+    return oldest;
+}
+
 // Gives back the capture and merge lists that the span of move numbers from move_count
 // on keeps after their undo, so that a stored answer leaves the pool as its read did.
 void free_move_lists(int span)
@@ -242,10 +330,25 @@ void free_move_lists(int span)
     }
 }
 
-#ifdef VELM_TAC_MEMO_VERIFY
+// Gives a stored answer's effects on the board: the move lists its span frees, its
+// registrations under depid again, and the list orders it left.
+template <class Ids = string_ids_same>
+void give_stored(uint64_t start, int deps, int checks, int orders, uint16_t depid, Ids ids = {})
+{
+    free_move_lists(tac_memo_ring::get(start++));
+    for (int i = 0; i < deps; i++)
+        add_point_dependency(tac_memo_ring::get(start + static_cast<uint64_t>(i)), depid);
+    uint64_t at_checks = start + static_cast<uint64_t>(deps);
+    adj_note_stored(tac_memo_ring{}, at_checks, checks, orders);
+    get_changed_orders(tac_memo_ring{}, at_checks + static_cast<uint64_t>(checks), orders, ids);
+}
+
+#if defined(VELM_TAC_MEMO_VERIFY) || defined(VELM_TAC_KEEP_VERIFY)
 // Built with VELM_TAC_MEMO_VERIFY, every stored answer found is checked against a fresh
 // read of the same question: what the answer would leave is worked out on the lists and
-// taken back, the read runs, and the two are compared (counts on stderr at exit).
+// taken back, the read runs, and the two are compared (counts on stderr at exit). With
+// VELM_TAC_KEEP_VERIFY the same is done for every answer a kept read would give, the
+// registrations compared in their order too.
 struct verify_case {
     int result, out, nodes, steps;
     std::vector<int> deps;
@@ -256,7 +359,7 @@ std::vector<std::vector<uint16_t>> all_orders()
 {
     std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
     for (int l = 0; l < 2 * num_points; l++)
-        for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
+        for (uint16_t c = board_adj_strings(l); c != EOL; c = list_next[c])
             v[static_cast<size_t>(l)].push_back(list_value[c]);
     return v;
 }
@@ -264,26 +367,26 @@ void put_orders(const std::vector<std::vector<uint16_t>>& v)
 {
     for (int l = 0; l < 2 * num_points; l++) {
         size_t k = 0;
-        for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
+        for (uint16_t c = board_adj_strings(l); c != EOL; c = list_next[c])
             list_value[c] = v[static_cast<size_t>(l)][k++];
     }
 }
-verify_case stored_case(int slot)
+template <class Ids = string_ids_same>
+verify_case stored_case(int result, int out, int nodes, int steps, uint64_t dep_start, int deps, int checks,
+                        int orders, Ids ids = {})
 {
     verify_case v{};
-    v.result = tac_memo[slot].result;
-    v.out = tac_memo[slot].out;
-    v.nodes = tac_memo[slot].nodes;
-    v.steps = tac_memo[slot].steps;
-    uint64_t start = tac_memo[slot].dep_start + 1;
-    int deps = tac_memo[slot].dep_count;
+    v.result = result;
+    v.out = out;
+    v.nodes = nodes;
+    v.steps = steps;
+    uint64_t start = dep_start + 1;
     for (int i = 0; i < deps; i++)
         v.deps.push_back(tac_memo_ring::get(start + static_cast<uint64_t>(i)));
     uint64_t at_checks = start + static_cast<uint64_t>(deps);
     auto before = all_orders();
     uint64_t hash_before = adj_order_hash;
-    get_changed_orders(tac_memo_ring{}, at_checks + static_cast<uint64_t>(tac_memo[slot].check_count),
-                       tac_memo[slot].order_count);
+    get_changed_orders(tac_memo_ring{}, at_checks + static_cast<uint64_t>(checks), orders, ids);
     v.orders = all_orders();
     v.hash = adj_order_hash;
     put_orders(before);
@@ -291,9 +394,16 @@ verify_case stored_case(int slot)
     return v;
 }
 struct verify_report {
+    const char* name;
+    bool strict_deps;
     long hits = 0, bad = 0, bad_deps_only = 0;
-    ~verify_report() { fprintf(stderr, "VERIFY hits %ld bad %ld deps-order-only %ld\n", hits, bad, bad_deps_only); }
-} verify;
+    ~verify_report()
+    {
+        fprintf(stderr, "%s hits %ld bad %ld deps-order-only %ld\n", name, hits, bad, bad_deps_only);
+    }
+};
+verify_report verify{"VERIFY", false};
+verify_report keep_verify{"KEEP VERIFY", true};
 #endif
 
 } // namespace
@@ -301,6 +411,8 @@ struct verify_report {
 void tac_memo_clear()
 {
     tac_memo.fill(tac_memo_slot{});
+    tac_keep.fill(tac_keep_slot{});
+    tac_keep_hits = 0;
     tac_memo_hits = 0;
     tac_memo_order_misses = 0;
 }
@@ -329,6 +441,7 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
     work_count(WORK_TAC_READ, g, side | ko_owner << 2 | (depid == NOSTRING) << 4, budget,
                maxdepth << 16 | liblimit << 8 | breadth);
     tac_read_calls++;
+    input_clear();
     int defender = string_color[g];
     tac_nodes = 0;
     bool snapback = false;
@@ -344,45 +457,73 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
                 tac_register_string(list_value[c], depid);
 
     board_hash = {0, 0};
-#ifdef VELM_TAC_MEMO_VERIFY
-    bool verifying = false;
+#if defined(VELM_TAC_MEMO_VERIFY) || defined(VELM_TAC_KEEP_VERIFY)
+    verify_report* verifying = nullptr;
     verify_case expect{};
 #endif
     bool memo = tac_memo_on && board_changing == 0 && !list_pool_exhausted;
+    // Kept only on a scanned game position, under reading moves made there: the
+    // footprints of the line say what changed since.
+    bool keep = memo && tac_keep_on && input_on_scanned_line();
     memo_words w{};
+    memo_words kw{};
     int slot = 0;
+    int keep_slot = 0;
     if (memo) {
         w = memo_words_for(g, maxdepth, budget, liblimit, breadth, side, depid, ko_owner);
         int hit = memo_find(w);
         slot = hit >= 0 ? hit : memo_victim(w);
 #ifdef VELM_TAC_MEMO_VERIFY
-        verifying = hit >= 0;
-        if (verifying) {
-            expect = stored_case(slot);
+        if (hit >= 0) {
+            const tac_memo_slot& e = tac_memo[slot];
+            expect = stored_case(e.result, e.out, e.nodes, e.steps, e.dep_start, e.dep_count, e.check_count,
+                                 e.order_count);
+            verifying = &verify;
             hit = -1;
         }
 #endif
         if (hit >= 0) {
             const tac_memo_slot& e = tac_memo[slot];
-            int deps = e.dep_count;
-            uint64_t start = e.dep_start;
-            free_move_lists(tac_memo_ring::get(start++));
-            for (int i = 0; i < deps; i++)
-                add_point_dependency(tac_memo_ring::get(start + static_cast<uint64_t>(i)), depid);
-            uint64_t at_checks = start + static_cast<uint64_t>(deps);
-            adj_note_stored(tac_memo_ring{}, at_checks, e.check_count, e.order_count);
-            get_changed_orders(tac_memo_ring{}, at_checks + static_cast<uint64_t>(e.check_count), e.order_count);
+            give_stored(e.dep_start, e.dep_count, e.check_count, e.order_count, depid);
             out = e.out;
             tac_nodes = e.nodes;
             node_counter += e.steps;
             tac_memo_hits++;
             return e.result;
         }
+        if (keep) {
+            kw = keep_words_for(g, maxdepth, budget, liblimit, breadth, side, depid, ko_owner);
+            int kept = keep_find(kw);
+            keep_slot = kept >= 0 ? kept : keep_victim(kw);
+#if defined(VELM_TAC_MEMO_VERIFY) || defined(VELM_TAC_KEEP_VERIFY)
+            if (verifying != nullptr)
+                kept = -1;
+#endif
+#ifdef VELM_TAC_KEEP_VERIFY
+            if (kept >= 0) {
+                const tac_keep_slot& e = tac_keep[keep_slot];
+                expect = stored_case(e.result, e.out, e.nodes, e.steps, e.dep_start, e.dep_count, e.check_count,
+                                     e.order_count, keep_ids(e));
+                verifying = &keep_verify;
+                kept = -1;
+            }
+#endif
+            if (kept >= 0) {
+                const tac_keep_slot& e = tac_keep[keep_slot];
+                give_stored(e.dep_start, e.dep_count, e.check_count, e.order_count, depid, keep_ids(e));
+                out = e.out;
+                tac_nodes = e.nodes;
+                node_counter += e.steps;
+                tac_keep_hits++;
+                return e.result;
+            }
+        }
         adj_record_start();
         if (depid != NOSTRING)
             dep_record_start(depid);
     }
     int32_t counter_before = node_counter;
+    uint16_t first_new = string_count;
 
     tc_result.fill(TC_EMPTY);
     td_first[0] = move_count - 1;
@@ -392,8 +533,11 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
     td_value[1] = TAC_LOSS;
 
     int32_t top = move_count - 1;
-    read_context rc{g, gpt, defender, maxdepth, budget, liblimit, breadth, ko_owner, depid, out, top};
+    int32_t pushed = move_count;
+    read_context rc{g, gpt, defender, maxdepth, budget, liblimit, breadth, ko_owner, depid, out, top, pushed};
+    input_moves_noted = true;
     int value = search(rc, side);
+    input_moves_noted = false;
     bool captured = side == defender ? value == TAC_LOSS : value == TAC_WIN;
     int result = captured ? TAC_CAPTURED : TAC_ESCAPES;
     if (memo) {
@@ -412,13 +556,39 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
             tac_memo_ring ring;
             int checks = put_read_orders(rec, ring);
             int orders = put_changed_orders(rec, ring);
-            tac_memo[slot] = {w.key, w.args, start, tac_nodes, node_counter - counter_before, checks, orders, out,
+            int32_t steps = node_counter - counter_before;
+            tac_memo[slot] = {w.key, w.args, start, tac_nodes, steps, checks, orders, out,
                               static_cast<int16_t>(deps), static_cast<int8_t>(result)};
+            // Why the answer holds on a later position whose footprints miss the inputs:
+            // the read's course, its registrations and the orders it leaves follow from
+            // the values it reads, and every read of a board array in the reader's files
+            // notes its point or string (tactics/noted_board.h), as do the moves it makes
+            // (note_move_inputs) and the registrations it asks for. A footprint holds
+            // every point whose string id a game move changed and every neighbour of
+            // one, so a point outside the footprints kept its own data and its
+            // neighbours' colours and ids, hence its neighbour counts and lists and the
+            // strings of point_adj_strings; a string all of whose stones lie outside
+            // them kept its stones, chain, liberties and enemies. Strings with ids from
+            // first_new on are the read's own, built by its moves from what those noted;
+            // they and the moves' numbers stand in the same order to every older one on
+            // both positions, and keep_limits_hold keeps both far from the limits. The
+            // ko point and the arguments are in the key, the list orders in the checks;
+            // the cache and the frame start empty, and the read is not kept when the
+            // pool ran dry, a registration went to another id or a walk overflowed.
+            if (keep && keep_limits_hold(pushed - move_count)) {
+                tac_keep_slot& e = tac_keep[keep_slot];
+                e = {kw.key, kw.args, board_state_key, start, {}, input_level, tac_nodes, steps, checks, orders,
+                     static_cast<int16_t>(pushed - move_count), input_scan_string_count, out,
+                     static_cast<int16_t>(deps), static_cast<int8_t>(result)};
+                note_path_inputs();
+                input_point_set(e.inputs);
+                input_string_stones(first_new, e.inputs);
+            }
         }
     }
-#ifdef VELM_TAC_MEMO_VERIFY
-    if (verifying) {
-        verify.hits++;
+#if defined(VELM_TAC_MEMO_VERIFY) || defined(VELM_TAC_KEEP_VERIFY)
+    if (verifying != nullptr) {
+        verifying->hits++;
         std::vector<int> got_deps;
         for (int i = 0; depid != NOSTRING && i < dep_record_count; i++)
             got_deps.push_back(dep_record_points[i]);
@@ -427,14 +597,14 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
                     adj_order_hash == expect.hash && !dep_record_foreign;
         bool deps_same = got_deps == expect.deps;
         auto sorted = [](std::vector<int> v) { std::sort(v.begin(), v.end()); return v; };
-        if (!same || sorted(got_deps) != sorted(expect.deps)) {
-            if (verify.bad++ < 10)
-                fprintf(stderr, "VERIFY mismatch: result %d/%d out %d/%d nodes %d/%d steps %d/%d orders %d hash %d\n",
-                        result, expect.result, out, expect.out, tac_nodes, expect.nodes,
+        if (!same || sorted(got_deps) != sorted(expect.deps) || (!deps_same && verifying->strict_deps)) {
+            if (verifying->bad++ < 10)
+                fprintf(stderr, "%s mismatch: result %d/%d out %d/%d nodes %d/%d steps %d/%d orders %d hash %d deps %d\n",
+                        verifying->name, result, expect.result, out, expect.out, tac_nodes, expect.nodes,
                         node_counter - counter_before, expect.steps, all_orders() == expect.orders,
-                        adj_order_hash == expect.hash);
+                        adj_order_hash == expect.hash, deps_same);
         } else if (!deps_same) {
-            verify.bad_deps_only++;
+            verifying->bad_deps_only++;
         }
     }
 #endif

@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "board/order_checks.h"
+#include "board/read_inputs.h"
 #include "board/stone_links.h"
 
 // Answers of tac_read, in the same sense whichever colour moves first.
@@ -107,7 +108,42 @@ inline constinit int64_t tac_memo_hits = 0;
 // on had changed, since the last tac_memo_clear.
 inline constinit int64_t tac_memo_order_misses = 0;
 
-// Empties the memo and zeroes tac_memo_hits and tac_memo_order_misses.
+// Kept reads: a read on a scanned game position, under reading moves made there or none,
+// is kept under its arguments and those moves alone (the target named by its id, or by
+// its place among the ids the moves made) with the set of points it and the moves read
+// (see board/read_inputs.h), and answers the same question on a later position of the
+// same line of play when no game move made since has a footprint on any of those
+// points, every list order it depended on holds and the move and string numbers stay
+// as far from their limits. Its other entries are those of its read memo slot, in the
+// same ring; string ids the moves made stand there as on the position read, and move up
+// by as many ids as the later position has more in use.
+inline constexpr int TAC_KEEP_SLOTS = 8192;
+inline constexpr int TAC_KEEP_WAYS = 8;
+static_assert((TAC_KEEP_SLOTS & (TAC_KEEP_SLOTS - 1)) == 0 && (TAC_KEEP_WAYS & (TAC_KEEP_WAYS - 1)) == 0);
+struct tac_keep_slot {
+    uint64_t key = 0;         // 0 for an empty slot
+    uint64_t args = 0;        // a second mix of the key's inputs
+    uint64_t position = 0;    // board_state_key of the position read
+    uint64_t dep_start = 0;   // ring position of its entries in tac_memo_words
+    input_point_bits inputs{}; // the points read, and the stones of the strings used
+    int32_t level = 0;        // move_count of the game position read
+    int32_t nodes = 0;        // tac_nodes the read left
+    int32_t steps = 0;        // what the read added to node_counter
+    int32_t check_count = 0;  // as in tac_memo_slot
+    int32_t order_count = 0;
+    int16_t pushed = 0;       // the highest move number pushed, less move_count
+    uint16_t base = 0;        // string_count of the position read: later ids are the reading moves' own
+    int16_t out = 0;
+    int16_t dep_count = 0;
+    int8_t result = 0;
+};
+inline constinit std::array<tac_keep_slot, TAC_KEEP_SLOTS> tac_keep{};
+// Off: no read is kept. Reads answered by a kept read since the last tac_memo_clear.
+inline constinit bool tac_keep_on = true;
+inline constinit int64_t tac_keep_hits = 0;
+
+// Empties the memo and the kept reads, and zeroes tac_memo_hits, tac_memo_order_misses
+// and tac_keep_hits.
 void tac_memo_clear();
 
 // Pruning tables, by play_level: the least value of a second or later pick, how far
@@ -196,12 +232,14 @@ inline bool tac_list_single(cell_list head)
 // The first empty neighbour of p (the only one when p has one).
 inline int tac_only_empty_nbr(int p)
 {
+    note_read_point(p);
     return list_value[point_empty_list[p]];
 }
 
 // The liberty of a string with two liberties other than p.
 inline int tac_other_liberty(uint16_t s, int p)
 {
+    note_read_string(s);
     cell_list l = string_libs[s];
     return list_value[l] == p ? list_value[list_next[l]] : list_value[l];
 }
@@ -209,6 +247,7 @@ inline int tac_other_liberty(uint16_t s, int p)
 // The only liberty of a string in atari.
 inline int tac_liberty(uint16_t s)
 {
+    note_read_string(s);
     return list_value[string_libs[s]];
 }
 
@@ -248,13 +287,30 @@ inline int tac_square_beside(int p, int q)
 // not at its neighbours as add_dependency does. NOSTRING registers nothing.
 inline void tac_register_string(uint16_t x, uint16_t id)
 {
+    note_read_string(x);
     add_point_dependency(move_point[string_first_stone[x]], id);
+}
+
+// add_dependency(p, id), noting what it reads: p, its neighbours and their strings.
+inline void tac_add_dependency(int p, uint16_t id)
+{
+    if (id == NOSTRING)
+        return;
+    note_read_point(p);
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int q = p + nbr_offset[i];
+        note_read_point(q);
+        note_read_string(point_string[q]);
+    }
+    add_dependency(p, id);
 }
 
 // point_adj_strings[list] for a walk that registers id at its strings in list order and
 // is otherwise order-free: the order counts only when id registers (see adj_ordered).
 inline cell_list tac_registering_walk(int list, uint16_t id, int at_least = 2)
 {
+    note_read_point(list >> 1);
     return id == NOSTRING ? point_adj_strings[list] : adj_ordered(list, at_least);
 }
 

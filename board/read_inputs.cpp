@@ -1,0 +1,177 @@
+// The inputs a piece of reading noted, the moves' own inputs, and the line of game
+// positions with the footprint of each move along it.
+#include <algorithm>
+
+#include "board/board.h"
+#include "board/read_inputs.h"
+
+namespace {
+
+void note_point_and_nbrs(int p)
+{
+    note_read_point(p);
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int q = p + nbr_offset[i];
+        note_read_point(q);
+        if (point_string[q] != NOSTRING)
+            note_read_string(point_string[q]);
+    }
+}
+
+void set_bit(input_point_bits& bits, int p)
+{
+    bits[static_cast<unsigned>(p) >> 6] |= uint64_t{1} << (p & 63);
+}
+
+input_point_bits& level_footprint(int level)
+{
+    return input_level_footprint[static_cast<size_t>(level % INPUT_LEVELS)];
+}
+
+uint64_t& level_key(int level)
+{
+    return input_level_key[static_cast<size_t>(level % INPUT_LEVELS)];
+}
+
+} // namespace
+
+void note_move_inputs(int m)
+{
+    int p = move_point[m];
+    if (p == PASS)
+        return;
+    int color = move_color[m];
+    note_point_and_nbrs(p);
+    int start = point_nbr_start[p];
+    uint16_t first_friend = NOSTRING;
+    bool joins_two = false;
+    for (int i = start; i < nbr_end[start]; i++) {
+        uint16_t s = point_string[p + nbr_offset[i]];
+        if (s == NOSTRING)
+            continue;
+        if (string_color[s] == color) {
+            if (first_friend == NOSTRING)
+                first_friend = s;
+            else if (s != first_friend)
+                joins_two = true;
+        } else if (string_libcount[s] == 1) {
+            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+                note_point_and_nbrs(move_point[st]);
+        }
+    }
+    if (!joins_two)
+        return;
+    for (int i = start; i < nbr_end[start]; i++) {
+        uint16_t s = point_string[p + nbr_offset[i]];
+        if (s != NOSTRING && string_color[s] == color)
+            for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
+                note_read_point(list_value[c]);
+    }
+}
+
+void input_clear()
+{
+    std::fill_n(input_point_marks.begin(), num_points, input_mark::none);
+    std::fill_n(input_string_marks.begin(), string_count, input_mark::none);
+}
+
+void input_point_set(input_point_bits& bits)
+{
+    for (int p = 0; p < num_points; p++)
+        if (input_point_marks[static_cast<size_t>(p)] == input_mark::read)
+            set_bit(bits, p);
+}
+
+void input_string_stones(uint16_t first_new, input_point_bits& bits)
+{
+    for (int s = 0; s < first_new; s++)
+        if (input_string_marks[static_cast<size_t>(s)] == input_mark::read)
+            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+                set_bit(bits, move_point[st]);
+}
+
+void input_fresh_line()
+{
+    input_level = -1;
+}
+
+void input_scan_position()
+{
+    int level = move_count;
+    input_point_bits foot{};
+    for (int p = 0; p < num_points; p++) {
+        if (point_string[p] == input_scan_strings[p])
+            continue;
+        set_bit(foot, p);
+        int start = point_nbr_start[p];
+        for (int i = start; i < nbr_end[start]; i++)
+            set_bit(foot, p + nbr_offset[i]);
+    }
+    for (int p = 0; p < num_points; p++)
+        input_scan_strings[p] = point_string[p];
+
+    bool on_line = input_level >= 0 && level >= input_chain_start;
+    if (on_line && level == input_level + 1) {
+        level_key(level) = board_state_key;
+        level_footprint(level) = foot;
+    } else if (!(on_line && level <= input_level && input_level - level < INPUT_LEVELS &&
+                 level_key(level) == board_state_key)) {
+        input_chain_start = level;
+        level_key(level) = board_state_key;
+        level_footprint(level) = {};
+    }
+    input_level = level;
+    input_point_bits since{};
+    for (int l = level; l >= input_chain_start && level - l < INPUT_LEVELS; l--) {
+        input_level_since[static_cast<size_t>(l % INPUT_LEVELS)] = since;
+        const input_point_bits& foot = level_footprint(l);
+        for (int w = 0; w < INPUT_POINT_WORDS; w++)
+            since[static_cast<size_t>(w)] |= foot[static_cast<size_t>(w)];
+    }
+    input_scan_path = read_path_hash;
+    input_scan_string_count = string_count;
+}
+
+bool input_on_scanned_line()
+{
+    if (input_level < 0 || move_count < input_level || level_key(input_level) != board_state_key)
+        return false;
+    uint64_t h = input_scan_path;
+    for (int m = input_level; m < move_count; m++)
+        h = read_path_step(h, m, move_point[m], move_color[m]);
+    return h == read_path_hash;
+}
+
+void note_path_inputs()
+{
+    for (int m = input_level; m < move_count; m++) {
+        int p = move_point[m];
+        if (p == PASS)
+            continue;
+        note_point_and_nbrs(p);
+        for (uint16_t c = move_captured[m]; c != EOL; c = list_next[c]) {
+            uint16_t s = list_value[c];
+            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+                note_point_and_nbrs(move_point[st]);
+        }
+        for (uint16_t c = move_merged[m]; c != EOL; c = list_next[c]) {
+            uint16_t f = list_value[c];
+            note_read_string(f);
+            for (uint16_t l = string_libs[f]; l != EOL; l = list_next[l])
+                note_read_point(list_value[l]);
+        }
+    }
+}
+
+bool input_unchanged_since(int level, uint64_t key, const input_point_bits& bits)
+{
+    if (level < input_chain_start || level > input_level || input_level - level >= INPUT_LEVELS ||
+        level_key(level) != key)
+        return false;
+    const input_point_bits& since = input_level_since[static_cast<size_t>(level % INPUT_LEVELS)];
+    uint64_t met = 0;
+    for (int w = 0; w < INPUT_POINT_WORDS; w++)
+        met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
+    return met == 0;
+}

@@ -1,0 +1,257 @@
+// Kept reads: a read kept on one game position answers the same question on a later
+// one only when no game move since changed a point it read, and then with everything a
+// fresh read leaves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tac_fixture.h"
+#include "engine/engine.h"
+
+namespace {
+
+namespace ab = ascii_board;
+namespace tf = tac_fixture;
+
+class KeptReadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        play_level = 5;
+        tac_memo_on = true;
+        tac_keep_on = true;
+        tac_memo_clear();
+    }
+    void TearDown() override
+    {
+        tac_memo_on = true;
+        tac_keep_on = true;
+    }
+};
+
+// What a read leaves: its answer, move, nodes, node_counter steps, the registrations of
+// its id in their order, and every order of the strings listed at the empty points.
+struct read_record {
+    int answer;
+    int out;
+    int nodes;
+    int steps;
+    std::vector<uint16_t> registered;
+    std::vector<std::vector<uint16_t>> orders;
+    bool operator==(const read_record&) const = default;
+};
+
+std::vector<std::vector<uint16_t>> adj_orders()
+{
+    std::vector<std::vector<uint16_t>> out;
+    for (int i = 0; i < 2 * num_points; i++)
+        out.push_back(ab::list_values(point_adj_strings[i]));
+    return out;
+}
+
+read_record read_string(uint16_t s, int side, uint16_t id)
+{
+    drop_dependencies(id);
+    int16_t out = NOSQUARE;
+    int32_t counter = node_counter;
+    board_hash = {0, 0};
+    int r = tac_read(s, 40, 400, 3, 2, side, id, out, BLACK);
+    return {r, out, tac_nodes, node_counter - counter, ab::list_values(result_points[id]), adj_orders()};
+}
+
+read_record read_after(int p, int color, uint16_t s, uint16_t id)
+{
+    drop_dependencies(id);
+    int16_t out = NOSQUARE;
+    int32_t counter = node_counter;
+    int r = read_after_move(p, color, move_point[string_first_stone[s]], 1 - color, color, 20, 60, 3, 2, id, out);
+    return {r, out, tac_nodes, node_counter - counter, ab::list_values(result_points[id]), adj_orders()};
+}
+
+// The ladder of the white stone at 'o', White to move, works for Black until White
+// stands at 'b', on its path; the board is set up on the game path.
+const char* const ladder = R"(
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . b . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . X . . . . . . .
+    . . . . X o . . . . . . .
+    . . . . . X X . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .)";
+
+void setup_ladder()
+{
+    std::string stones(ladder);
+    for (char& ch : stones)
+        if (ch == 'o')
+            ch = 'O';
+        else if (ch == 'b')
+            ch = '.';
+    ASSERT_EQ(ab::setup_game(stones), 0);
+}
+
+bool has_bit(const input_point_bits& bits, int p)
+{
+    return (bits[static_cast<size_t>(p) >> 6] >> (p & 63) & 1) != 0;
+}
+
+// The one kept read's inputs.
+input_point_bits kept_inputs()
+{
+    int kept = 0;
+    input_point_bits bits{};
+    for (const tac_keep_slot& e : tac_keep)
+        if (e.key != 0) {
+            kept++;
+            bits = e.inputs;
+        }
+    EXPECT_EQ(kept, 1);
+    return bits;
+}
+
+// The empty point nearest the inputs whose stone's footprint, the point and its
+// neighbours, misses them all.
+int point_just_outside(const input_point_bits& bits)
+{
+    auto clear_of = [&](int q) {
+        if (point_string[q] != NOSTRING || has_bit(bits, q))
+            return false;
+        int start = point_nbr_start[q];
+        for (int i = start; i < nbr_end[start]; i++)
+            if (has_bit(bits, q + nbr_offset[i]))
+                return false;
+        return true;
+    };
+    int best = NOSQUARE;
+    int best_dist = 1000;
+    for (int q = 0; q < num_points; q++) {
+        if (!clear_of(q))
+            continue;
+        for (int p = 0; p < num_points; p++)
+            if (has_bit(bits, p)) {
+                int dist = std::abs(point_x[p] - point_x[q]) + std::abs(point_y[p] - point_y[q]);
+                if (dist < best_dist) {
+                    best_dist = dist;
+                    best = q;
+                }
+            }
+    }
+    EXPECT_EQ(best_dist, 2);
+    return best;
+}
+
+TEST_F(KeptReadTest, AStoneOnAnInputReadsAfreshAndOneOutsideIsAnswered)
+{
+    constexpr uint16_t depid = 7;
+    int b = ab::marked(ladder, 'b');
+    setup_ladder();
+    uint16_t o = point_string[ab::marked(ladder, 'o')];
+    read_string(o, WHITE, depid);
+    input_point_bits inputs = kept_inputs();
+    ASSERT_TRUE(has_bit(inputs, b));
+    int outside = point_just_outside(inputs);
+    ASSERT_NE(outside, NOSQUARE);
+
+    // The read, then a white stone at each point with the read asked again, and the
+    // stone taken back.
+    auto run = [&](bool keep) {
+        tac_keep_on = keep;
+        tac_memo_clear();
+        setup_ladder();
+        std::vector<read_record> reads{read_string(o, WHITE, depid)};
+        std::vector<int64_t> hits;
+        for (int q : {b, outside}) {
+            EXPECT_EQ(place_stone(q, WHITE, 1), PLACE_LEGAL);
+            reads.push_back(read_string(o, WHITE, depid));
+            hits.push_back(tac_keep_hits);
+            take_back_move();
+        }
+        return std::pair{reads, hits};
+    };
+    auto [fresh, no_hits] = run(false);
+    auto [kept, hits] = run(true);
+    EXPECT_EQ(fresh[0].answer, TAC_CAPTURED);
+    EXPECT_EQ(fresh[1].answer, TAC_ESCAPES);
+    EXPECT_EQ(fresh[2].answer, TAC_CAPTURED);
+    EXPECT_EQ(no_hits, (std::vector<int64_t>{0, 0}));
+    // At b the kept read is not given; beside the inputs it is.
+    EXPECT_EQ(hits, (std::vector<int64_t>{0, 1}));
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); i++)
+        EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
+}
+
+// Every string of a seeded game read, and read after a move of each colour at its first
+// two liberties (reading moves made on the game position, with the strings they make),
+// on the game position, after a stone at a random point and after its take-back; the
+// reads, kept or not, give and leave what they give and leave with nothing kept.
+std::vector<read_record> read_line(unsigned seed, int size, int moves, int stones)
+{
+    new_game(size, 325, 1, 1000);
+    play_level = 5;
+    std::mt19937 rng(seed);
+    int color = BLACK;
+    auto place_random = [&] {
+        for (;;) {
+            int p = static_cast<int>(rng() % num_points);
+            if (point_string[p] != NOSTRING || p == ko_point)
+                continue;
+            if (place_stone(p, color, 1) == PLACE_LEGAL) {
+                color = 1 - color;
+                return;
+            }
+            take_back_move();
+        }
+    };
+    for (int i = 0; i < moves; i++)
+        place_random();
+    std::vector<read_record> out;
+    auto read_all = [&] {
+        for (uint16_t s : tf::live_strings()) {
+            std::vector<uint16_t> libs = ab::list_values(string_libs[s]);
+            for (int side = BLACK; side <= WHITE; side++)
+                out.push_back(read_string(s, side, s));
+            for (size_t i = 0; i < libs.size() && i < 2; i++)
+                for (int c = BLACK; c <= WHITE; c++)
+                    out.push_back(read_after(libs[i], c, s, s));
+            drop_dependencies(s);
+        }
+    };
+    read_all();
+    for (int k = 0; k < stones; k++) {
+        place_random();
+        read_all();
+        take_back_move();
+        color = 1 - color;
+        read_all();
+    }
+    return out;
+}
+
+TEST_F(KeptReadTest, KeptAnswersEqualFreshReadsAlongALine)
+{
+    for (unsigned seed : {51u, 52u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        tac_keep_on = false;
+        tac_memo_clear();
+        std::vector<read_record> fresh = read_line(seed, 13, 70, 6);
+        tac_keep_on = true;
+        tac_memo_clear();
+        std::vector<read_record> kept = read_line(seed, 13, 70, 6);
+        EXPECT_GT(tac_keep_hits, 0);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); i++)
+            ASSERT_TRUE(kept[i] == fresh[i]) << "read " << i;
+    }
+}
+
+} // namespace
