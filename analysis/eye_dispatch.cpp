@@ -12,6 +12,7 @@
 #endif
 
 #include "analysis/analysis.h"
+#include "analysis/class_reads.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/probe_memo.h"
 #include "board/work_counts.h"
@@ -275,8 +276,10 @@ struct probe_verify_report {
 
 int edge_eye_probe(int p, int& kind, int& color)
 {
-    // Only a probe with kind and colour reset is a function of the position alone.
-    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p))
+    // Only a probe with kind and colour reset is a function of the position alone. Inside
+    // a recording the probe is made afresh, so that the recording sees what it reads.
+    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p) ||
+        adj_record_on || class_read_on)
         return probe_afresh(p, kind, color);
     eye_probe_entry& r = eye_probe_memo[static_cast<size_t>(p)];
     if (r.serial == eye_probe_serial && r.path == read_path_hash && r.orders == adj_order_hash &&
