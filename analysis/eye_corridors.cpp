@@ -349,7 +349,8 @@ void eval_corridor_eye(int p, int c, int e, uint16_t d, int m, int L)
     if (point_adj_strings[2 * p + c] == EOL)
         return;
     corridor cor;
-    for (uint16_t k = adj_ordered(2 * p + c); k != EOL; k = list_next[k]) {
+    // The order decides only the order in which the strings are registered.
+    for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         register_point(anchor_of(s), d);
         note_string(cor, s, e, false);

@@ -499,7 +499,8 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
     };
 
     if (empty_at(p))
-        for (uint16_t k = adj_ordered(2 * p + c); k != EOL; k = list_next[k]) {
+        // The order decides only the order in which the strings are registered.
+        for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
             int t = list_value[k];
             register_point(anchor_of(t), id);
             if (string_libcount[t] == 2 && !enemy_in_atari_next_to(t))
@@ -713,7 +714,8 @@ int captured_eye_connected(int s, int e, cell_list region)
     int owner = 1 - string_color[s];
     for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k]) {
         int w = list_value[k];
-        cell_list around = adj_ordered(2 * w + owner);
+        // The two strings are taken alike: their order decides nothing.
+        cell_list around = point_adj_strings[2 * w + owner];
         if (list_length(around) != 2)
             continue;
         int x = list_value[around];
