@@ -455,6 +455,9 @@ void value_spare(int q, int t, uint16_t d)
     }
 #endif
     if (hit >= 0) {
+        // Still a valuation asked, for the work counts; what it would have asked in
+        // turn is not.
+        work_count(WORK_EVAL_EYE, q, 0, EYE_MOVE_EVAL_LEVEL, d);
         give_spare(spare_memo[static_cast<size_t>(hit)], t);
         free_spare_move_lists();
         spare_memo_hits++;
