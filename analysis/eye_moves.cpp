@@ -7,7 +7,11 @@
 // in a small table and undone in reverse order after the move is taken back, so that a
 // string patched twice ends with its first value. The spare records come from the front
 // of eye_free and go back to its front; the reads they make register under the record
-// they stand in for, and those registrations stay.
+// they stand in for, and those registrations stay. Within the army pass's life
+// evaluations a point read for a second army of its colour values the same spare
+// records on the same trial position again: those valuations are kept where another
+// reading of the point is still to come, and answered from the memo
+// (analysis/spare_memo.h) where everything they read stands as it was.
 #include <algorithm>
 #include <array>
 #ifdef VELM_SPARE_MEMO_VERIFY
