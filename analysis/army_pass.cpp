@@ -7,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/race_memo.h"
+#include "analysis/spare_memo.h"
 
 namespace {
 
@@ -416,12 +417,18 @@ void pass_armies()
     cell_list undecided = EOL;
     cell_list settled = EOL;
     int nodes = node_counter;
-    while (queue != EOL) {
-        int a = list_pop_front(queue);
-        if (army_life_by_eyes(a) == 0)
-            list_push_front(static_cast<uint16_t>(a), undecided);
-        else if (army_class(a) > ALIVE_UNCONDITIONAL)
-            list_insert_sorted(static_cast<uint16_t>(a), settled);
+    {
+        // The life evaluations change classes and army figures only: the eye-move
+        // readings' spare valuations are kept over all of them.
+        spare_memo_scope spares;
+        spare_memo_expect(queue);
+        while (queue != EOL) {
+            int a = list_pop_front(queue);
+            if (army_life_by_eyes(a) == 0)
+                list_push_front(static_cast<uint16_t>(a), undecided);
+            else if (army_class(a) > ALIVE_UNCONDITIONAL)
+                list_insert_sorted(static_cast<uint16_t>(a), settled);
+        }
     }
     army_pass_nodes += node_counter - nodes;
 

@@ -6,6 +6,7 @@
 #include <bitset>
 
 #include "analysis/analysis.h"
+#include "analysis/class_reads.h"
 #include "board/levels.h"
 #include "tactics/tactics.h"
 
@@ -74,7 +75,10 @@ inline bool threatened(int s)
 }
 inline bool captured(int s)
 {
-    return s != NOSTRING && string_aliveness[s] == CAPTURED;
+    if (s == NOSTRING)
+        return false;
+    class_read(s, CLASS_TEST_CAPTURED);
+    return string_aliveness[s] == CAPTURED;
 }
 // The owner of the empty point p is a CAPTURED string.
 inline bool owner_captured(int p)

@@ -92,7 +92,7 @@ bool contact_held(int q, int col)
 {
     if (point_empty_nbrs[q] != 1 || nbrs_of(q, col) < 2)
         return false;
-    cell_list own = point_adj_strings[2 * q + col];
+    cell_list own = adj_ordered(2 * q + col);
     if (own == EOL)
         return false;
     uint16_t next = list_next[own];
@@ -163,17 +163,17 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
     int s_main;
     int col;
     if (point_adj_strings[2 * q + BLACK] != EOL) {
-        s_main = list_value[point_adj_strings[2 * q + BLACK]];
+        s_main = list_value[adj_ordered(2 * q + BLACK)];
         col = BLACK;
     } else if (point_adj_strings[2 * q + WHITE] != EOL) {
-        s_main = list_value[point_adj_strings[2 * q + WHITE]];
+        s_main = list_value[adj_ordered(2 * q + WHITE)];
         col = WHITE;
     } else {
         return 0;
     }
     bool met_captured = false;
     int scanned = col;
-    for (uint16_t i = point_adj_strings[2 * q + scanned]; i != EOL; i = list_next[i]) {
+    for (uint16_t i = adj_ordered(2 * q + scanned); i != EOL; i = list_next[i]) {
         int s = list_value[i];
         if (captured(s)) {
             col = 1 - col;
@@ -185,7 +185,7 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
             s_main = s;
     }
     if (!met_captured)
-        for (uint16_t i = point_adj_strings[2 * q + 1 - scanned]; i != EOL; i = list_next[i])
+        for (uint16_t i = adj_ordered(2 * q + 1 - scanned); i != EOL; i = list_next[i])
             if (captured(list_value[i])) {
                 met_captured = true;
                 s_main = list_value[i];

@@ -130,7 +130,7 @@ walk_end walk_corridor(corridor& cor, corridor_side& side, int start, int ring_a
         if (point_empty_nbrs[cur] > 2 || nbrs_of(cur, enemy) > 0 || open_corner(cur))
             return walk_end::STOPPED;
         bool stops = false;
-        for (uint16_t k = point_adj_strings[2 * cur + c]; k != EOL; k = list_next[k]) {
+        for (uint16_t k = adj_ordered(2 * cur + c); k != EOL; k = list_next[k]) {
             int s = list_value[k];
             if (string_army[s] != NOARMY)
                 side.army = string_army[s];
@@ -349,6 +349,7 @@ void eval_corridor_eye(int p, int c, int e, uint16_t d, int m, int L)
     if (point_adj_strings[2 * p + c] == EOL)
         return;
     corridor cor;
+    // The order decides only the order in which the strings are registered.
     for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         register_point(anchor_of(s), d);

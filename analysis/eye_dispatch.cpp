@@ -12,6 +12,7 @@
 #endif
 
 #include "analysis/analysis.h"
+#include "analysis/class_reads.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/probe_memo.h"
 #include "board/work_counts.h"
@@ -275,8 +276,10 @@ struct probe_verify_report {
 
 int edge_eye_probe(int p, int& kind, int& color)
 {
-    // Only a probe with kind and colour reset is a function of the position alone.
-    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p))
+    // Only a probe with kind and colour reset is a function of the position alone. Inside
+    // a recording the probe is made afresh, so that the recording sees what it reads.
+    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p) ||
+        adj_record_on || class_read_on)
         return probe_afresh(p, kind, color);
     eye_probe_entry& r = eye_probe_memo[static_cast<size_t>(p)];
     if (r.serial == eye_probe_serial && r.path == read_path_hash && r.orders == adj_order_hash &&
@@ -408,13 +411,13 @@ void collect_eye_region(int e, int p, int c, int a)
     uint16_t ps = point_string[p];
     if (ps == NOSTRING) {
         int enemy = 1 - c;
-        for (uint16_t k = point_adj_strings[2 * p + enemy]; k != EOL; k = list_next[k]) {
+        for (uint16_t k = adj_ordered(2 * p + enemy); k != EOL; k = list_next[k]) {
             int t = list_value[k];
             if (!captured(t) || list_contains_sorted(static_cast<uint16_t>(anchor_of(t)), eye_points[e]))
                 continue;
             bool joins = true;
             for (uint16_t l = string_libs[t]; l != EOL && joins; l = list_next[l])
-                for (uint16_t j = point_adj_strings[2 * list_value[l] + c]; j != EOL && joins; j = list_next[j])
+                for (uint16_t j = adj_ordered(2 * list_value[l] + c); j != EOL && joins; j = list_next[j])
                     joins = meet_army(list_value[j], a);
             for (uint16_t j = string_enemies[t]; j != EOL && joins; j = list_next[j])
                 joins = meet_army(list_value[j], a);
@@ -460,7 +463,7 @@ void eval_dead_stone_eye(int e, int p, int a, int c, uint16_t d, int m, int L)
             }
         for (uint16_t l = string_libs[ps]; l != EOL; l = list_next[l]) {
             bool other = false;
-            for (uint16_t k = point_adj_strings[2 * list_value[l] + c]; k != EOL; k = list_next[k])
+            for (uint16_t k = adj_ordered(2 * list_value[l] + c); k != EOL; k = list_next[k])
                 other |= other_army(list_value[k]);
             if (other) {
                 eval_between_armies_eye(p, ps, c, e, d, L);
@@ -549,7 +552,7 @@ void eval_eye(int p, int e, uint16_t d, int m, int L)
             if (q != NOSQUARE) {
                 eval_dead_end_eye(q, p, p, c, e, d, m, L);
             } else if (point_adj_strings[2 * p + c] != EOL) {
-                int a = string_army[list_value[point_adj_strings[2 * p + c]]];
+                int a = string_army[list_value[adj_ordered(2 * p + c)]];
                 if (eye_space_point(p, c, a))
                     eval_dead_stone_eye(e, p, a, c, d, m, L);
             }

@@ -66,7 +66,7 @@ int first_empty_nbr(int p, int skip = NOSQUARE)
 // The first string of color next to p; NOSTRING none.
 int first_string_of(int p, int color)
 {
-    cell_list h = point_adj_strings[2 * p + color];
+    cell_list h = adj_ordered(2 * p + color);
     return h == EOL ? NOSTRING : list_value[h];
 }
 
@@ -107,7 +107,7 @@ struct line_walk {
 // when a CAPTURED one ends the walk at cur.
 bool note_strings(line_walk& lw, int cur, int c, int e, uint16_t d)
 {
-    for (uint16_t k = point_adj_strings[2 * cur + c]; k != EOL; k = list_next[k]) {
+    for (uint16_t k = adj_ordered(2 * cur + c); k != EOL; k = list_next[k]) {
         int s = list_value[k];
         int st = string_first_stone[s];
         register_point(move_point[st], d);
@@ -374,7 +374,7 @@ void value_open_line(line_walk& lw, int S0, int J, int P, int c, int e, uint16_t
     const int prev = lw.prev;
     int enemy = 1 - c;
     int a = NOARMY;
-    for (uint16_t k = point_adj_strings[2 * X + c]; k != EOL && a == NOARMY; k = list_next[k])
+    for (uint16_t k = adj_ordered(2 * X + c); k != EOL && a == NOARMY; k = list_next[k])
         a = string_army[list_value[k]];
     if (eye_space_point(X, c, a) && eye_space_point(prev, c, a)) {
         list_free(eye_points[e]);

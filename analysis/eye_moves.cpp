@@ -7,13 +7,25 @@
 // in a small table and undone in reverse order after the move is taken back, so that a
 // string patched twice ends with its first value. The spare records come from the front
 // of eye_free and go back to its front; the reads they make register under the record
-// they stand in for, and those registrations stay.
+// they stand in for, and those registrations stay. Within the army pass's life
+// evaluations a point read for a second army of its colour values the same spare
+// records on the same trial position again: those valuations are kept where another
+// reading of the point is still to come, and answered from the memo
+// (analysis/spare_memo.h) where everything they read stands as it was.
 #include <algorithm>
 #include <array>
+#ifdef VELM_SPARE_MEMO_VERIFY
+#include <cstdio>
+#include <vector>
+#endif
 
 #include "analysis/analysis.h"
+#include "analysis/class_reads.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
+#include "analysis/spare_memo.h"
+#include "board/hashes.h"
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
 
@@ -154,6 +166,313 @@ struct top_two {
     }
 };
 
+
+// The record of eye id d (RESULT_EYE_BASE + e): how often its registrations were
+// dropped.
+uint32_t release_count(uint16_t d)
+{
+    return eye_stone_drops[static_cast<size_t>(d - RESULT_EYE_BASE)];
+}
+
+struct spare_key {
+    uint64_t mix;
+    uint64_t args;
+};
+
+spare_key spare_key_for(int q, int t, uint16_t d)
+{
+    uint64_t args = static_cast<uint64_t>(q) | static_cast<uint64_t>(t) << 10 | static_cast<uint64_t>(d) << 20 |
+                    static_cast<uint64_t>(static_cast<uint8_t>(play_level)) << 36 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(move_count)) << 44;
+    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^ args * 0xC2B2AE3D27D4EB4FULL,
+                          spare_trial_patches);
+    return {x, args};
+}
+
+int spare_pair(const spare_key& k)
+{
+    return static_cast<int>(k.mix & (SPARE_MEMO_SLOTS - 2));
+}
+
+// Every class test the kept work made, its entries from at on, comes out the same now.
+bool class_tests_hold(const spare_ring& ring, uint64_t at, int reads)
+{
+    for (int i = 0; i < reads; i++, at += 2) {
+        int word = ring.get(at + 1);
+        uint8_t tests = static_cast<uint8_t>(word >> 8);
+        uint8_t now = string_aliveness[static_cast<size_t>(ring.get(at))];
+        if (class_tests_of(now, tests) != class_tests_of(static_cast<uint8_t>(word & 0xFF), tests))
+            return false;
+    }
+    return true;
+}
+
+// The slot holding a kept valuation of q on record t under d whose every input stands
+// as it is now, or -1.
+int spare_find(const spare_key& k, int t, uint16_t d)
+{
+    spare_ring ring;
+    int pair = spare_pair(k);
+    for (int i : {pair, pair + 1}) {
+        const spare_entry& e = spare_memo[static_cast<size_t>(i)];
+        if (!e.used || e.scope != spare_memo_serial || e.board != board_state_key || e.path != read_path_hash ||
+            e.args != k.args || e.patches != spare_trial_patches || e.hash_before != board_hash ||
+            e.drops != release_count(d) || !ring.holds(e.order_at))
+            continue;
+        if (e.color_before == e.color_after && eye_color[t] != e.color_before)
+            continue;
+        if (class_tests_hold(ring, e.order_at, e.reads) &&
+            orders_hold(ring, e.order_at + 2 * static_cast<uint64_t>(e.reads), e.checks))
+            return i;
+    }
+    return -1;
+}
+
+// The slot of the pair a new answer goes to: an empty or void one, else the older.
+int spare_victim(const spare_key& k)
+{
+    int pair = spare_pair(k);
+    const spare_entry& a = spare_memo[static_cast<size_t>(pair)];
+    const spare_entry& b = spare_memo[static_cast<size_t>(pair + 1)];
+    if (!a.used || a.scope != spare_memo_serial)
+        return pair;
+    if (!b.used || b.scope != spare_memo_serial)
+        return pair + 1;
+    return a.order_at <= b.order_at ? pair : pair + 1;
+}
+
+// Moves numbered from move_count on whose capture and merge lists a valuation's trial
+// moves may leave holding cells after their undo (its reads give back their own): the
+// evaluators stand two trial moves at most, this leaves room. The valuation gives them
+// back, kept or made, so that an answer leaves the pool as the work did.
+constexpr int SPARE_MOVE_SPAN = 8;
+
+void free_spare_move_lists()
+{
+    int end = std::min(move_count + SPARE_MOVE_SPAN, MAX_MOVES);
+    for (int m = move_count; m < end; m++) {
+        list_free(move_captured[static_cast<size_t>(m)]);
+        list_free(move_merged[static_cast<size_t>(m)]);
+    }
+}
+
+// A sorted list rebuilt from n values from at on, ascending.
+void get_sorted_list(const spare_ring& ring, uint64_t at, int n, cell_list& head)
+{
+    for (int i = n - 1; i >= 0; i--)
+        list_push_front(static_cast<uint16_t>(ring.get(at + static_cast<uint64_t>(i))), head);
+}
+
+int put_list(spare_ring& ring, cell_list head)
+{
+    int n = 0;
+    for (uint16_t k = head; k != EOL; k = list_next[k], n++)
+        ring.put(list_value[k]);
+    return n;
+}
+
+// What the kept valuation in e leaves, given on record t.
+void give_spare(const spare_entry& e, int t)
+{
+    spare_ring ring;
+    uint64_t at = e.order_at + 2 * static_cast<uint64_t>(e.reads) + static_cast<uint64_t>(e.checks);
+    get_changed_orders(ring, at, e.changed);
+    at += static_cast<uint64_t>(e.changed);
+    eye_type[t] = e.type;
+    eye_color[t] = e.color_after;
+    eye_val[t] = e.val;
+    eye_min[t] = e.min;
+    eye_max[t] = e.max;
+    eye_pot[t] = e.pot;
+    eye_flag[t] = e.flag;
+    get_sorted_list(ring, at, e.points, eye_points[t]);
+    get_sorted_list(ring, at + static_cast<uint64_t>(e.points), e.vitals, eye_vital_points[t]);
+    node_counter += e.steps;
+    if (e.nodes_set)
+        tac_nodes = e.nodes;
+    board_hash = e.hash_after;
+}
+
+// Value not yet set by the work in tac_nodes: a read sets it afresh.
+constexpr int32_t SPARE_NODES_UNTOUCHED = INT32_MIN;
+
+// eval_eye of q on the spare record t under d, made afresh and kept.
+void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
+{
+    spare_entry e;
+    e.hash_before = board_hash;
+    e.color_before = eye_color[t];
+    e.drops = release_count(d);
+    int32_t nodes_before = tac_nodes;
+    int32_t counter_before = node_counter;
+    tac_nodes = SPARE_NODES_UNTOUCHED;
+    adj_record_start();
+    class_read_start();
+    eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
+    const class_read_recording& reads = class_read_stop();
+    const adj_recording& rec = adj_record_stop();
+    e.nodes_set = tac_nodes != SPARE_NODES_UNTOUCHED;
+    if (!e.nodes_set)
+        tac_nodes = nodes_before;
+    free_spare_move_lists();
+    if (!keep || rec.overflow || reads.overflow || list_pool_exhausted || e.drops != release_count(d))
+        return;
+    spare_ring ring;
+    e.board = board_state_key;
+    e.path = read_path_hash;
+    e.args = k.args;
+    e.patches = spare_trial_patches;
+    e.order_at = spare_written;
+    e.reads = reads.count;
+    for (int i = 0; i < reads.count; i++) {
+        ring.put(reads.strings[static_cast<size_t>(i)]);
+        ring.put(reads.bytes[static_cast<size_t>(i)] | reads.tests[static_cast<size_t>(i)] << 8);
+    }
+    e.checks = put_read_orders(rec, ring);
+    e.changed = put_changed_orders(rec, ring);
+    e.points = put_list(ring, eye_points[t]);
+    e.vitals = put_list(ring, eye_vital_points[t]);
+    e.steps = node_counter - counter_before;
+    e.nodes = e.nodes_set ? tac_nodes : 0;
+    e.scope = spare_memo_serial;
+    e.hash_after = board_hash;
+    e.type = eye_type[t];
+    e.color_after = eye_color[t];
+    e.val = eye_val[t];
+    e.min = eye_min[t];
+    e.max = eye_max[t];
+    e.pot = eye_pot[t];
+    e.flag = eye_flag[t];
+    e.used = true;
+    spare_memo[static_cast<size_t>(spare_victim(k))] = e;
+}
+
+#ifdef VELM_SPARE_MEMO_VERIFY
+// Built with VELM_SPARE_MEMO_VERIFY, every kept valuation found is checked against the
+// same valuation made afresh: what the answer leaves is noted and taken back, the
+// valuation runs (and is not kept), and the two are compared (counts on stderr at exit).
+struct spare_verify_state {
+    std::vector<std::vector<uint16_t>> orders;
+    std::vector<std::vector<uint16_t>> deps;
+    std::vector<uint16_t> points, vitals, free_records, result_points_d;
+    std::array<int, 8> fields{};
+    std::array<uint32_t, 2> hash{};
+    uint64_t order_hash = 0;
+    int32_t counter = 0;
+    int32_t nodes = 0;
+    int free_cells = 0;
+
+    static std::vector<uint16_t> values(cell_list l)
+    {
+        std::vector<uint16_t> v;
+        for (; l != EOL; l = list_next[l])
+            v.push_back(list_value[l]);
+        return v;
+    }
+    static spare_verify_state now(int t, uint16_t d)
+    {
+        spare_verify_state s;
+        for (int l = 0; l < 2 * num_points; l++)
+            s.orders.push_back(values(point_adj_strings[static_cast<size_t>(l)]));
+        for (int q = 0; q < num_points; q++)
+            s.deps.push_back(values(point_deps[static_cast<size_t>(q)]));
+        s.points = values(eye_points[t]);
+        s.vitals = values(eye_vital_points[t]);
+        s.free_records = values(eye_free);
+        s.result_points_d = values(result_points[d]);
+        s.fields = {eye_type[t], eye_color[t], eye_val[t], eye_min[t], eye_max[t], eye_pot[t], eye_flag[t], 0};
+        s.hash = board_hash;
+        s.order_hash = adj_order_hash;
+        s.counter = node_counter;
+        s.nodes = tac_nodes;
+        for (uint16_t c = list_free_head; c != EOL; c = list_next[c])
+            s.free_cells++;
+        return s;
+    }
+    // Puts back the orders, record t and the counts of this state, taken before an
+    // answer was given.
+    void restore(int t) const
+    {
+        for (int l = 0; l < 2 * num_points; l++) {
+            size_t k = 0;
+            for (uint16_t c = point_adj_strings[static_cast<size_t>(l)]; c != EOL; c = list_next[c])
+                list_value[c] = orders[static_cast<size_t>(l)][k++];
+        }
+        adj_order_hash = order_hash;
+        list_free(eye_points[t]);
+        list_free(eye_vital_points[t]);
+        eye_type[t] = static_cast<int8_t>(fields[0]);
+        eye_color[t] = static_cast<int8_t>(fields[1]);
+        eye_val[t] = static_cast<int8_t>(fields[2]);
+        eye_min[t] = static_cast<int8_t>(fields[3]);
+        eye_max[t] = static_cast<int8_t>(fields[4]);
+        eye_pot[t] = static_cast<int8_t>(fields[5]);
+        eye_flag[t] = static_cast<int8_t>(fields[6]);
+        board_hash = hash;
+        node_counter = counter;
+        tac_nodes = nodes;
+    }
+    bool operator==(const spare_verify_state&) const = default;
+};
+struct spare_verify_report {
+    long hits = 0, bad = 0;
+    ~spare_verify_report() { fprintf(stderr, "SPARE VERIFY hits %ld bad %ld\n", hits, bad); }
+} spare_verify;
+#endif
+
+// eval_eye of q on the spare record t, under the result id d of the record the
+// eye-move reading values again, answered from the memo when the same valuation was
+// kept in this army pass on this trial position.
+void value_spare(int q, int t, uint16_t d)
+{
+    if (!spare_memo_on || spare_memo_depth == 0 || spare_trial_depth != 1 || board_changing != 0 ||
+        list_pool_exhausted || adj_record_on || class_read_on || dep_record_id != NOSTRING || t <= 0 ||
+        t >= MAX_EYES || d < RESULT_EYE_BASE || d >= RESULT_EYE_BASE + MAX_EYES || eye_points[t] != EOL ||
+        eye_vital_points[t] != EOL || eye_val[t] != 0 || eye_min[t] != 0 || eye_max[t] != 0) {
+        eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
+        return;
+    }
+    if (!spare_trial_ask && !spare_trial_keep) {
+        eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
+        return;
+    }
+    spare_key k = spare_key_for(q, t, d);
+    int hit = spare_trial_ask ? spare_find(k, t, d) : -1;
+#ifdef VELM_SPARE_MEMO_VERIFY
+    if (hit >= 0) {
+        spare_verify_state before = spare_verify_state::now(t, d);
+        give_spare(spare_memo[static_cast<size_t>(hit)], t);
+        free_spare_move_lists();
+        spare_verify_state expect = spare_verify_state::now(t, d);
+        before.restore(t);
+        value_spare_afresh(q, t, d, k, false);
+        spare_verify_state got = spare_verify_state::now(t, d);
+        spare_verify.hits++;
+        if (!(got == expect) && spare_verify.bad++ < 10)
+            fprintf(stderr,
+                    "SPARE VERIFY mismatch at %d under %d: record %d points %d vitals %d orders %d deps %d counter "
+                    "%d/%d nodes %d/%d hash %d cells %d/%d\n",
+                    q, d, got.fields == expect.fields, got.points == expect.points, got.vitals == expect.vitals,
+                    got.orders == expect.orders, got.deps == expect.deps, got.counter, expect.counter, got.nodes,
+                    expect.nodes, got.hash == expect.hash, got.free_cells, expect.free_cells);
+        return;
+    }
+#endif
+    if (hit >= 0) {
+        // Still a valuation asked, for the work counts; what it would have asked in
+        // turn is not.
+        work_count(WORK_EVAL_EYE, q, 0, EYE_MOVE_EVAL_LEVEL, d);
+        give_spare(spare_memo[static_cast<size_t>(hit)], t);
+        free_spare_move_lists();
+        spare_memo_hits++;
+        return;
+    }
+    if (spare_trial_keep)
+        value_spare_afresh(q, t, d, k, true);
+    else
+        eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
+}
+
 // Takes a spare record; 0 when none is free.
 int take_spare()
 {
@@ -177,7 +496,7 @@ void add_new_eyes(int p, int a, int c, cell_list whole, cell_list& merged, uint1
         int t = take_spare();
         if (t == 0)
             return true;
-        eval_eye(q, t, depid, 0, EYE_MOVE_EVAL_LEVEL);
+        value_spare(q, t, depid);
         if (list_count_common(eye_points[t], whole) == 0) {
             sum += eye_val[t];
             hi += eye_pot[t];
@@ -231,7 +550,7 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
         int t = take_spare();
         if (t == 0)
             return s;
-        eval_eye(q, t, depid, 0, EYE_MOVE_EVAL_LEVEL);
+        value_spare(q, t, depid);
         if (eye_val[t] == EYE - 1)
             eye_val[t] = EYE;
         if (eye_min[t] == eye_val[t]) {
@@ -330,7 +649,26 @@ int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
     status_marks marks;
     patch_decided_strings(p, c, marks);
 
+    uint64_t patches = 0;
+    for (int i = 0; i < marks.count; i++) {
+        int s = marks.entries[static_cast<size_t>(i)].s;
+        patches = hash_mix(patches, static_cast<uint64_t>(s) << 8 | string_threat[s]);
+    }
+    uint64_t patches_before = spare_trial_patches;
+    bool keep_before = spare_trial_keep;
+    bool ask_before = spare_trial_ask;
+    size_t at = static_cast<size_t>(2 * p + c);
+    spare_trial_patches = patches;
+    spare_trial_keep = spare_memo_depth > 0 && spare_readers[at] > 0;
+    spare_trial_ask = spare_memo_depth > 0 && spare_kept_at[at] == spare_memo_serial;
+    if (spare_trial_keep)
+        spare_kept_at[at] = spare_memo_serial;
+    spare_trial_depth++;
     int sum = eyes_after_move(p, a, c, whole, hi);
+    spare_trial_depth--;
+    spare_trial_patches = patches_before;
+    spare_trial_keep = keep_before;
+    spare_trial_ask = ask_before;
     moves.take_back_all();
     marks.restore();
     sum = std::max(sum, 0);
@@ -338,10 +676,45 @@ int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
     return sum;
 }
 
+namespace {
+
+// f(2 x p + colour) for each vital point p of the eyes of army a, as
+// army_read_eye_moves meets them.
+template <class F> void for_army_vital_points(int a, F f)
+{
+    int c = army_color(a);
+    for (uint16_t k = army_eyes[a]; k != EOL; k = list_next[k])
+        for (uint16_t j = eye_vital_points[list_value[k]]; j != EOL; j = list_next[j])
+            f(2 * (list_value[j] & EYE_POINT_BITS) + c);
+}
+
+} // namespace
+
+void spare_memo_expect(cell_list armies)
+{
+    spare_readers.fill(0);
+    for (uint16_t k = armies; k != EOL; k = list_next[k]) {
+        int a = list_value[k];
+        if (!is_army(a) || army_strings[a] == EOL)
+            continue;
+        for_army_vital_points(a, [](int i) {
+            uint8_t& n = spare_readers[static_cast<size_t>(i)];
+            if (n < UINT8_MAX)
+                n++;
+        });
+    }
+}
+
 void army_read_eye_moves(int a)
 {
     if (!is_army(a) || army_strings[a] == EOL)
         return;
+    if (spare_memo_depth > 0)
+        for_army_vital_points(a, [](int i) {
+            uint8_t& n = spare_readers[static_cast<size_t>(i)];
+            if (n > 0 && n < UINT8_MAX)
+                n--;
+        });
     int c = army_color(a);
     int fs = army_first_string(a);
     int first = life_source_next;

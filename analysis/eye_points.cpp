@@ -303,8 +303,10 @@ struct stone_verify_report {
 #endif
 
 // stone_trial, answered from the memo when the same trial was kept on this position.
-// Trials asked while a recording is open or registrations are recorded, which the
-// evaluation passes do not ask, are played afresh. A trial under an id records its
+// Trials asked inside more than one open recording or while registrations are
+// recorded, which the evaluation passes do not ask, are played afresh; an answer given
+// inside one recording (a spare valuation's) notes there the orders it checks and puts
+// back, as the trial would have met them. A trial under an id records its
 // registrations, to make them again when the answer is given under another id or after
 // a drop; a read within that records its own loses them (and is answered under its own
 // id alone), one answered from the tactical memo makes them where they are recorded.
@@ -313,7 +315,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
     bool read = false;
     if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id) ||
-        adj_record_on || dep_record_id != NOSTRING)
+        adj_record_depth > 1 || dep_record_id != NOSTRING)
         return stone_trial(p, c, id, lim, read);
     eye_stone_ring ring;
     stone_key k = stone_key_for(p, c, id, lim);
@@ -352,6 +354,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
                     add_point_dependency(ring.get(at + static_cast<uint64_t>(i)), id);
             at += static_cast<uint64_t>(e.regs);
         }
+        adj_note_stored(ring, at, e.checks, e.changed);
         get_changed_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
         free_stone_lists();
         node_counter += e.steps;
@@ -414,20 +417,25 @@ bool string_is_lost(int s)
 {
     if (s == NOSTRING || s >= MAX_STRINGS)
         return false;
+    class_read(s, CLASS_TEST_CAPTURED);
     if (string_aliveness[s] == CAPTURED)
         return true;
+    if (string_threat[s] == 0)
+        return false;
+    class_read(s, CLASS_TEST_UNCONDITIONAL);
     int cp = string_capture_point[s];
-    return string_threat[s] != 0 && aliveness_class(string_aliveness[s]) != ALIVE_UNCONDITIONAL &&
-           color_at(cp, 1 - string_color[s]);
+    return aliveness_class(string_aliveness[s]) != ALIVE_UNCONDITIONAL && color_at(cp, 1 - string_color[s]);
 }
 
 int captured_neighbour_of_color(int p, int color)
 {
     if (!on_board(p))
         return 0;
-    for (uint16_t k = point_adj_strings[2 * p + color]; k != EOL; k = list_next[k])
+    for (uint16_t k = point_adj_strings[2 * p + color]; k != EOL; k = list_next[k]) {
+        class_read(list_value[k], CLASS_TEST_CAPTURED);
         if (string_aliveness[list_value[k]] == CAPTURED)
             return 1;
+    }
     return 0;
 }
 
@@ -491,6 +499,7 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
     };
 
     if (empty_at(p))
+        // The order decides only the order in which the strings are registered.
         for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
             int t = list_value[k];
             register_point(anchor_of(t), id);
@@ -705,6 +714,7 @@ int captured_eye_connected(int s, int e, cell_list region)
     int owner = 1 - string_color[s];
     for (uint16_t k = string_libs[s]; k != EOL; k = list_next[k]) {
         int w = list_value[k];
+        // The two strings are taken alike: their order decides nothing.
         cell_list around = point_adj_strings[2 * w + owner];
         if (list_length(around) != 2)
             continue;

@@ -184,7 +184,7 @@ void eval_single_point_eye(int p, int c, int e, uint16_t d, int m, int L)
     if (eye_val[e] < EYE)
         return;
     cell_list own = EOL;
-    list_copy(point_adj_strings[2 * p + c], own);
+    list_copy(adj_ordered(2 * p + c), own);
     for (uint16_t k = own; k != EOL; k = list_next[k]) {
         int t = list_value[k];
         int sp = string_save_point[t];

@@ -394,6 +394,7 @@ core_counts count_core(space_walk& w)
         if (empty) {
             if (point_edge[p] == 0)
                 for_empty_nbrs(p, [&](int y) { add_vital(w.e, y); });
+            // The order decides only the order in which the strings are registered.
             for (uint16_t k = point_adj_strings[2 * p + w.c]; k != EOL; k = list_next[k]) {
                 int s = list_value[k];
                 register_point(anchor_of(s), w.d);

@@ -99,7 +99,7 @@ void eval_two_point_eye(int p, int q, int c, int e, uint16_t d, int m, int L)
 
     int t = NOSTRING;
     for (int x : {p, q})
-        for (uint16_t k = point_adj_strings[2 * x + c]; k != EOL; k = list_next[k]) {
+        for (uint16_t k = adj_ordered(2 * x + c); k != EOL; k = list_next[k]) {
             int s = list_value[k];
             if (captured(s) && !threatened(s))
                 return;
@@ -178,7 +178,7 @@ void eval_dead_end_eye(int D, int J, int S, int c, int e, uint16_t d, int m, int
 
     int a = NOARMY;
     bool one_army = true;
-    for (uint16_t k = point_adj_strings[2 * J + c]; k != EOL; k = list_next[k]) {
+    for (uint16_t k = adj_ordered(2 * J + c); k != EOL; k = list_next[k]) {
         int army = string_army[list_value[k]];
         if (a == NOARMY) {
             a = army;

@@ -14,6 +14,7 @@
 #include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
+#include "analysis/spare_memo.h"
 #include "bench/bench_positions.h"
 #include "bench/work_tally.h"
 #include "board/board.h"
@@ -38,6 +39,7 @@ void BM_eval_after_move(benchmark::State& state)
     race_part_hits = 0;
     eye_probe_hits = 0;
     int64_t stone_hits = eye_stone_hits;
+    int64_t spare_hits = spare_memo_hits;
     int64_t reads_before = tac_read_calls;
     int64_t replayed_before = race_part_reads;
     for (auto _ : state) {
@@ -65,6 +67,8 @@ void BM_eval_after_move(benchmark::State& state)
     state.counters["probe_hits"] = static_cast<double>(eye_probe_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     state.counters["stone_hits"] =
         static_cast<double>(eye_stone_hits - stone_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
+    state.counters["spare_hits"] =
+        static_cast<double>(spare_memo_hits - spare_hits) / static_cast<double>(std::max<int64_t>(evaluations, 1));
     // Reads that no memo answered and no kept read: the ones that searched.
     int64_t replayed = race_part_reads - replayed_before;
     state.counters["reads_searched"] =

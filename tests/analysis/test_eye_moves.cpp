@@ -1,19 +1,26 @@
 // Eye-move reading: the records made per vital point (occupied points, points listed
 // with two flags, an army in atari), the gains of the owner's stone on small diagrams,
-// and everything the trial moves touch left as found on random middle games.
+// everything the trial moves touch left as found on random middle games, and the spare
+// valuations kept within an army pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
+#include "analysis/spare_memo.h"
 #include "board/board.h"
 #include "eye_fixture.h"
 #include "support/ascii_board.h"
 #include "engine/engine.h"
+#include "tactics/tactics.h"
 
 namespace {
 
@@ -352,6 +359,169 @@ TEST_F(EyeMoves, KeptEdgeProbesChangeNothing)
         EXPECT_FALSE(fresh.sources.empty());
         EXPECT_TRUE(fresh == kept);
     }
+}
+
+// The vital points of the eyes of army a, ascending.
+values vital_points_of(int a)
+{
+    values out;
+    for (uint16_t k = army_eyes[a]; k != EOL; k = list_next[k])
+        for (uint16_t j = eye_vital_points[list_value[k]]; j != EOL; j = list_next[j])
+            out.push_back(static_cast<uint16_t>(list_value[j] & EYE_POINT_BITS));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// What one army pass's eye-move readings of two armies leave: their sources, the node
+// count and node figure, every list order, the free eye records and every registration.
+struct pair_outcome {
+    std::vector<eye_source> first, second;
+    int32_t nodes = 0;
+    int32_t nodes_left = 0;
+    std::vector<values> orders;
+    uint64_t hash = 0;
+    values eye_free_order;
+    std::vector<values> deps;
+    bool operator==(const pair_outcome&) const = default;
+};
+
+// Reads army a, makes change, reads army b, inside one army pass's span with the
+// spare valuations kept (or not); then puts back the orders, classes, registrations
+// and life sources it found. hits: the valuations b's reading was given from the memo.
+pair_outcome read_pair(int a, int b, bool kept, const std::function<void()>& change, int64_t& hits)
+{
+    std::vector<values> orders = adj_orders();
+    auto classes = string_aliveness;
+    std::vector<int> registered;
+    for (cell_list h : result_points)
+        registered.push_back(list_length(h));
+    int sources = life_source_next;
+    int own_a = list_length(army_life_sources[a]);
+    int own_b = list_length(army_life_sources[b]);
+
+    pair_outcome out;
+    spare_memo_on = kept;
+    tac_nodes = -7;
+    int32_t start = node_counter;
+    {
+        spare_memo_scope scope;
+        cell_list queue = EOL;
+        list_push_front(static_cast<uint16_t>(b), queue);
+        list_push_front(static_cast<uint16_t>(a), queue);
+        spare_memo_expect(queue);
+        list_free(queue);
+        out.first = read_sources(a);
+        change();
+        int64_t before = spare_memo_hits;
+        out.second = read_sources(b);
+        hits = spare_memo_hits - before;
+    }
+    spare_memo_on = true;
+    out.nodes = node_counter - start;
+    out.nodes_left = tac_nodes;
+    out.orders = adj_orders();
+    out.hash = adj_order_hash;
+    out.eye_free_order = ab::list_values(eye_free);
+    for (cell_list h : point_deps)
+        out.deps.push_back(ab::list_values(h));
+    for (cell_list h : result_points)
+        out.deps.push_back(ab::list_values(h));
+
+    put_adj_orders(orders);
+    string_aliveness = classes;
+    for (size_t id = 0; id < registered.size(); id++) {
+        if (list_length(result_points[id]) == registered[id])
+            continue;
+        while (list_length(result_points[id]) > registered[id]) {
+            int p = list_pop_front(result_points[id]);
+            list_remove_sorted(static_cast<uint16_t>(id), point_deps[p]);
+        }
+        // Kept trial stones replay what an eye record registered once it was dropped.
+        if (id >= RESULT_EYE_BASE)
+            eye_stone_drop(static_cast<int>(id) - RESULT_EYE_BASE);
+    }
+    forget_dependency_marks();
+    life_source_next = static_cast<uint16_t>(sources);
+    while (list_length(army_life_sources[a]) > own_a)
+        list_pop_front(army_life_sources[a]);
+    while (list_length(army_life_sources[b]) > own_b)
+        list_pop_front(army_life_sources[b]);
+    return out;
+}
+
+bool near(int p, int q, int steps)
+{
+    return std::abs(point_x[p] - point_x[q]) + std::abs(point_y[p] - point_y[q]) <= steps;
+}
+
+// A vital point read for a second army of its colour in the same army pass revalues the
+// same eyes on the same trial position, and those spare valuations are kept. Between
+// the first army's reading and the second's, one list of two or more strings near the
+// shared point is put in reverse order, or one string there changes its class to
+// CAPTURED or back: the second reading is given the valuations that read nothing of
+// what changed from the memo and makes the others afresh, and either way everything it
+// leaves equals a reading with the memo off on the same orders and classes (without the
+// check of the orders, or of the classes, some readings differ).
+TEST_F(EyeMoves, KeptSpareValuationsFollowOrdersAndClasses)
+{
+    play_middle_game(11);
+    int pairs = 0, kept = 0, redone_orders = 0, redone_classes = 0;
+    for (int a = 0; a < NOARMY && pairs < 10; a++) {
+        if (army_strings[a] == EOL || army_eyes[a] == EOL)
+            continue;
+        for (int b = a + 1; b < NOARMY && pairs < 10; b++) {
+            if (army_strings[b] == EOL || army_eyes[b] == EOL || army_color(b) != army_color(a))
+                continue;
+            values va = vital_points_of(a);
+            values vb = vital_points_of(b);
+            values shared;
+            std::set_intersection(va.begin(), va.end(), vb.begin(), vb.end(), std::back_inserter(shared));
+            if (shared.empty())
+                continue;
+            int p = shared.front();
+            SCOPED_TRACE("armies " + std::to_string(a) + " " + std::to_string(b) + ", point " + std::to_string(p));
+            int64_t hits = 0, base_hits = 0, fresh_hits = 0;
+            pair_outcome base = read_pair(a, b, true, [] {}, base_hits);
+            EXPECT_TRUE(base == read_pair(a, b, false, [] {}, fresh_hits));
+            if (base_hits == 0)
+                continue;
+            pairs++;
+            kept++;
+            std::vector<std::function<void()>> changes;
+            std::vector<bool> of_orders;
+            for (int list = 0; list < 2 * num_points; list++) {
+                if (!near(list / 2, p, 3) || list_length(point_adj_strings[list]) < 2)
+                    continue;
+                changes.push_back([list] {
+                    std::vector<values> v = adj_orders();
+                    std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
+                    put_adj_orders(v);
+                });
+                of_orders.push_back(true);
+            }
+            for (int s = 0; s < string_count; s++) {
+                if (!string_active[s] || !near(move_point[string_first_stone[s]], p, 3))
+                    continue;
+                changes.push_back([s] {
+                    string_aliveness[s] = string_aliveness[s] == CAPTURED ? ALIVE_UNDECIDED : CAPTURED;
+                });
+                of_orders.push_back(false);
+            }
+            for (size_t i = 0; i < changes.size(); i++) {
+                SCOPED_TRACE("change " + std::to_string(i));
+                pair_outcome got = read_pair(a, b, true, changes[i], hits);
+                EXPECT_TRUE(got == read_pair(a, b, false, changes[i], fresh_hits));
+                kept += hits > 0;
+                if (hits < base_hits)
+                    (of_orders[i] ? redone_orders : redone_classes)++;
+            }
+        }
+    }
+    EXPECT_EQ(pairs, 10);
+    EXPECT_GT(kept, 2 * pairs);
+    EXPECT_GT(redone_orders, 0);
+    EXPECT_GT(redone_classes, 0);
 }
 
 } // namespace

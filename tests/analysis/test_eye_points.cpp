@@ -11,12 +11,15 @@
 #include "bench/bench_positions.h"
 #include "board/board.h"
 #include "board/stone_links.h"
+#include "eye_fixture.h"
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
 
 namespace {
 
 namespace ab = ascii_board;
+using eye_fixture::adj_orders;
+using eye_fixture::put_adj_orders;
 
 class EyePoints : public ::testing::Test {
 protected:
@@ -292,26 +295,6 @@ TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
         EXPECT_EQ(registered(under), made) << "record " << e;
         EXPECT_GT(made.size(), 2u) << "record " << e;
     }
-}
-
-std::vector<std::vector<uint16_t>> adj_orders()
-{
-    std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
-    for (int list = 0; list < 2 * num_points; list++)
-        v[static_cast<size_t>(list)] = ab::list_values(point_adj_strings[list]);
-    return v;
-}
-
-void put_adj_orders(const std::vector<std::vector<uint16_t>>& v)
-{
-    uint64_t h = 0;
-    for (int list = 0; list < 2 * num_points; list++) {
-        size_t k = 0;
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
-            list_value[c] = v[static_cast<size_t>(list)][k++];
-        h ^= adj_list_pairs(list);
-    }
-    adj_order_hash = h;
 }
 
 // A kept trial checks the orders of the point_adj_strings lists its work depended on:
