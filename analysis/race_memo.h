@@ -1,11 +1,17 @@
 // Race counts kept while the army figures they read stand still: the army pass opens a
-// race_memo_scope around its loops of race questions, and a count asked again for the
-// same two armies inside it is answered from the memo.
+// race_memo_scope from its seki step to its end, and a count asked again for the same
+// two armies inside it is answered from the memo.
 //
-// Inside a scope nothing a count reads may change (board, strings, army figures, eye
-// records, connections, point tables) but the classes army_set_alive writes; those
-// reach a count only through the CAPTURED test, so army_set_alive drops the memo when
-// that test turns for one of its strings. A count's other traces are its tactical
+// What a count reads: the board and its strings (liberties, sizes, enemies, armies,
+// connections, tactical threats and save points, point_adj_strings in order), the shape
+// and owner tables, the distance map, lines of sight, the connection records, the eye
+// records (points, type, value, owner-first value), the tactical reads of the link
+// break moves, and of the armies: strings, size, liberties, neighbours (built when
+// missing), running lists and value, link running, eye sum, total and potential, and
+// eye records.
+// Inside a scope nothing of these may change but the classes army_set_alive writes;
+// those reach a count only through the CAPTURED test, so army_set_alive drops the memo
+// when that test turns for one of its strings. A count's other traces are its tactical
 // reads: node_counter steps and the tac_nodes its last read left, which a stored
 // answer puts back, with the orders it left point_adj_strings in. An answer is only
 // given on the same board, reading path and reading hash as the count it stores, with
