@@ -228,9 +228,11 @@ void army_set_alive(int army, int cls, int base, int second)
         return;
     for (uint16_t c = army_strings[army]; c != EOL; c = list_next[c]) {
         uint8_t& now = string_aliveness[list_value[c]];
-        // Race counts see a class only as CAPTURED or not.
-        if ((now == CAPTURED) != (cls == CAPTURED))
+        // Race counts and the link reads see a class only as CAPTURED or not.
+        if ((now == CAPTURED) != (cls == CAPTURED)) {
             race_memo_drop();
+            link_break_drop();
+        }
         now = static_cast<uint8_t>(cls);
     }
     std::array<int32_t, 2> pair;

@@ -349,6 +349,8 @@ int army_link_class(int a, int& cls, int& base)
 void pass_armies()
 {
     life_source_next = 1;
+    // The link reads of break_link_moves are kept over the whole pass.
+    link_break_scope link_reads;
 
     // Clear every army with a live string; a CAPTURED string's army keeps only its
     // liberties.

@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/probe_memo.h"
+#include "analysis/race_memo.h"
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
 
@@ -56,6 +57,7 @@ struct status_marks {
         if (count >= EYE_MOVE_MARKS)
             return false;
         entries[count++] = {static_cast<uint16_t>(s), string_aliveness[s], string_threat[s]};
+        class_patches_open++;
         string_aliveness[s] = cls;
         string_threat[s] = threat;
         return true;
@@ -66,6 +68,7 @@ struct status_marks {
             const entry& m = entries[--count];
             string_aliveness[m.s] = m.aliveness;
             string_threat[m.s] = m.threat;
+            class_patches_open--;
         }
     }
 };
