@@ -804,6 +804,28 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     return enclosed;
 }
 
+void semeai_count_traces(int a)
+{
+    int c = a == NOARMY ? EMPTY : army_color(a);
+    // Inside a scope the count is kept; under a recording its list walks are noted.
+    if (c == EMPTY || (race_memo_depth > 0 && race_memo_on) || adj_record_on) {
+        int lmin, lmax, lsec, lfirst;
+        semeai_count(a, NOARMY, lmin, lmax, lsec, lmin, lsec, lfirst, lmax);
+        return;
+    }
+    work_count(WORK_SEMEAI_COUNT, a, NOARMY);
+    // Of the count's work only the connections part reads, and only it and the
+    // neighbours part build neighbour lists.
+    count_links(a, c, 1 - c, army_lib_set(a));
+    ensure_nbrs(a);
+    for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {
+        int n = list_value[k];
+        int f = n < NOARMY ? army_first_string(n) : NOSTRING;
+        if (f != NOSTRING && (conn_eval::captured(f) || string_threat[f] != 0))
+            ensure_nbrs(n);
+    }
+}
+
 namespace {
 
 // One army's four counts against another.

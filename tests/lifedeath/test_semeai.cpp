@@ -757,3 +757,47 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
     EXPECT_GT(kept, afresh);
     EXPECT_GT(afresh, 0);
 }
+
+// A count's traces without its counts (for a caller that does not read them) are the
+// count's: the same node steps, reading nodes left, reads, list orders and order hash,
+// and the same neighbour lists built, from neighbour lists all missing.
+TEST_F(SemeaiTest, CountTracesAreTheCountsOwn)
+{
+    evaluated_middle_game(2, 200, 4);
+    struct traced {
+        int steps;
+        int nodes_left;
+        int64_t reads;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        std::vector<std::vector<uint16_t>> nbrs;
+        bool operator==(const traced&) const = default;
+    };
+    const auto first = adj_orders();
+    auto run = [&](const auto& work) {
+        put_adj_orders(first);
+        for (cell_list& l : army_nbrs)
+            list_free(l);
+        int before = node_counter;
+        int64_t reads = tac_read_calls;
+        tac_nodes = -7;
+        work();
+        traced t{node_counter - before, tac_nodes, tac_read_calls - reads, adj_orders(), adj_order_hash, {}};
+        for (cell_list l : army_nbrs)
+            t.nbrs.push_back(ab::list_values(l));
+        return t;
+    };
+    int reading = 0, armies = 0;
+    for (int a = 0; a < NOARMY; a++) {
+        if (army_strings[a] == EOL)
+            continue;
+        SCOPED_TRACE("army " + std::to_string(a));
+        traced whole = run([a] { count(a, NOARMY); });
+        traced traces = run([a] { semeai_count_traces(a); });
+        EXPECT_TRUE(whole == traces);
+        reading += whole.steps > 0;
+        armies++;
+    }
+    EXPECT_GT(reading, 2);
+    EXPECT_GT(armies, reading);
+}
