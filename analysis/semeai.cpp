@@ -100,11 +100,12 @@ void top_three(int v, int& v1, int& v2, int& v3)
 // it was. An empty list, or one that finds no room here, is simply read again.
 struct break_memo {
     static constexpr int ENTRIES = 32;
-    std::array<uint16_t, ENTRIES> conn{};
-    std::array<int, ENTRIES> army{};
-    std::array<cell_list, ENTRIES> moves{};
-    std::array<int32_t, ENTRIES> nodes{};
-    std::array<int32_t, ENTRIES> last_read{}; // tac_nodes the call left; -1 when it left it alone
+    // Only the entries below count are set.
+    std::array<uint16_t, ENTRIES> conn;
+    std::array<int, ENTRIES> army;
+    std::array<cell_list, ENTRIES> moves;
+    std::array<int32_t, ENTRIES> nodes;
+    std::array<int32_t, ENTRIES> last_read; // tac_nodes the call left; -1 when it left it alone
     int count = 0;
 
     void keep(int cn, int o, cell_list m, int32_t spent, bool read)
@@ -177,7 +178,7 @@ private:
         int u;
         int o;
     };
-    std::array<entry, ENTRIES> entries_{};
+    std::array<entry, ENTRIES> entries_; // only those below count_ are set
     int count_ = 0;
     int at_ = 0;
 };
