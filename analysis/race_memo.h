@@ -30,8 +30,9 @@
 #include "board/state.h"
 #include "tactics/tactics.h"
 
-// The list orders kept counts checked and left (see board/order_checks.h), written in
-// turn; a count whose words were written over since is counted afresh.
+// The list orders kept counts and link reads checked and left (see
+// board/order_checks.h), written in turn; one whose words were written over since is
+// worked out afresh.
 inline constexpr uint64_t RACE_ORDER_RING = 1 << 16;
 inline constinit std::array<int16_t, RACE_ORDER_RING> race_order_words{};
 inline constinit uint64_t race_order_written = 0;
