@@ -155,14 +155,17 @@ void army_life_values(int army, int cls, int base, int second, std::array<int32_
     int v5 = std::max(life_from(army_eye_total[army], r2 + second_best), v3);
     vs = std::min(vs, v5);
 
-    int libs_min, libs_max, libs_second, libs_first;
-    semeai_count(army, NOARMY, libs_min, libs_max, libs_second, libs_min, libs_second, libs_first, libs_max);
-    int c1 = std::min(libs_min, RACE_COUNT_CAP);
-    int c3 = std::min(libs_second, RACE_COUNT_CAP);
+    // The race count against no army matters only from a second value above -40.
     if (second > -40) {
+        int libs_min, libs_max, libs_second, libs_first;
+        semeai_count(army, NOARMY, libs_min, libs_max, libs_second, libs_min, libs_second, libs_first, libs_max);
+        int c1 = std::min(libs_min, RACE_COUNT_CAP);
+        int c3 = std::min(libs_second, RACE_COUNT_CAP);
         if (c3 > 5)
             vf += c3 - 5;
         vs += c1 - 10;
+    } else {
+        semeai_count_traces(army);
     }
     if (army_eye_pot[army] >= EYE_POT_ALIVE) {
         vf = std::max(vf, 45);
@@ -228,9 +231,11 @@ void army_set_alive(int army, int cls, int base, int second)
         return;
     for (uint16_t c = army_strings[army]; c != EOL; c = list_next[c]) {
         uint8_t& now = string_aliveness[list_value[c]];
-        // Race counts see a class only as CAPTURED or not.
-        if ((now == CAPTURED) != (cls == CAPTURED))
+        // Race counts and the link reads see a class only as CAPTURED or not.
+        if ((now == CAPTURED) != (cls == CAPTURED)) {
             race_memo_drop();
+            link_break_drop();
+        }
         now = static_cast<uint8_t>(cls);
     }
     std::array<int32_t, 2> pair;

@@ -539,6 +539,9 @@ inline constexpr int RACE_TEMPO = 7;   // one move decides it
 // the board and the list pool as they were; builds army_nbrs where it is EOL.
 int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
                  int& libs_first, int& max_copy);
+// What semeai_count(a, NOARMY) leaves besides its counts, for a caller that does not
+// read them: the link reads with their traces, and the army_nbrs lists it builds.
+void semeai_count_traces(int a);
 // The class RACE_WON..RACE_TEMPO of a's race against b; RACE_NONE when either is NOARMY.
 int semeai_classify(int a, int b);
 // What the race of a against b is worth, 0..F with F = (9 - b's running value) x 100 / 9:

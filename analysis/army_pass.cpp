@@ -350,6 +350,8 @@ int army_link_class(int a, int& cls, int& base)
 void pass_armies()
 {
     life_source_next = 1;
+    // The link reads of break_link_moves are kept over the whole pass.
+    link_break_scope link_reads;
 
     // Clear every army with a live string; a CAPTURED string's army keeps only its
     // liberties.
@@ -467,18 +469,20 @@ void pass_armies()
     }
     list_free(settled);
 
-    {
-        // The seki and fight steps change classes only: their races are counted once.
-        race_memo_scope races;
-        for (uint16_t k = undecided; k != EOL; k = list_next[k])
-            if (army_seki_test(list_value[k]))
-                army_set_alive(list_value[k], 4, 50, -50);
+    // From the seki step on, the steps write classes, life sources, the life
+    // evaluation's figures (army_store_life_eval), the weak-neighbour counts and the
+    // capture-eye figures. A race count reads none of them but the classes, and those
+    // only through the CAPTURED test, on which army_set_alive drops the memo: the races
+    // of every step to the end of the pass are counted once.
+    race_memo_scope races;
+    for (uint16_t k = undecided; k != EOL; k = list_next[k])
+        if (army_seki_test(list_value[k]))
+            army_set_alive(list_value[k], 4, 50, -50);
 
-        for (uint16_t k = undecided; k != EOL; k = list_next[k]) {
-            int a = list_value[k];
-            if (army_weak_nbr_count[a] != 0 && !army_threatened(a) && army_class(a) > 4)
-                fight_step(a);
-        }
+    for (uint16_t k = undecided; k != EOL; k = list_next[k]) {
+        int a = list_value[k];
+        if (army_weak_nbr_count[a] != 0 && !army_threatened(a) && army_class(a) > 4)
+            fight_step(a);
     }
 
     for (uint16_t k = undecided; k != EOL; k = list_next[k])
@@ -495,13 +499,8 @@ void pass_armies()
         army_second_look(list_value[k], undecided);
     list_free(second_look);
 
-    {
-        // The final status changes classes and the capture-eye figures, which no race
-        // count reads.
-        race_memo_scope races;
-        for (uint16_t k = undecided; k != EOL; k = list_next[k])
-            army_final_status(list_value[k]);
-    }
+    for (uint16_t k = undecided; k != EOL; k = list_next[k])
+        army_final_status(list_value[k]);
 
     for (uint16_t k = undecided; k != EOL; k = list_next[k])
         class18_step(list_value[k]);

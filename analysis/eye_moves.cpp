@@ -24,6 +24,7 @@
 #include "analysis/conn_eval_detail.h"
 #include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
+#include "analysis/race_memo.h"
 #include "analysis/spare_memo.h"
 #include "board/hashes.h"
 #include "board/work_counts.h"
@@ -68,6 +69,7 @@ struct status_marks {
         if (count >= EYE_MOVE_MARKS)
             return false;
         entries[count++] = {static_cast<uint16_t>(s), string_aliveness[s], string_threat[s]};
+        class_patches_open++;
         string_aliveness[s] = cls;
         string_threat[s] = threat;
         return true;
@@ -78,6 +80,7 @@ struct status_marks {
             const entry& m = entries[--count];
             string_aliveness[m.s] = m.aliveness;
             string_threat[m.s] = m.threat;
+            class_patches_open--;
         }
     }
 };

@@ -18,6 +18,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
+#include "analysis/race_memo.h"
 #include "board/work_counts.h"
 
 namespace {
@@ -230,6 +231,55 @@ int twice_aside(int p, int q, int t)
     return point_step(p, 2 * (point_x[t] - point_x[q]), 2 * (point_y[t] - point_y[q]));
 }
 
+// The reads of one-point link conn at its link point p for the owner colour color:
+// eval_link_a_one's key and second points into key and second, and link_point_safe of
+// the key point returned (-1 when the key point is off the board). From the memo
+// while a link_break_scope is open and it holds them for this state (the reads' traces
+// put back, the calls counted in tac_read_calls among them); otherwise read, and kept
+// while a scope is open.
+int one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t& second)
+{
+    bool on = link_break_depth > 0 && link_break_memo_on && class_patches_open == 0 && board_changing == 0;
+    link_break_entry& slot = link_break_memo[conn];
+    if (on && slot.point == p && slot.color == color && traces_hold(slot.kept, link_break_serial)) {
+#ifdef VELM_RACE_MEMO_VERIFY
+        race_verify_state before = race_verify_state::now();
+        put_back_traces(slot.kept);
+        tac_read_calls += slot.kept.reads;
+        race_verify_state expect = race_verify_state::now();
+        before.restore();
+        key = second = NOSQUARE;
+        eval_link_a_one(conn, p, key, second, NOSTRING);
+        int safe = on_board(key) ? link_point_safe(key, color, NOSTRING) : -1;
+        race_verify().links++;
+        race_verify().check(key == slot.key && second == slot.second && safe == slot.safe, expect, "link reads");
+        return safe;
+#else
+        put_back_traces(slot.kept);
+        tac_read_calls += slot.kept.reads;
+        link_break_hits++;
+        key = slot.key;
+        second = slot.second;
+        return slot.safe;
+#endif
+    }
+    // The reads open a recording of their own inside this one.
+    trace_watch watch(on && adj_record_depth + 2 <= ADJ_RECORDINGS);
+    key = second = NOSQUARE;
+    eval_link_a_one(conn, p, key, second, NOSTRING);
+    int safe = on_board(key) ? link_point_safe(key, color, NOSTRING) : -1;
+    link_break_entry r;
+    if (watch.finish(r.kept, link_break_serial)) {
+        r.point = static_cast<int16_t>(p);
+        r.color = static_cast<int16_t>(color);
+        r.key = key;
+        r.second = second;
+        r.safe = static_cast<int8_t>(safe);
+        slot = r;
+    }
+    return safe;
+}
+
 } // namespace
 
 void add_between_points(int conn, cell_list& list)
@@ -432,12 +482,12 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
             break;
         a1 = list_value[conn_points_a[conn]];
         int16_t w1 = NOSQUARE, w2 = NOSQUARE;
-        eval_link_a_one(conn, a1, w1, w2, NOSTRING);
+        int safe = one_point_link_reads(conn, a1, color, w1, w2);
         if (empty_nbrs(a1) > 1)
             l = copy_of(conn_points_a[conn]);
         if (on_board(w2))
             push(l, w2);
-        if (on_board(w1) && link_point_safe(w1, color, NOSTRING) != 1)
+        if (on_board(w1) && safe != 1)
             push(l, w1);
         break;
     }

@@ -1,11 +1,17 @@
 // Race counts kept while the army figures they read stand still: the army pass opens a
-// race_memo_scope around its loops of race questions, and a count asked again for the
-// same two armies inside it is answered from the memo.
+// race_memo_scope from its seki step to its end, and a count asked again for the same
+// two armies inside it is answered from the memo.
 //
-// Inside a scope nothing a count reads may change (board, strings, army figures, eye
-// records, connections, point tables) but the classes army_set_alive writes; those
-// reach a count only through the CAPTURED test, so army_set_alive drops the memo when
-// that test turns for one of its strings. A count's other traces are its tactical
+// What a count reads: the board and its strings (liberties, sizes, enemies, armies,
+// connections, tactical threats and save points, point_adj_strings in order), the shape
+// and owner tables, the distance map, lines of sight, the connection records, the eye
+// records (points, type, value, owner-first value), the tactical reads of the link
+// break moves, and of the armies: strings, size, liberties, neighbours (built when
+// missing), running lists and value, link running, eye sum, total and potential, and
+// eye records.
+// Inside a scope nothing of these may change but the classes army_set_alive writes;
+// those reach a count only through the CAPTURED test, so army_set_alive drops the memo
+// when that test turns for one of its strings. A count's other traces are its tactical
 // reads: node_counter steps and the tac_nodes its last read left, which a stored
 // answer puts back, with the orders it left point_adj_strings in. An answer is only
 // given on the same board, reading path and reading hash as the count it stores, with
@@ -13,13 +19,20 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
+#ifdef VELM_RACE_MEMO_VERIFY
+#include <cstdio>
+#include <vector>
+#endif
 
 #include "board/order_checks.h"
 #include "board/state.h"
+#include "tactics/tactics.h"
 
-// The list orders kept counts checked and left (see board/order_checks.h), written in
-// turn; a count whose words were written over since is counted afresh.
+// The list orders kept counts and link reads checked and left (see
+// board/order_checks.h), written in turn; one whose words were written over since is
+// worked out afresh.
 inline constexpr uint64_t RACE_ORDER_RING = 1 << 16;
 inline constinit std::array<int16_t, RACE_ORDER_RING> race_order_words{};
 inline constinit uint64_t race_order_written = 0;
@@ -133,3 +146,205 @@ struct race_memo_scope {
     race_memo_scope(const race_memo_scope&) = delete;
     race_memo_scope& operator=(const race_memo_scope&) = delete;
 };
+
+// The reads of a one-point link's break moves (break_link_moves of a connection of
+// type 10, asked by the race counts of the armies on both sides and by their life
+// sources): the key and second points eval_link_a_one finds at the link point, and
+// link_point_safe of the key point, kept by connection while the army pass runs
+// (link_break_scope) with the traces their reads leave. They read the board, the
+// connection record, the strings' tactical threats and the CAPTURED test, and of all
+// that the army pass writes only classes: army_set_alive drops them when the CAPTURED
+// test turns. The classes and threats an eye-move trial patches are not the pass's:
+// while a patch stands nothing is kept or answered.
+struct link_break_entry {
+    kept_traces kept;
+    int16_t point = NOSQUARE; // the link point read, and the owner's colour
+    int16_t color = EMPTY;
+    int16_t key = NOSQUARE;   // eval_link_a_one's key point, and its second point
+    int16_t second = NOSQUARE;
+    int8_t safe = -1;         // link_point_safe of the key point; -1 when it is off the board
+};
+inline constinit std::array<link_break_entry, MAX_CONNS> link_break_memo{};
+inline constinit uint32_t link_break_serial = 1; // entries of other serials are void
+inline constinit int link_break_depth = 0;       // scopes open
+// Off: every one is read afresh. Answers from the memo since start-up.
+inline constinit bool link_break_memo_on = true;
+inline constinit int64_t link_break_hits = 0;
+// Strings whose class and threat an eye-move trial has patched and not yet put back.
+inline constinit int class_patches_open = 0;
+
+// Forgets every kept link read (the scope stays open).
+inline void link_break_drop()
+{
+    if (++link_break_serial == 0) {
+        link_break_memo.fill(link_break_entry{});
+        link_break_serial = 1;
+    }
+}
+
+// While one is alive, break_link_moves keeps its link reads; the outermost one forgets
+// them when it ends.
+struct link_break_scope {
+    link_break_scope()
+    {
+        if (link_break_depth++ == 0)
+            link_break_drop();
+    }
+    ~link_break_scope()
+    {
+        if (--link_break_depth == 0)
+            link_break_drop();
+    }
+    link_break_scope(const link_break_scope&) = delete;
+    link_break_scope& operator=(const link_break_scope&) = delete;
+};
+
+// Whether t was kept under serial on the state the readers see now.
+inline bool traces_hold(const kept_traces& t, uint32_t serial)
+{
+    race_order_ring ring;
+    return t.serial == serial && t.path == read_path_hash && t.board_key == board_state_key &&
+           t.move_count == move_count && t.hash_before == board_hash && ring.holds(t.order_at) &&
+           orders_hold(ring, t.order_at, t.order_checks);
+}
+
+// Puts back the traces the kept work's reads left, list orders among them (the reads
+// counted in tac_read_calls are the caller's to put back or not).
+inline void put_back_traces(const kept_traces& t)
+{
+    race_order_ring ring;
+    adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
+    get_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
+    node_counter += t.steps;
+    if (t.tac_set)
+        tac_nodes = t.tac_left;
+    board_hash = t.hash_after;
+}
+
+// Where the readers stand before a piece of work, to keep its traces after it. While
+// keep is set it records the list orders the work depends on and leaves (it opens a
+// recording: see ADJ_RECORDINGS).
+class trace_watch {
+public:
+    // While keep is set, tac_nodes holds UNTOUCHED until the work sets it (a read or a
+    // candidate list does, and both start it afresh), so that a count left alone is told
+    // from one that left the value it found.
+    explicit trace_watch(bool keep) : keep_(keep)
+    {
+        if (keep_) {
+            adj_record_start();
+            tac_nodes = UNTOUCHED;
+        }
+    }
+    trace_watch(const trace_watch&) = delete;
+    trace_watch& operator=(const trace_watch&) = delete;
+
+    // The work's state and traces into t, under the memo's serial; false when it may not
+    // be kept: keep was not set, a walk dropped entries by their order or the cell pool
+    // ran dry.
+    bool finish(kept_traces& t, uint32_t serial) const
+    {
+        if (!keep_)
+            return false;
+        bool touched = tac_nodes != UNTOUCHED;
+        if (!touched)
+            tac_nodes = tac_;
+        const adj_recording& rec = adj_record_stop();
+        if (rec.overflow || list_pool_exhausted)
+            return false;
+        race_order_ring ring;
+        t.order_at = race_order_written;
+        t.order_checks = put_read_orders(rec, ring);
+        t.order_changed = put_changed_orders(rec, ring);
+        t.serial = serial;
+        t.move_count = move_count;
+        t.board_key = board_state_key;
+        t.path = read_path_hash;
+        t.hash_before = hash_;
+        t.hash_after = board_hash;
+        t.steps = node_counter - counter_;
+        t.reads = tac_read_calls - reads_;
+        t.tac_set = touched;
+        t.tac_left = tac_nodes;
+        return true;
+    }
+
+private:
+    static constexpr int32_t UNTOUCHED = INT32_MIN;
+    bool keep_;
+    std::array<uint32_t, 2> hash_ = board_hash;
+    int32_t counter_ = node_counter;
+    int64_t reads_ = tac_read_calls;
+    int32_t tac_ = tac_nodes;
+};
+
+#ifdef VELM_RACE_MEMO_VERIFY
+// Built with VELM_RACE_MEMO_VERIFY, every kept answer found is checked against the same
+// work done afresh: what the kept answer would leave is worked out and taken back, the
+// work runs, and the two are compared (counts on stderr at exit). The readers' state
+// the comparison takes.
+struct race_verify_state {
+    std::vector<std::vector<uint16_t>> orders;
+    uint64_t hash = 0;
+    int32_t counter = 0;
+    int32_t nodes = 0;
+    std::array<uint32_t, 2> board{};
+    int64_t reads = 0;
+
+    static race_verify_state now()
+    {
+        race_verify_state v;
+        v.orders.resize(static_cast<size_t>(2 * num_points));
+        for (int l = 0; l < 2 * num_points; l++)
+            for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
+                v.orders[static_cast<size_t>(l)].push_back(list_value[c]);
+        v.hash = adj_order_hash;
+        v.counter = node_counter;
+        v.nodes = tac_nodes;
+        v.board = board_hash;
+        v.reads = tac_read_calls;
+        return v;
+    }
+    void restore() const
+    {
+        for (int l = 0; l < 2 * num_points; l++) {
+            size_t k = 0;
+            for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
+                list_value[c] = orders[static_cast<size_t>(l)][k++];
+        }
+        adj_order_hash = hash;
+        node_counter = counter;
+        tac_nodes = nodes;
+        board_hash = board;
+        tac_read_calls = reads;
+    }
+    bool operator==(const race_verify_state&) const = default;
+    void report(const race_verify_state& e) const
+    {
+        fprintf(stderr, "  orders %d hash %d counter %d/%d nodes %d/%d board %d reads %ld/%ld\n", orders == e.orders,
+                hash == e.hash, counter, e.counter, nodes, e.nodes, board == e.board, static_cast<long>(reads),
+                static_cast<long>(e.reads));
+    }
+};
+// The checks made, and those that found the kept answer or its traces wrong.
+struct race_verify_report {
+    long counts = 0, parts = 0, links = 0, bad = 0;
+    void check(bool answer_same, const race_verify_state& expect, const char* what)
+    {
+        race_verify_state got = race_verify_state::now();
+        if ((!answer_same || !(got == expect)) && bad++ < 10) {
+            fprintf(stderr, "RACE VERIFY mismatch: %s, answer %d\n", what, answer_same);
+            got.report(expect);
+        }
+    }
+    ~race_verify_report()
+    {
+        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld bad %ld\n", counts, parts, links, bad);
+    }
+};
+inline race_verify_report& race_verify()
+{
+    static race_verify_report r;
+    return r;
+}
+#endif

@@ -11,10 +11,6 @@
 // RACE_APPROACH_DEPTH levels at most.
 #include <algorithm>
 #include <cstdint>
-#ifdef VELM_RACE_MEMO_VERIFY
-#include <cstdio>
-#include <vector>
-#endif
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -104,11 +100,12 @@ void top_three(int v, int& v1, int& v2, int& v3)
 // it was. An empty list, or one that finds no room here, is simply read again.
 struct break_memo {
     static constexpr int ENTRIES = 32;
-    std::array<uint16_t, ENTRIES> conn{};
-    std::array<int, ENTRIES> army{};
-    std::array<cell_list, ENTRIES> moves{};
-    std::array<int32_t, ENTRIES> nodes{};
-    std::array<int32_t, ENTRIES> last_read{}; // tac_nodes the call left; -1 when it left it alone
+    // Only the entries below count are set.
+    std::array<uint16_t, ENTRIES> conn;
+    std::array<int, ENTRIES> army;
+    std::array<cell_list, ENTRIES> moves;
+    std::array<int32_t, ENTRIES> nodes;
+    std::array<int32_t, ENTRIES> last_read; // tac_nodes the call left; -1 when it left it alone
     int count = 0;
 
     void keep(int cn, int o, cell_list m, int32_t spent, bool read)
@@ -181,7 +178,7 @@ private:
         int u;
         int o;
     };
-    std::array<entry, ENTRIES> entries_{};
+    std::array<entry, ENTRIES> entries_; // only those below count_ are set
     int count_ = 0;
     int at_ = 0;
 };
@@ -593,164 +590,25 @@ race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs
     return part;
 }
 
-// Whether t was kept on the state the readers see now.
-bool kept_here(const kept_traces& t)
-{
-    race_order_ring ring;
-    return t.serial == race_memo_serial && t.path == read_path_hash && t.board_key == board_state_key &&
-           t.move_count == move_count && t.hash_before == board_hash && ring.holds(t.order_at) &&
-           orders_hold(ring, t.order_at, t.order_checks);
-}
-
-// Puts back the traces the kept work's reads left, list orders among them (the reads
-// counted in tac_read_calls are the caller's to put back or not).
-void put_back(const kept_traces& t)
-{
-    race_order_ring ring;
-    adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
-    get_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
-    node_counter += t.steps;
-    if (t.tac_set)
-        tac_nodes = t.tac_left;
-    board_hash = t.hash_after;
-}
-
-// Where the readers stand before a piece of work, to keep its traces after it. While
-// keep is set it records the list orders the work depends on and leaves.
-class trace_watch {
-public:
-    // While keep is set, tac_nodes holds UNTOUCHED until the work sets it (a read or a
-    // candidate list does, and both start it afresh), so that a count left alone is told
-    // from one that left the value it found.
-    explicit trace_watch(bool keep) : keep_(keep)
-    {
-        if (keep_) {
-            adj_record_start();
-            tac_nodes = UNTOUCHED;
-        }
-    }
-    trace_watch(const trace_watch&) = delete;
-    trace_watch& operator=(const trace_watch&) = delete;
-
-    // The work's state and traces into t, under the memo's serial; false when it may not
-    // be kept: keep was not set, a walk dropped entries by their order or the cell pool
-    // ran dry.
-    bool finish(kept_traces& t) const
-    {
-        if (!keep_)
-            return false;
-        bool touched = tac_nodes != UNTOUCHED;
-        if (!touched)
-            tac_nodes = tac_;
-        const adj_recording& rec = adj_record_stop();
-        if (rec.overflow || list_pool_exhausted)
-            return false;
-        race_order_ring ring;
-        t.order_at = race_order_written;
-        t.order_checks = put_read_orders(rec, ring);
-        t.order_changed = put_changed_orders(rec, ring);
-        t.serial = race_memo_serial;
-        t.move_count = move_count;
-        t.board_key = board_state_key;
-        t.path = read_path_hash;
-        t.hash_before = hash_;
-        t.hash_after = board_hash;
-        t.steps = node_counter - counter_;
-        t.reads = tac_read_calls - reads_;
-        t.tac_set = touched;
-        t.tac_left = tac_nodes;
-        return true;
-    }
-
-private:
-    static constexpr int32_t UNTOUCHED = INT32_MIN;
-    bool keep_;
-    std::array<uint32_t, 2> hash_ = board_hash;
-    int32_t counter_ = node_counter;
-    int64_t reads_ = tac_read_calls;
-    int32_t tac_ = tac_nodes;
-};
-
-#ifdef VELM_RACE_MEMO_VERIFY
-// Built with VELM_RACE_MEMO_VERIFY, every kept count or army part found is checked
-// against the same work done afresh: what the kept answer would leave is worked out and
-// taken back, the work runs, and the two are compared (counts on stderr at exit).
-struct verify_state {
-    std::vector<std::vector<uint16_t>> orders;
-    uint64_t hash = 0;
-    int32_t counter = 0;
-    int32_t nodes = 0;
-    std::array<uint32_t, 2> board{};
-    int64_t reads = 0;
-
-    static verify_state now()
-    {
-        verify_state v;
-        v.orders.resize(static_cast<size_t>(2 * num_points));
-        for (int l = 0; l < 2 * num_points; l++)
-            for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
-                v.orders[static_cast<size_t>(l)].push_back(list_value[c]);
-        v.hash = adj_order_hash;
-        v.counter = node_counter;
-        v.nodes = tac_nodes;
-        v.board = board_hash;
-        v.reads = tac_read_calls;
-        return v;
-    }
-    void restore() const
-    {
-        for (int l = 0; l < 2 * num_points; l++) {
-            size_t k = 0;
-            for (uint16_t c = point_adj_strings[l]; c != EOL; c = list_next[c])
-                list_value[c] = orders[static_cast<size_t>(l)][k++];
-        }
-        adj_order_hash = hash;
-        node_counter = counter;
-        tac_nodes = nodes;
-        board_hash = board;
-        tac_read_calls = reads;
-    }
-    bool operator==(const verify_state&) const = default;
-    void report(const verify_state& e) const
-    {
-        fprintf(stderr, "  orders %d hash %d counter %d/%d nodes %d/%d board %d reads %ld/%ld\n", orders == e.orders,
-                hash == e.hash, counter, e.counter, nodes, e.nodes, board == e.board, static_cast<long>(reads),
-                static_cast<long>(e.reads));
-    }
-};
-struct verify_report {
-    long counts = 0, parts = 0, bad = 0;
-    void check(bool answer_same, const verify_state& expect, const char* what)
-    {
-        verify_state got = verify_state::now();
-        if ((!answer_same || !(got == expect)) && bad++ < 10) {
-            fprintf(stderr, "RACE VERIFY mismatch: %s, answer %d\n", what, answer_same);
-            got.report(expect);
-        }
-    }
-    ~verify_report() { fprintf(stderr, "RACE VERIFY counts %ld parts %ld bad %ld\n", counts, parts, bad); }
-} verify;
-#endif
-
 // The army part of a's count, from the memo while keep is set and it holds one for this
 // state; otherwise worked out, and kept while keep is set. A kept part puts back the
 // traces of its reads, the calls counted in tac_read_calls among them.
 race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, bool keep)
 {
     race_part_entry& slot = race_part_memo[static_cast<size_t>(a)];
-    if (keep && kept_here(slot.kept)) {
+    if (keep && traces_hold(slot.kept, race_memo_serial)) {
 #ifdef VELM_RACE_MEMO_VERIFY
-        verify_state before = verify_state::now();
-        put_back(slot.kept);
+        race_verify_state before = race_verify_state::now();
+        put_back_traces(slot.kept);
         tac_read_calls += slot.kept.reads;
-        verify_state expect = verify_state::now();
+        race_verify_state expect = race_verify_state::now();
         before.restore();
         race_army_part fresh = count_army_part(a, c, enemy, libs);
-        verify.parts++;
-        verify.check(fresh == slot.part, expect, "army part");
+        race_verify().parts++;
+        race_verify().check(fresh == slot.part, expect, "army part");
         return fresh;
 #else
-        put_back(slot.kept);
+        put_back_traces(slot.kept);
         tac_read_calls += slot.kept.reads;
         race_part_reads += slot.kept.reads;
         race_part_hits++;
@@ -760,7 +618,7 @@ race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, b
     trace_watch watch(keep);
     race_army_part part = count_army_part(a, c, enemy, libs);
     race_part_entry r;
-    if (watch.finish(r.kept)) {
+    if (watch.finish(r.kept, race_memo_serial)) {
         r.part = part;
         slot = r;
     }
@@ -877,7 +735,7 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
 const race_memo_entry* race_memo_find(int a, int b)
 {
     const race_memo_entry& r = race_memo_slot(a, b);
-    return r.a == a && r.b == b && kept_here(r.kept) ? &r : nullptr;
+    return r.a == a && r.b == b && traces_hold(r.kept, race_memo_serial) ? &r : nullptr;
 }
 
 } // namespace
@@ -900,14 +758,14 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     const race_memo_entry* kept = keep ? race_memo_find(a, b) : nullptr;
 #ifdef VELM_RACE_MEMO_VERIFY
     if (kept != nullptr) {
-        verify_state before = verify_state::now();
-        put_back(kept->kept);
-        verify_state expect = verify_state::now();
+        race_verify_state before = race_verify_state::now();
+        put_back_traces(kept->kept);
+        race_verify_state expect = race_verify_state::now();
         before.restore();
         enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst);
-        verify.counts++;
+        race_verify().counts++;
         expect.reads = tac_read_calls;
-        verify.check(lmin == kept->libs_min && lmax == kept->libs_max && lsec == kept->libs_second &&
+        race_verify().check(lmin == kept->libs_min && lmax == kept->libs_max && lsec == kept->libs_second &&
                          lfirst == kept->libs_first && enclosed == kept->enclosed,
                      expect, "count");
         kept = nullptr;
@@ -920,13 +778,13 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         lsec = kept->libs_second;
         lfirst = kept->libs_first;
         enclosed = kept->enclosed;
-        put_back(kept->kept);
+        put_back_traces(kept->kept);
         race_memo_hits++;
     } else {
         trace_watch watch(keep);
         enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst);
         race_memo_entry r;
-        if (watch.finish(r.kept)) {
+        if (watch.finish(r.kept, race_memo_serial)) {
             r.a = static_cast<int16_t>(a);
             r.b = static_cast<int16_t>(b);
             r.libs_min = lmin;
@@ -945,6 +803,28 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     second_copy = lsec;
     max_copy = lmax;
     return enclosed;
+}
+
+void semeai_count_traces(int a)
+{
+    int c = a == NOARMY ? EMPTY : army_color(a);
+    // Inside a scope the count is kept; under a recording its list walks are noted.
+    if (c == EMPTY || (race_memo_depth > 0 && race_memo_on) || adj_record_on) {
+        int lmin, lmax, lsec, lfirst;
+        semeai_count(a, NOARMY, lmin, lmax, lsec, lmin, lsec, lfirst, lmax);
+        return;
+    }
+    work_count(WORK_SEMEAI_COUNT, a, NOARMY);
+    // Of the count's work only the connections part reads, and only it and the
+    // neighbours part build neighbour lists.
+    count_links(a, c, 1 - c, army_lib_set(a));
+    ensure_nbrs(a);
+    for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {
+        int n = list_value[k];
+        int f = n < NOARMY ? army_first_string(n) : NOSTRING;
+        if (f != NOSTRING && (conn_eval::captured(f) || string_threat[f] != 0))
+            ensure_nbrs(n);
+    }
 }
 
 namespace {

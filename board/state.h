@@ -117,7 +117,8 @@ struct adj_recording {
     std::array<uint8_t, MAX_POINT_COLORS> flags{};
     std::array<uint8_t, MAX_POINT_COLORS> taken{};
 };
-// A tactical read inside an army's race part inside a race count, with one to spare.
+// A tactical read inside a one-point link's reads inside an army's race part inside a
+// race count (the link reads keep nothing where their read would find no room).
 inline constexpr int ADJ_RECORDINGS = 4;
 inline constinit bool adj_record_on = false;
 inline constinit int adj_record_depth = 0;

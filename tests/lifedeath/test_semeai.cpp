@@ -662,3 +662,142 @@ TEST_F(SemeaiTest, KeptCountsHoldUnderListsInAnotherOrder)
     EXPECT_GT(kept, afresh);
     EXPECT_GT(afresh, 0);
 }
+
+// The reads of a one-point link's break moves are kept by connection inside a
+// link_break_scope and answered for the armies on both sides of the link; a list they
+// depended on put in another order, a string turning CAPTURED or a trial's class patch
+// standing has them read afresh; every answer, its node steps, the reading nodes it
+// leaves, the orders it leaves, adj_order_hash and the reads counted equal a call made
+// with the memo off on the same orders.
+TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
+{
+    evaluated_middle_game(1, 220, 4);
+    struct traced {
+        std::vector<uint16_t> moves;
+        int steps;
+        int nodes_left;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        int64_t reads;
+        bool operator==(const traced&) const = default;
+    };
+    auto traced_break = [](int army, int c) {
+        int before = node_counter;
+        int64_t reads = tac_read_calls;
+        tac_nodes = -7;
+        cell_list m = break_link_moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
+        traced t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
+                 tac_read_calls - reads};
+        list_free(m);
+        return t;
+    };
+    auto unkept = [&](int army, int c) {
+        link_break_memo_on = false;
+        traced t = traced_break(army, c);
+        link_break_memo_on = true;
+        return t;
+    };
+    // The one-point links whose break moves read.
+    std::vector<int> links;
+    for (int c = 0; c < MAX_CONNS && links.size() < 12; c++)
+        if (conn_string1[c] != NOSTRING && conn_string2[c] != NOSTRING && conn_type[c] == 10 &&
+            unkept(string_army[conn_string1[c]], c).steps > 0)
+            links.push_back(c);
+    ASSERT_GE(links.size(), 2u);
+
+    for (int c : links) {
+        SCOPED_TRACE("connection " + std::to_string(c));
+        int a = string_army[conn_string1[c]], b = string_army[conn_string2[c]];
+        link_break_scope scope;
+        EXPECT_TRUE(traced_break(a, c) == unkept(a, c));
+        int64_t hits = link_break_hits;
+        EXPECT_TRUE(traced_break(b, c) == unkept(b, c));
+        EXPECT_EQ(link_break_hits, hits + 1);
+
+        class_patches_open++;
+        EXPECT_TRUE(traced_break(a, c) == unkept(a, c));
+        class_patches_open--;
+        EXPECT_EQ(link_break_hits, hits + 1);
+
+        // An army away from the link turns CAPTURED: its own count reads other links.
+        int x = 0;
+        while (x == a || x == b || army_strings[x] == EOL)
+            x++;
+        uint8_t was = string_aliveness[army_first_string(x)];
+        army_set_alive(x, CAPTURED, 0, 0);
+        hits = link_break_hits;
+        EXPECT_TRUE(traced_break(a, c) == unkept(a, c));
+        EXPECT_EQ(link_break_hits, hits);
+        army_set_alive(x, was, 0, 0);
+    }
+
+    std::vector<int> lists;
+    for (int list = 0; list < 2 * num_points; list++)
+        if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
+            lists.push_back(list);
+    const auto first = adj_orders();
+    int kept = 0, afresh = 0;
+    for (int c : links)
+        for (int list : lists) {
+            int a = string_army[conn_string1[c]];
+            link_break_scope scope;
+            traced_break(a, c);
+            std::vector<std::vector<uint16_t>> v = first;
+            std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
+            put_adj_orders(v);
+            int64_t hits = link_break_hits;
+            traced got = traced_break(a, c);
+            bool hit = link_break_hits > hits;
+            put_adj_orders(v);
+            EXPECT_TRUE(got == unkept(a, c)) << "connection " << c << ", list " << list << (hit ? ", kept" : "");
+            (hit ? kept : afresh)++;
+            put_adj_orders(first);
+        }
+    // Most lists lie away from a link; some the reads depend on.
+    EXPECT_GT(kept, afresh);
+    EXPECT_GT(afresh, 0);
+}
+
+// A count's traces without its counts (for a caller that does not read them) are the
+// count's: the same node steps, reading nodes left, reads, list orders and order hash,
+// and the same neighbour lists built, from neighbour lists all missing.
+TEST_F(SemeaiTest, CountTracesAreTheCountsOwn)
+{
+    evaluated_middle_game(2, 200, 4);
+    struct traced {
+        int steps;
+        int nodes_left;
+        int64_t reads;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        std::vector<std::vector<uint16_t>> nbrs;
+        bool operator==(const traced&) const = default;
+    };
+    const auto first = adj_orders();
+    auto run = [&](const auto& work) {
+        put_adj_orders(first);
+        for (cell_list& l : army_nbrs)
+            list_free(l);
+        int before = node_counter;
+        int64_t reads = tac_read_calls;
+        tac_nodes = -7;
+        work();
+        traced t{node_counter - before, tac_nodes, tac_read_calls - reads, adj_orders(), adj_order_hash, {}};
+        for (cell_list l : army_nbrs)
+            t.nbrs.push_back(ab::list_values(l));
+        return t;
+    };
+    int reading = 0, armies = 0;
+    for (int a = 0; a < NOARMY; a++) {
+        if (army_strings[a] == EOL)
+            continue;
+        SCOPED_TRACE("army " + std::to_string(a));
+        traced whole = run([a] { count(a, NOARMY); });
+        traced traces = run([a] { semeai_count_traces(a); });
+        EXPECT_TRUE(whole == traces);
+        reading += whole.steps > 0;
+        armies++;
+    }
+    EXPECT_GT(reading, 2);
+    EXPECT_GT(armies, reading);
+}
