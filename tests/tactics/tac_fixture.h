@@ -70,4 +70,30 @@ inline void read_every_string(int budget = 200, int liblimit = 3)
             }
 }
 
+// The ladder of the white stone at 'o', White to move, works for Black until White
+// stands at 'b', on its path.
+inline const char* const ladder = R"(
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . b . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . X . . . . . . .
+    . . . . X o . . . . . . .
+    . . . . . X X . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .
+    . . . . . . . . . . . . .)";
+
+// Every order of the strings listed at the empty points.
+inline std::vector<std::vector<uint16_t>> adj_orders()
+{
+    std::vector<std::vector<uint16_t>> out;
+    for (int i = 0; i < 2 * num_points; i++)
+        out.push_back(ab::list_values(point_adj_strings[i]));
+    return out;
+}
+
 } // namespace tac_fixture

@@ -15,6 +15,8 @@ namespace {
 
 namespace ab = ascii_board;
 namespace tf = tac_fixture;
+using tf::adj_orders;
+using tf::ladder;
 
 class KeptReadTest : public ::testing::Test {
 protected:
@@ -44,14 +46,6 @@ struct read_record {
     bool operator==(const read_record&) const = default;
 };
 
-std::vector<std::vector<uint16_t>> adj_orders()
-{
-    std::vector<std::vector<uint16_t>> out;
-    for (int i = 0; i < 2 * num_points; i++)
-        out.push_back(ab::list_values(point_adj_strings[i]));
-    return out;
-}
-
 read_record read_string(uint16_t s, int side, uint16_t id)
 {
     drop_dependencies(id);
@@ -71,23 +65,7 @@ read_record read_after(int p, int color, uint16_t s, uint16_t id)
     return {r, out, tac_nodes, node_counter - counter, ab::list_values(result_points[id]), adj_orders()};
 }
 
-// The ladder of the white stone at 'o', White to move, works for Black until White
-// stands at 'b', on its path; the board is set up on the game path.
-const char* const ladder = R"(
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . b . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . X . . . . . . .
-    . . . . X o . . . . . . .
-    . . . . . X X . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .)";
-
+// The ladder (tac_fixture.h), its stones set up on the game path.
 void setup_ladder()
 {
     std::string stones(ladder);

@@ -16,6 +16,8 @@ namespace {
 
 namespace ab = ascii_board;
 namespace tf = tac_fixture;
+using tf::adj_orders;
+using tf::ladder;
 
 class MemoTest : public ::testing::Test {
 protected:
@@ -27,23 +29,6 @@ protected:
     }
     void TearDown() override { tac_memo_on = true; }
 };
-
-// The ladder of the white stone at 'o', White to move, works for Black until White
-// stands at 'b', on its path.
-const char* const ladder = R"(
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . b . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . X . . . . . . .
-    . . . . X o . . . . . . .
-    . . . . . X X . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .
-    . . . . . . . . . . . . .)";
 
 TEST_F(MemoTest, ReadAgainAfterAChangeAtAPointItRead)
 {
@@ -107,15 +92,6 @@ struct read_record {
     std::vector<uint16_t> registered;
     bool operator==(const read_record&) const = default;
 };
-
-// Every order of the strings listed at the empty points.
-std::vector<std::vector<uint16_t>> adj_orders()
-{
-    std::vector<std::vector<uint16_t>> out;
-    for (int i = 0; i < 2 * num_points; i++)
-        out.push_back(ab::list_values(point_adj_strings[i]));
-    return out;
-}
 
 // The ladder of the white stone 'o' again, and in the corner three black strings round
 // 'p'. Black at 'j' joins two of them; taken back, it leaves them at 'p' in another
