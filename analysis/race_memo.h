@@ -132,20 +132,7 @@ inline void race_memo_drop()
 
 // While one is alive, semeai_count keeps its answers; the outermost one forgets them
 // when it ends.
-struct race_memo_scope {
-    race_memo_scope()
-    {
-        if (race_memo_depth++ == 0)
-            race_memo_drop();
-    }
-    ~race_memo_scope()
-    {
-        if (--race_memo_depth == 0)
-            race_memo_drop();
-    }
-    race_memo_scope(const race_memo_scope&) = delete;
-    race_memo_scope& operator=(const race_memo_scope&) = delete;
-};
+using race_memo_scope = memo_span<race_memo_depth, race_memo_drop>;
 
 // The reads of a one-point link's break moves (break_link_moves of a connection of
 // type 10, asked by the race counts of the armies on both sides and by their life
@@ -184,20 +171,7 @@ inline void link_break_drop()
 
 // While one is alive, break_link_moves keeps its link reads; the outermost one forgets
 // them when it ends.
-struct link_break_scope {
-    link_break_scope()
-    {
-        if (link_break_depth++ == 0)
-            link_break_drop();
-    }
-    ~link_break_scope()
-    {
-        if (--link_break_depth == 0)
-            link_break_drop();
-    }
-    link_break_scope(const link_break_scope&) = delete;
-    link_break_scope& operator=(const link_break_scope&) = delete;
-};
+using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 
 // Whether t was kept under serial on the state the readers see now.
 inline bool traces_hold(const kept_traces& t, uint32_t serial)

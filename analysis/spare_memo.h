@@ -75,31 +75,18 @@ inline constinit int spare_memo_depth = 0;
 inline constinit uint32_t spare_memo_serial = 0;
 inline constinit int64_t spare_memo_hits = 0;
 
+// Voids every kept valuation.
+inline void spare_memo_forget()
+{
+    if (++spare_memo_serial == 0) {
+        spare_memo.fill(spare_entry{});
+        spare_memo_serial = 1;
+    }
+}
+
 // The span of the army pass's life evaluations: answers are kept and given only inside
 // one, and none outlives it.
-struct spare_memo_scope {
-    spare_memo_scope()
-    {
-        if (spare_memo_depth++ == 0)
-            next_serial();
-    }
-    ~spare_memo_scope()
-    {
-        if (--spare_memo_depth == 0)
-            next_serial();
-    }
-    spare_memo_scope(const spare_memo_scope&) = delete;
-    spare_memo_scope& operator=(const spare_memo_scope&) = delete;
-
-private:
-    static void next_serial()
-    {
-        if (++spare_memo_serial == 0) {
-            spare_memo.fill(spare_entry{});
-            spare_memo_serial = 1;
-        }
-    }
-};
+using spare_memo_scope = memo_span<spare_memo_depth, spare_memo_forget>;
 
 // While an eye-move reading's trial stone stands with the strings it decides patched:
 // depth 1, a mix of the patched strings with their threats, and whether another army

@@ -26,6 +26,23 @@ template <auto& WORDS, uint64_t& WRITTEN> struct word_ring {
     static bool holds(uint64_t start) { return WRITTEN - start <= SIZE; }
 };
 
+// The span of work in which a memo keeps its answers, DEPTH counting the spans open:
+// the outermost one forgets them (FORGET) as it opens and as it closes.
+template <int& DEPTH, void (*FORGET)()> struct memo_span {
+    memo_span()
+    {
+        if (DEPTH++ == 0)
+            FORGET();
+    }
+    ~memo_span()
+    {
+        if (--DEPTH == 0)
+            FORGET();
+    }
+    memo_span(const memo_span&) = delete;
+    memo_span& operator=(const memo_span&) = delete;
+};
+
 // Marks a check entry that gives only the order of some of the list's strings among
 // themselves.
 inline constexpr int ORDER_AMONG = 0x100;
