@@ -3,7 +3,8 @@
 // the class that follows (1, 2, 3, or undecided).
 //
 // Design: army_life_eval takes the first LIFE_EVAL_SOURCES sources of the army, newest
-// first, and builds each one's make and break points once, as point sets. It then
+// first, and builds each one's make and break points once, kept by point: each point
+// of the make (break) union holds the mask of the sources that make (break) there. It then
 // values candidate moves in four sweeps: every make point (the owner's best and second
 // move), every break point (the attacker's best and second, preferring one that spoils
 // a source the best make move uses), every make point again with the best break played
