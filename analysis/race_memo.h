@@ -21,7 +21,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#ifdef VELM_RACE_MEMO_VERIFY
+#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY)
 #include <cstdio>
 #include <vector>
 #endif
@@ -252,8 +252,9 @@ private:
     int32_t tac_ = tac_nodes;
 };
 
-#ifdef VELM_RACE_MEMO_VERIFY
-// Built with VELM_RACE_MEMO_VERIFY, every kept answer found is checked against the same
+#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY)
+// Built with VELM_RACE_MEMO_VERIFY (or VELM_CAND_MEMO_VERIFY, for the candidate lists
+// of analysis/cand_memo.h), every kept answer found is checked against the same
 // work done afresh: what the kept answer would leave is worked out and taken back, the
 // work runs, and the two are compared (counts on stderr at exit). The readers' state
 // the comparison takes.
@@ -302,7 +303,7 @@ struct race_verify_state {
 };
 // The checks made, and those that found the kept answer or its traces wrong.
 struct race_verify_report {
-    long counts = 0, parts = 0, links = 0, bad = 0;
+    long counts = 0, parts = 0, links = 0, lists = 0, bad = 0;
     void check(bool answer_same, const race_verify_state& expect, const char* what)
     {
         race_verify_state got = race_verify_state::now();
@@ -313,7 +314,8 @@ struct race_verify_report {
     }
     ~race_verify_report()
     {
-        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld bad %ld\n", counts, parts, links, bad);
+        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld lists %ld bad %ld\n", counts, parts, links, lists,
+                bad);
     }
 };
 inline race_verify_report& race_verify()

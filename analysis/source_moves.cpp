@@ -13,6 +13,7 @@
 #include <cassert>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "board/work_counts.h"
@@ -286,7 +287,7 @@ void army_capture_moves(uint16_t army, cell_list& list, int tests)
         int color = string_color[s];
         int ko_owner = string_threat[s] == 2 ? color : 1 - color;
 
-        cell_list cand = tac_attack_list(static_cast<uint16_t>(s));
+        cell_list cand = kept_candidates(CAND_ATTACK, static_cast<uint16_t>(s));
         int e = point_eye[anchor_of(s)];
         if (e != 0)
             for (uint16_t c = eye_vital_points[e]; c != EOL; c = list_next[c]) {
@@ -328,7 +329,7 @@ void army_saving_moves(uint16_t army, cell_list& list)
         if (string_threat[s] == 0)
             continue;
         int sp = string_save_point[s];
-        cell_list cand = tac_defence_list(static_cast<uint16_t>(s));
+        cell_list cand = kept_candidates(CAND_DEFENCE, static_cast<uint16_t>(s));
         list_remove(static_cast<uint16_t>(sp), cand);
         int tested = 0;
         for (uint16_t c = cand; c != EOL && tested < source_tests(); c = list_next[c]) {

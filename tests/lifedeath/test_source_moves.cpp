@@ -3,7 +3,8 @@
 // moves, the saving moves' fallback to the raw defence candidates, the first-line
 // cases of the running rules, and a sweep of running records over the first two lines
 // and corners of 7x7 and 19x19 in which every result is a board point and every call
-// leaves the board, the move stack and the pool as it found them.
+// leaves the board, the move stack and the pool as it found them; and the kept
+// candidate lists, answered only on the state they were made on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
+#include "bench/bench_positions.h"
 #include "board/board.h"
 #include "lifedeath/ld_fixture.h"
 #include "lifedeath/lifedeath.h"
@@ -411,6 +414,130 @@ TEST_F(SourceMovesTest, RunningRecordsOnTheEdgesGiveBoardPoints)
             }
         }
     }
+}
+
+// One candidate list with what it leaves: its points, the node steps, the reading
+// nodes, the list orders and adj_order_hash.
+struct traced_list {
+    std::vector<uint16_t> points;
+    int steps;
+    int nodes_left;
+    std::vector<std::vector<uint16_t>> orders;
+    uint64_t hash;
+    bool operator==(const traced_list&) const = default;
+};
+
+std::vector<std::vector<uint16_t>> adj_orders()
+{
+    std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
+    for (int list = 0; list < 2 * num_points; list++)
+        v[static_cast<size_t>(list)] = ab::list_values(point_adj_strings[list]);
+    return v;
+}
+
+void put_adj_orders(const std::vector<std::vector<uint16_t>>& v)
+{
+    for (int list = 0; list < 2 * num_points; list++) {
+        size_t k = 0;
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+            list_value[c] = v[static_cast<size_t>(list)][k++];
+    }
+    uint64_t h = 0;
+    for (int list = 0; list < 2 * num_points; list++)
+        h ^= adj_list_pairs(list);
+    adj_order_hash = h;
+}
+
+traced_list traced_candidates(int which, uint16_t s)
+{
+    int before = node_counter;
+    tac_nodes = -7;
+    cell_list l = kept_candidates(which, s);
+    traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
+    list_free(l);
+    return t;
+}
+
+traced_list unkept_candidates(int which, uint16_t s)
+{
+    cand_memo_on = false;
+    traced_list t = traced_candidates(which, s);
+    cand_memo_on = true;
+    return t;
+}
+
+// Kept attacking and defending lists of a middle game's strings are given again inside
+// a scope on the same state, with the traces of the list made afresh; outside a scope,
+// with a stone played on the reading path, and with a list they read put in another
+// order they are made afresh, while one they did not read keeps them.
+TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
+{
+    evaluated_middle_game(1, 220, 4);
+    std::vector<uint16_t> strings;
+    for (int p = 0; p < num_points && strings.size() < 8; p++) {
+        int s = point_string[p];
+        if (s != NOSTRING && move_point[string_first_stone[s]] == p && string_libcount[s] <= 3 &&
+            !unkept_candidates(CAND_DEFENCE, static_cast<uint16_t>(s)).points.empty())
+            strings.push_back(static_cast<uint16_t>(s));
+    }
+    ASSERT_GE(strings.size(), 4u);
+
+    std::vector<int> lists;
+    for (int list = 0; list < 2 * num_points; list++)
+        if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
+            lists.push_back(list);
+    const auto first = adj_orders();
+    int kept = 0, afresh = 0;
+    for (uint16_t s : strings)
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            SCOPED_TRACE("string " + vertex(move_point[string_first_stone[s]]) + " list " + std::to_string(which));
+            int64_t hits = cand_memo_hits;
+            EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+            EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+            EXPECT_EQ(cand_memo_hits, hits);
+            {
+                cand_memo_scope scope;
+                EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+                EXPECT_EQ(cand_memo_hits, hits);
+                EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+                EXPECT_EQ(cand_memo_hits, hits + 1);
+
+                // A stone on one of its liberties, on the reading path.
+                int lib = list_value[string_libs[s]];
+                std::array<uint32_t, 2> hash = board_hash;
+                int m = move_count;
+                move_point[m] = static_cast<int16_t>(lib);
+                move_color[m] = static_cast<int8_t>(1 - string_color[s]);
+                ASSERT_TRUE(make_move_update(m));
+                move_count = m + 1;
+                if (point_string[move_point[string_first_stone[s]]] == s) {
+                    EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+                    EXPECT_EQ(cand_memo_hits, hits + 1);
+                }
+                move_count = m;
+                undo_move_update(m);
+                board_hash = hash;
+                // The take-back may leave lists in another order: kept or not, the same.
+                EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+            }
+            for (int list : lists) {
+                cand_memo_scope scope;
+                traced_candidates(which, s);
+                std::vector<std::vector<uint16_t>> v = first;
+                std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
+                put_adj_orders(v);
+                int64_t before = cand_memo_hits;
+                traced_list got = traced_candidates(which, s);
+                bool hit = cand_memo_hits > before;
+                put_adj_orders(v);
+                EXPECT_TRUE(got == unkept_candidates(which, s)) << "list " << list << (hit ? ", kept" : "");
+                (hit ? kept : afresh)++;
+                put_adj_orders(first);
+            }
+        }
+    // Most lists lie away from a string; some the generation depends on.
+    EXPECT_GT(kept, afresh);
+    EXPECT_GT(afresh, 0);
 }
 
 } // namespace
