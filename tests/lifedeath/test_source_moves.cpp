@@ -540,4 +540,78 @@ TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
     EXPECT_GT(afresh, 0);
 }
 
+traced_list traced_army_moves(int which, uint16_t a)
+{
+    int before = node_counter;
+    tac_nodes = -7;
+    cell_list l = EOL;
+    if (which == CAND_ATTACK)
+        army_capture_moves(a, l, capture_tests_by_level[play_level]);
+    else
+        army_saving_moves(a, l);
+    traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
+    list_free(l);
+    return t;
+}
+
+traced_list unkept_army_moves(int which, uint16_t a)
+{
+    cand_memo_on = false;
+    traced_list t = traced_army_moves(which, a);
+    cand_memo_on = true;
+    return t;
+}
+
+// An army's kept capture and saving moves are given again on the same state and
+// figures, also with another army's string threatened otherwise; a figure of its own
+// they read changed (a save or capture point, a threat) makes them afresh.
+TEST(KeptCandidateLists, ArmyMovesAnswerOnlyTheirFigures)
+{
+    evaluated_middle_game(2, 220, 4);
+    std::vector<std::pair<uint16_t, uint16_t>> threatened; // army, its threatened string
+    for (int a = 0; a < MAX_ARMIES && threatened.size() < 6; a++)
+        for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+            if (string_threat[list_value[k]] != 0) {
+                threatened.emplace_back(static_cast<uint16_t>(a), list_value[k]);
+                break;
+            }
+    ASSERT_GE(threatened.size(), 2u);
+    int read = 0;
+    for (size_t i = 0; i < threatened.size(); i++) {
+        auto [a, s] = threatened[i];
+        uint16_t other = threatened[(i + 1) % threatened.size()].second;
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            SCOPED_TRACE("army " + std::to_string(a) + " list " + std::to_string(which));
+            cand_memo_scope scope;
+            traced_list first = unkept_army_moves(which, a);
+            read += first.steps > 0;
+            EXPECT_TRUE(traced_army_moves(which, a) == first);
+            int64_t hits = army_moves_hits;
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 1);
+
+            uint8_t other_threat = string_threat[other];
+            string_threat[other] = 0;
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 2);
+            string_threat[other] = other_threat;
+
+            int16_t& point = which == CAND_ATTACK ? string_capture_point[s] : string_save_point[s];
+            int16_t was = point;
+            point = static_cast<int16_t>(was == NOSQUARE ? list_value[string_libs[s]] : NOSQUARE);
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 2);
+            point = was;
+
+            uint8_t threat = string_threat[s];
+            string_threat[s] = static_cast<uint8_t>(3 - threat);
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 2);
+            string_threat[s] = threat;
+        }
+    }
+    // Some of the moves were read.
+    EXPECT_GT(read, 0);
+}
+
 } // namespace
