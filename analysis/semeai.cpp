@@ -973,11 +973,12 @@ race_view view_of(int a, int b)
     v.strongA = !(v.runA < 8 && (v.minA & 127) < 20 && (v.secA & 127) < 25 && v.eA < 16);
     v.strongB = v.runB > 7 || (v.minB & 127) > 19 || (v.secB & 127) > 24 || v.eB > 15;
 
+    army_lib_set libs_b(b);
     for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
         int p = list_value[k];
-        bool counts = is_army_lib(b, p);
+        bool counts = libs_b.has(p);
         for (uint16_t q = point_empty_list[p]; q != EOL && !counts; q = list_next[q])
-            counts = is_army_lib(b, list_value[q]) && !is_army_lib(a, list_value[q]);
+            counts = libs_b.has(list_value[q]) && !is_army_lib(a, list_value[q]);
         v.shared += counts;
     }
     v.two_libs = true;
