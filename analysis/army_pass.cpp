@@ -417,7 +417,8 @@ void pass_armies()
     list_free(rebuild);
 
     // The life evaluation, highest army first. From here to the end of the pass the
-    // board stands: the life sources' candidate lists are kept.
+    // life sources' candidate lists and their armies' capture and saving moves are kept
+    // (analysis/cand_memo.h).
     cand_memo_scope candidates;
     cell_list undecided = EOL;
     cell_list settled = EOL;

@@ -10,6 +10,8 @@
 // off the board is NOSQUARE, which reads as occupied with no neighbours, so no rule
 // puts it in a list. The capture and saving checks play one move on the reading path
 // above the top of the move stack, read, and take it back; board_hash is put back too.
+// While the army pass keeps them (analysis/cand_memo.h), a string's candidate lists and
+// an army's capture and saving moves into an empty list come from the memo.
 #include <cassert>
 
 #include "analysis/analysis.h"
