@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
 #include "analysis/race_memo.h"
 #include "analysis/spare_memo.h"
 
@@ -415,7 +416,10 @@ void pass_armies()
     }
     list_free(rebuild);
 
-    // The life evaluation, highest army first.
+    // The life evaluation, highest army first. From here to the end of the pass the
+    // life sources' candidate lists and their armies' capture and saving moves are kept
+    // (analysis/cand_memo.h).
+    cand_memo_scope candidates;
     cell_list undecided = EOL;
     cell_list settled = EOL;
     int nodes = node_counter;

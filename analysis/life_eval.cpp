@@ -3,7 +3,8 @@
 // the class that follows (1, 2, 3, or undecided).
 //
 // Design: army_life_eval takes the first LIFE_EVAL_SOURCES sources of the army, newest
-// first, and builds each one's make and break points once, as point sets. It then
+// first, and builds each one's make and break points once, kept by point: each point
+// of the make (break) union holds the mask of the sources that make (break) there. It then
 // values candidate moves in four sweeps: every make point (the owner's best and second
 // move), every break point (the attacker's best and second, preferring one that spoils
 // a source the best make move uses), every make point again with the best break played
@@ -14,6 +15,7 @@
 // candidates. Running counts and source amounts are sums that can pass the end of the
 // 41-entry tables; every lookup keeps its index within 0..40.
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <limits>
@@ -67,18 +69,35 @@ int16_t to_field(int v)
 using point_set = conn_eval::point_bits;
 using conn_eval::set_first;
 using conn_eval::set_next;
-using source_set = std::bitset<LIFE_EVAL_SOURCES>;
 using eye_set = std::bitset<MAX_EYES>;
 
-// One source of the army with its make and break points (board points only).
+// One source of the army; its make and break points are kept by point (source_mask).
 struct eval_source {
     int kind = SOURCE_NONE;
     int target = 0;
     int lo = 0;
     int hi = 0;
-    point_set make;
-    point_set brk;
 };
+
+// Sources by their numbers in the army's list, as two words, walked in ascending order.
+struct source_mask {
+    static_assert(LIFE_EVAL_SOURCES <= 128);
+    std::array<uint64_t, 2> w;
+    void clear() { w = {0, 0}; }
+    void set(int i) { w[static_cast<size_t>(i >> 6)] |= uint64_t{1} << (i & 63); }
+    bool test(int i) const { return (w[static_cast<size_t>(i >> 6)] >> (i & 63)) & 1; }
+    source_mask operator&(const source_mask& o) const { return {{w[0] & o.w[0], w[1] & o.w[1]}}; }
+    source_mask without(const source_mask& o) const { return {{w[0] & ~o.w[0], w[1] & ~o.w[1]}}; }
+    // f(i) for every source i in the mask, lowest first.
+    template <class F> void each(F f) const
+    {
+        for (size_t k = 0; k < 2; k++)
+            for (uint64_t x = w[k]; x != 0; x &= x - 1)
+                f(static_cast<int>(k * 64) + std::countr_zero(x));
+    }
+    bool any() const { return (w[0] | w[1]) != 0; }
+};
+constexpr source_mask NO_SOURCES{{0, 0}};
 
 // The other armies one candidate move reaches, each with a low and a high amount, and
 // the sums of those amounts. reset() starts the next candidate. A candidate reaches a
@@ -161,7 +180,7 @@ struct tally {
     int running = 0;
     int drop = 0;
     bool eye_mark = false;
-    source_set used;
+    source_mask used = NO_SOURCES;
 };
 
 // A candidate move and the order its sweep ranks it by: value, then drop, then the
@@ -261,12 +280,26 @@ private:
         return sum;
     }
 
-    void set_from_list(cell_list& l, point_set& set)
+    // Source i's points in l (board points) put in by_point and the union; l is freed.
+    // A point's mask is cleared the first time the union takes the point in.
+    void set_from_list(cell_list& l, int i, point_set& all, std::array<source_mask, MAX_POINTS>& by_point)
     {
-        for (uint16_t k = l; k != EOL; k = list_next[k])
-            if (on_board(list_value[k]))
-                set.set(list_value[k]);
+        for (uint16_t k = l; k != EOL; k = list_next[k]) {
+            int p = list_value[k];
+            if (!on_board(p))
+                continue;
+            if (!all[static_cast<size_t>(p)]) {
+                all.set(static_cast<size_t>(p));
+                by_point[static_cast<size_t>(p)].clear();
+            }
+            by_point[static_cast<size_t>(p)].set(i);
+        }
         list_free(l);
+    }
+    // The sources with a make point at p; p is a board point.
+    source_mask make_at(int p) const
+    {
+        return make_union_[static_cast<size_t>(p)] ? make_by_point_[static_cast<size_t>(p)] : NO_SOURCES;
     }
 
     // Step one: the sources, the links' eyes and the flagged eyes at the eye points.
@@ -280,7 +313,8 @@ private:
             if (id <= 0 || id >= MAX_LIFE_SOURCES)
                 continue;
             const life_source& rec = life_sources[id];
-            eval_source& s = *new (&sources_[count_++].s) eval_source{};
+            int i = count_++;
+            eval_source& s = *new (&sources_[i].s) eval_source{};
             s.kind = rec.kind;
             s.target = rec.target;
             s.lo = rec.lo;
@@ -307,6 +341,8 @@ private:
                     }
                 }
             }
+            if (s.lo != 0)
+                lo_sources_.set(i);
             if (s.hi == 0)
                 continue;
             if (s.kind == SOURCE_EYE_POINT) {
@@ -323,10 +359,8 @@ private:
             }
             cell_list make = source_make_moves(static_cast<uint16_t>(army_), id);
             cell_list brk = source_break_moves(static_cast<uint16_t>(army_), id);
-            set_from_list(make, s.make);
-            set_from_list(brk, s.brk);
-            make_union_ |= s.make;
-            break_union_ |= s.brk;
+            set_from_list(make, i, make_union_, make_by_point_);
+            set_from_list(brk, i, break_union_, break_by_point_);
         }
     }
 
@@ -346,15 +380,14 @@ private:
                 continue;
             seen_.reset();
             tally t;
-            for (int i = 0; i < count_; i++) {
+            // Only sources with a high amount have make points.
+            make_by_point_[static_cast<size_t>(m)].each([&](int i) {
                 const eval_source& s = sources_[i].s;
-                if (s.hi == 0 || !s.make[m])
-                    continue;
                 switch (s.kind) {
                 case SOURCE_LINK: {
                     int o = link_army(s);
                     if (o == NOARMY || linked_[o])
-                        continue;
+                        return;
                     seen_.raise(o, s.lo, s.hi);
                     break;
                 }
@@ -386,10 +419,10 @@ private:
                         mark_eye_point(s, t);
                     break;
                 default:
-                    continue;
+                    return;
                 }
                 t.used.set(i);
-            }
+            });
             t.low += seen_.low_sum();
             t.high += seen_.high_sum();
             if (t.running != 0) {
@@ -443,15 +476,13 @@ private:
                 continue;
             seen_.reset();
             tally t;
-            for (int i = 0; i < count_; i++) {
+            (break_by_point_[static_cast<size_t>(b)] & lo_sources_).each([&](int i) {
                 const eval_source& s = sources_[i].s;
-                if (s.lo == 0 || !s.brk[b])
-                    continue;
                 switch (s.kind) {
                 case SOURCE_LINK: {
                     int o = link_army(s);
                     if (o == NOARMY)
-                        continue;
+                        return;
                     seen_.add_low(o, s.lo);
                     break;
                 }
@@ -472,10 +503,10 @@ private:
                         mark_eye_point(s, t);
                     break;
                 default:
-                    continue;
+                    return;
                 }
                 t.used.set(i);
-            }
+            });
             t.low += seen_.low_sum();
             if (t.running != 0)
                 t.low += 1 + run_eye_value_at(t.running);
@@ -551,10 +582,8 @@ private:
             int sum = 0;
             int running = 0;
             bool eye_mark = false;
-            for (int i = 0; i < count_; i++) {
+            (make_by_point_[static_cast<size_t>(m)] & lo_sources_).without(break_used_).each([&](int i) {
                 const eval_source& s = sources_[i].s;
-                if (s.lo == 0 || break_used_[i] || !s.make[m])
-                    continue;
                 switch (s.kind) {
                 case SOURCE_WEAK_NEIGHBOUR:
                     break;
@@ -589,7 +618,7 @@ private:
                 default:
                     break;
                 }
-            }
+            });
             int value = sum + seen_.low_sum() - break_drop_;
             if (running != 0)
                 value += eye_value_by_count(running);
@@ -608,15 +637,17 @@ private:
         int running = 0;
         int r4 = best_.point;
         int r8 = r.make_after_break_point;
+        source_mask at4 = on_board(r4) ? make_at(r4) : NO_SOURCES;
+        source_mask at8 = on_board(r8) ? make_at(r8) : NO_SOURCES;
         for (int i = 0; i < count_; i++) {
             const eval_source& s = sources_[i].s;
-            if (s.lo == 0 || break_used_[i])
+            if (s.lo == 0 || break_used_.test(i))
                 continue;
             if (s.kind == SOURCE_WEAK_NEIGHBOUR) {
                 r.weak_nbr_eyes += s.lo;
                 continue;
             }
-            if ((on_board(r4) && s.make[r4]) || (on_board(r8) && s.make[r8]))
+            if (at4.test(i) || at8.test(i))
                 continue;
             switch (s.kind) {
             case SOURCE_LINK: {
@@ -663,9 +694,14 @@ private:
     armies_seen seen_;
     ranked best_;
     ranked second_;
-    source_set best_used_;
-    source_set second_used_;
-    source_set break_used_;
+    source_mask best_used_ = NO_SOURCES;
+    source_mask second_used_ = NO_SOURCES;
+    source_mask break_used_ = NO_SOURCES;
+    source_mask lo_sources_ = NO_SOURCES; // the sources with a low amount
+    // By point, the sources with a make (a break) point there; a point's mask is only
+    // read while the point is in make_union_ (break_union_), and only then written.
+    std::array<source_mask, MAX_POINTS> make_by_point_;
+    std::array<source_mask, MAX_POINTS> break_by_point_;
     int break_drop_ = 0;
 };
 

@@ -21,7 +21,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#ifdef VELM_RACE_MEMO_VERIFY
+#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY)
 #include <cstdio>
 #include <vector>
 #endif
@@ -182,13 +182,32 @@ inline bool traces_hold(const kept_traces& t, uint32_t serial)
            orders_hold(ring, t.order_at, t.order_checks);
 }
 
+// get_changed_orders, passing over the lists that already hold their stored orders (an
+// answer given again on the same state finds most of them so): putting one back would
+// write the same values and take its pairs out of adj_order_hash and in again.
+template <class Ring> void put_back_changed_orders(const Ring& ring, uint64_t at, int words)
+{
+    uint64_t end = at + static_cast<uint64_t>(words);
+    while (at < end) {
+        int list = ring.get(at);
+        int n = ring.get(at + 1);
+        uint64_t k = at + 2;
+        bool same = true;
+        for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c])
+            same = list_value[c] == static_cast<uint16_t>(ring.get(k++));
+        if (!same)
+            get_changed_orders(ring, at, 2 + n);
+        at += 2 + static_cast<uint64_t>(n);
+    }
+}
+
 // Puts back the traces the kept work's reads left, list orders among them (the reads
 // counted in tac_read_calls are the caller's to put back or not).
 inline void put_back_traces(const kept_traces& t)
 {
     race_order_ring ring;
     adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
-    get_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
+    put_back_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
     node_counter += t.steps;
     if (t.tac_set)
         tac_nodes = t.tac_left;
@@ -252,8 +271,9 @@ private:
     int32_t tac_ = tac_nodes;
 };
 
-#ifdef VELM_RACE_MEMO_VERIFY
-// Built with VELM_RACE_MEMO_VERIFY, every kept answer found is checked against the same
+#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY)
+// Built with VELM_RACE_MEMO_VERIFY (or VELM_CAND_MEMO_VERIFY, for the candidate lists
+// of analysis/cand_memo.h), every kept answer found is checked against the same
 // work done afresh: what the kept answer would leave is worked out and taken back, the
 // work runs, and the two are compared (counts on stderr at exit). The readers' state
 // the comparison takes.
@@ -302,7 +322,7 @@ struct race_verify_state {
 };
 // The checks made, and those that found the kept answer or its traces wrong.
 struct race_verify_report {
-    long counts = 0, parts = 0, links = 0, bad = 0;
+    long counts = 0, parts = 0, links = 0, lists = 0, bad = 0;
     void check(bool answer_same, const race_verify_state& expect, const char* what)
     {
         race_verify_state got = race_verify_state::now();
@@ -313,7 +333,8 @@ struct race_verify_report {
     }
     ~race_verify_report()
     {
-        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld bad %ld\n", counts, parts, links, bad);
+        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld lists %ld bad %ld\n", counts, parts, links, lists,
+                bad);
     }
 };
 inline race_verify_report& race_verify()

@@ -403,9 +403,12 @@ namespace {
 
 // The connections part of a count of a (colour c, enemy the other): points the enemy
 // can take away, and the best links to friendly armies. It does not depend on the army
-// counted against.
-link_figures count_links(int a, int c, int enemy, const army_lib_set& libs)
+// counted against. Without libs (a caller that wants the traces only) the points the
+// enemy can take away are not gathered: they neither read nor walk a list in order, and
+// the figures they give are left at 0.
+link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
 {
+    bool gather = libs != nullptr;
     break_memo known_breaks;
     int two_lib_strings = 0;
     cell_list link_area = EOL, cut_points_eye = EOL, cut_points = EOL;
@@ -422,13 +425,13 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set& libs)
             int strength = conn_strength[cn];
             int s1 = conn_string1[cn], s2 = conn_string2[cn];
             bool one_army = s1 != NOSTRING && s2 != NOSTRING && string_army[s1] == string_army[s2];
-            if (strength >= CONN_ARMY_STRENGTH) {
+            if (gather && strength >= CONN_ARMY_STRENGTH) {
                 if (conn_count_e[cn] == 0) {
                     list_merge(conn_points_a[cn] != EOL ? conn_points_a[cn] : conn_points_b[cn], link_area);
                 } else if (conn_count_e[cn] == 1) {
                     int p = list_value[conn_points_e[cn]];
                     int e = point_eye[p];
-                    bool closed = point_empty_nbrs[p] == 1 || libs.among_empty_nbrs(p) == point_empty_nbrs[p];
+                    bool closed = point_empty_nbrs[p] == 1 || libs->among_empty_nbrs(p) == point_empty_nbrs[p];
                     if (e != 0 && eye_max[e] <= 4 && closed) {
                         list_insert_sorted(static_cast<uint16_t>(p), cut_points_eye);
                     } else {
@@ -451,7 +454,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set& libs)
                             list_insert_sorted(static_cast<uint16_t>(p), link_area);
                     }
                 }
-            } else if (strength >= 2 && one_army) {
+            } else if (gather && strength >= 2 && one_army) {
                 list_merge(conn_points_e[cn], link_area);
             }
 
@@ -586,7 +589,7 @@ race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs
     part.room2 = room2;
     part.room3 = room3;
 
-    part.links = count_links(a, c, enemy, libs);
+    part.links = count_links(a, c, enemy, &libs);
     return part;
 }
 
@@ -817,7 +820,7 @@ void semeai_count_traces(int a)
     work_count(WORK_SEMEAI_COUNT, a, NOARMY);
     // Of the count's work only the connections part reads, and only it and the
     // neighbours part build neighbour lists.
-    count_links(a, c, 1 - c, army_lib_set(a));
+    count_links(a, c, 1 - c, nullptr);
     ensure_nbrs(a);
     for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
@@ -973,11 +976,12 @@ race_view view_of(int a, int b)
     v.strongA = !(v.runA < 8 && (v.minA & 127) < 20 && (v.secA & 127) < 25 && v.eA < 16);
     v.strongB = v.runB > 7 || (v.minB & 127) > 19 || (v.secB & 127) > 24 || v.eB > 15;
 
+    army_lib_set libs_b(b);
     for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
         int p = list_value[k];
-        bool counts = is_army_lib(b, p);
+        bool counts = libs_b.has(p);
         for (uint16_t q = point_empty_list[p]; q != EOL && !counts; q = list_next[q])
-            counts = is_army_lib(b, list_value[q]) && !is_army_lib(a, list_value[q]);
+            counts = libs_b.has(list_value[q]) && !is_army_lib(a, list_value[q]);
         v.shared += counts;
     }
     v.two_libs = true;

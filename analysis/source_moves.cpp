@@ -10,9 +10,12 @@
 // off the board is NOSQUARE, which reads as occupied with no neighbours, so no rule
 // puts it in a list. The capture and saving checks play one move on the reading path
 // above the top of the move stack, read, and take it back; board_hash is put back too.
+// While the army pass keeps them (analysis/cand_memo.h), a string's candidate lists and
+// an army's capture and saving moves into an empty list come from the memo.
 #include <cassert>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "board/work_counts.h"
@@ -262,11 +265,11 @@ cell_list source_break_moves(uint16_t army, int id)
     return list_remove_duplicates(l);
 }
 
-void army_capture_moves(uint16_t army, cell_list& list, int tests)
+namespace {
+
+// army_capture_moves without the memo.
+void capture_moves_afresh(uint16_t army, cell_list& list, int tests)
 {
-    if (army >= MAX_ARMIES)
-        return;
-    work_count(WORK_CAPTURE_MOVES, army, tests, list == EOL ? -1 : list_value[list], list_length(list));
     cell_list work = EOL;
     list_copy(army_strings[army], work);
     int used = 0;
@@ -286,7 +289,7 @@ void army_capture_moves(uint16_t army, cell_list& list, int tests)
         int color = string_color[s];
         int ko_owner = string_threat[s] == 2 ? color : 1 - color;
 
-        cell_list cand = tac_attack_list(static_cast<uint16_t>(s));
+        cell_list cand = kept_candidates(CAND_ATTACK, static_cast<uint16_t>(s));
         int e = point_eye[anchor_of(s)];
         if (e != 0)
             for (uint16_t c = eye_vital_points[e]; c != EOL; c = list_next[c]) {
@@ -318,17 +321,15 @@ void army_capture_moves(uint16_t army, cell_list& list, int tests)
     list_remove_duplicates(list);
 }
 
-void army_saving_moves(uint16_t army, cell_list& list)
+// army_saving_moves without the memo.
+void saving_moves_afresh(uint16_t army, cell_list& list)
 {
-    if (army >= MAX_ARMIES)
-        return;
-    work_count(WORK_SAVING_MOVES, army, list == EOL ? -1 : list_value[list], list_length(list));
     for (uint16_t i = army_strings[army]; i != EOL; i = list_next[i]) {
         int s = list_value[i];
         if (string_threat[s] == 0)
             continue;
         int sp = string_save_point[s];
-        cell_list cand = tac_defence_list(static_cast<uint16_t>(s));
+        cell_list cand = kept_candidates(CAND_DEFENCE, static_cast<uint16_t>(s));
         list_remove(static_cast<uint16_t>(sp), cand);
         int tested = 0;
         for (uint16_t c = cand; c != EOL && tested < source_tests(); c = list_next[c]) {
@@ -350,6 +351,73 @@ void army_saving_moves(uint16_t army, cell_list& list)
                 push(list, sp);
         }
     }
+}
+
+// What army_capture_moves reads of the army's figures: the test budget and level, its
+// strings in order, and of each threatened one its threat, capture point and the eye
+// record at its anchor with that record's vital points.
+void capture_figures(uint16_t army, int tests, army_figures& f)
+{
+    f.put(tests);
+    f.put(play_level);
+    for (uint16_t k = army_strings[army]; k != EOL; k = list_next[k]) {
+        int s = list_value[k];
+        f.put(s);
+        f.put(string_threat[s]);
+        if (string_threat[s] == 0)
+            continue;
+        f.put(string_capture_point[s]);
+        int e = point_eye[anchor_of(s)];
+        f.put(e);
+        if (e != 0)
+            for (uint16_t c = eye_vital_points[e]; c != EOL; c = list_next[c])
+                f.put(list_value[c]);
+        f.put(-1);
+    }
+}
+
+// What army_saving_moves reads of them: the level, its strings in order, and of each
+// threatened one its threat and save point.
+void saving_figures(uint16_t army, army_figures& f)
+{
+    f.put(play_level);
+    for (uint16_t k = army_strings[army]; k != EOL; k = list_next[k]) {
+        int s = list_value[k];
+        f.put(s);
+        f.put(string_threat[s]);
+        if (string_threat[s] != 0)
+            f.put(string_save_point[s]);
+    }
+}
+
+} // namespace
+
+void army_capture_moves(uint16_t army, cell_list& list, int tests)
+{
+    if (army >= MAX_ARMIES)
+        return;
+    work_count(WORK_CAPTURE_MOVES, army, tests, list == EOL ? -1 : list_value[list], list_length(list));
+    if (list != EOL) {
+        capture_moves_afresh(army, list, tests);
+        return;
+    }
+    kept_army_moves(
+        CAND_ATTACK, army, list, [&](army_figures& f) { capture_figures(army, tests, f); },
+        [&](cell_list& l) { capture_moves_afresh(army, l, tests); });
+}
+
+void army_saving_moves(uint16_t army, cell_list& list)
+{
+    if (army >= MAX_ARMIES)
+        return;
+    work_count(WORK_SAVING_MOVES, army, list == EOL ? -1 : list_value[list], list_length(list));
+    if (list != EOL) {
+        saving_moves_afresh(army, list);
+        return;
+    }
+    kept_army_moves(
+        CAND_DEFENCE, army, list, [&](army_figures& f) { saving_figures(army, f); },
+        [&](cell_list& l) { saving_moves_afresh(army, l); });
 }
 
 void run_point_make_moves(uint16_t army, int id, cell_list& list)

@@ -18,6 +18,7 @@
 #include <random>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
 #include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
@@ -326,6 +327,13 @@ TEST(GoldenEval, ShortGamesWithoutKeptProbes)
 TEST(GoldenEval, ShortGamesWithoutKeptTrialStones)
 {
     check_short_games_without(eye_stone_memo_on, eye_stone_hits);
+}
+
+// Candidate lists made afresh every time give the same games as lists kept over the
+// army pass.
+TEST(GoldenEval, ShortGamesWithoutKeptCandidateLists)
+{
+    check_short_games_without(cand_memo_on, cand_memo_hits);
 }
 
 // The long form, some 1,500 evaluations: run with --gtest_also_run_disabled_tests.

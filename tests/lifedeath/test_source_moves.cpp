@@ -3,7 +3,8 @@
 // moves, the saving moves' fallback to the raw defence candidates, the first-line
 // cases of the running rules, and a sweep of running records over the first two lines
 // and corners of 7x7 and 19x19 in which every result is a board point and every call
-// leaves the board, the move stack and the pool as it found them.
+// leaves the board, the move stack and the pool as it found them; and the kept
+// candidate lists, answered only on the state they were made on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
+#include "bench/bench_positions.h"
 #include "board/board.h"
 #include "lifedeath/ld_fixture.h"
 #include "lifedeath/lifedeath.h"
@@ -411,6 +414,204 @@ TEST_F(SourceMovesTest, RunningRecordsOnTheEdgesGiveBoardPoints)
             }
         }
     }
+}
+
+// One candidate list with what it leaves: its points, the node steps, the reading
+// nodes, the list orders and adj_order_hash.
+struct traced_list {
+    std::vector<uint16_t> points;
+    int steps;
+    int nodes_left;
+    std::vector<std::vector<uint16_t>> orders;
+    uint64_t hash;
+    bool operator==(const traced_list&) const = default;
+};
+
+std::vector<std::vector<uint16_t>> adj_orders()
+{
+    std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
+    for (int list = 0; list < 2 * num_points; list++)
+        v[static_cast<size_t>(list)] = ab::list_values(point_adj_strings[list]);
+    return v;
+}
+
+void put_adj_orders(const std::vector<std::vector<uint16_t>>& v)
+{
+    for (int list = 0; list < 2 * num_points; list++) {
+        size_t k = 0;
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+            list_value[c] = v[static_cast<size_t>(list)][k++];
+    }
+    uint64_t h = 0;
+    for (int list = 0; list < 2 * num_points; list++)
+        h ^= adj_list_pairs(list);
+    adj_order_hash = h;
+}
+
+traced_list traced_candidates(int which, uint16_t s)
+{
+    int before = node_counter;
+    tac_nodes = -7;
+    cell_list l = kept_candidates(which, s);
+    traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
+    list_free(l);
+    return t;
+}
+
+traced_list unkept_candidates(int which, uint16_t s)
+{
+    cand_memo_on = false;
+    traced_list t = traced_candidates(which, s);
+    cand_memo_on = true;
+    return t;
+}
+
+// Kept attacking and defending lists of a middle game's strings are given again inside
+// a scope on the same state, with the traces of the list made afresh; outside a scope,
+// with a stone played on the reading path, and with a list they read put in another
+// order they are made afresh, while one they did not read keeps them.
+TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
+{
+    evaluated_middle_game(1, 220, 4);
+    std::vector<uint16_t> strings;
+    for (int p = 0; p < num_points && strings.size() < 8; p++) {
+        int s = point_string[p];
+        if (s != NOSTRING && move_point[string_first_stone[s]] == p && string_libcount[s] <= 3 &&
+            !unkept_candidates(CAND_DEFENCE, static_cast<uint16_t>(s)).points.empty())
+            strings.push_back(static_cast<uint16_t>(s));
+    }
+    ASSERT_GE(strings.size(), 4u);
+
+    std::vector<int> lists;
+    for (int list = 0; list < 2 * num_points; list++)
+        if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
+            lists.push_back(list);
+    const auto first = adj_orders();
+    int kept = 0, afresh = 0;
+    for (uint16_t s : strings)
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            SCOPED_TRACE("string " + vertex(move_point[string_first_stone[s]]) + " list " + std::to_string(which));
+            int64_t hits = cand_memo_hits;
+            EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+            EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+            EXPECT_EQ(cand_memo_hits, hits);
+            {
+                cand_memo_scope scope;
+                EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+                EXPECT_EQ(cand_memo_hits, hits);
+                EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+                EXPECT_EQ(cand_memo_hits, hits + 1);
+
+                // A stone on one of its liberties, on the reading path.
+                int lib = list_value[string_libs[s]];
+                std::array<uint32_t, 2> hash = board_hash;
+                int m = move_count;
+                move_point[m] = static_cast<int16_t>(lib);
+                move_color[m] = static_cast<int8_t>(1 - string_color[s]);
+                ASSERT_TRUE(make_move_update(m));
+                move_count = m + 1;
+                if (point_string[move_point[string_first_stone[s]]] == s) {
+                    EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+                    EXPECT_EQ(cand_memo_hits, hits + 1);
+                }
+                move_count = m;
+                undo_move_update(m);
+                board_hash = hash;
+                // The take-back may leave lists in another order: kept or not, the same.
+                EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
+            }
+            for (int list : lists) {
+                cand_memo_scope scope;
+                traced_candidates(which, s);
+                std::vector<std::vector<uint16_t>> v = first;
+                std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
+                put_adj_orders(v);
+                int64_t before = cand_memo_hits;
+                traced_list got = traced_candidates(which, s);
+                bool hit = cand_memo_hits > before;
+                put_adj_orders(v);
+                EXPECT_TRUE(got == unkept_candidates(which, s)) << "list " << list << (hit ? ", kept" : "");
+                (hit ? kept : afresh)++;
+                put_adj_orders(first);
+            }
+        }
+    // Most lists lie away from a string; some the generation depends on.
+    EXPECT_GT(kept, afresh);
+    EXPECT_GT(afresh, 0);
+}
+
+traced_list traced_army_moves(int which, uint16_t a)
+{
+    int before = node_counter;
+    tac_nodes = -7;
+    cell_list l = EOL;
+    if (which == CAND_ATTACK)
+        army_capture_moves(a, l, capture_tests_by_level[play_level]);
+    else
+        army_saving_moves(a, l);
+    traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
+    list_free(l);
+    return t;
+}
+
+traced_list unkept_army_moves(int which, uint16_t a)
+{
+    cand_memo_on = false;
+    traced_list t = traced_army_moves(which, a);
+    cand_memo_on = true;
+    return t;
+}
+
+// An army's kept capture and saving moves are given again on the same state and
+// figures, also with another army's string threatened otherwise; a figure of its own
+// they read changed (a save or capture point, a threat) makes them afresh.
+TEST(KeptCandidateLists, ArmyMovesAnswerOnlyTheirFigures)
+{
+    evaluated_middle_game(2, 220, 4);
+    std::vector<std::pair<uint16_t, uint16_t>> threatened; // army, its threatened string
+    for (int a = 0; a < MAX_ARMIES && threatened.size() < 6; a++)
+        for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+            if (string_threat[list_value[k]] != 0) {
+                threatened.emplace_back(static_cast<uint16_t>(a), list_value[k]);
+                break;
+            }
+    ASSERT_GE(threatened.size(), 2u);
+    int read = 0;
+    for (size_t i = 0; i < threatened.size(); i++) {
+        auto [a, s] = threatened[i];
+        uint16_t other = threatened[(i + 1) % threatened.size()].second;
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            SCOPED_TRACE("army " + std::to_string(a) + " list " + std::to_string(which));
+            cand_memo_scope scope;
+            traced_list first = unkept_army_moves(which, a);
+            read += first.steps > 0;
+            EXPECT_TRUE(traced_army_moves(which, a) == first);
+            int64_t hits = army_moves_hits;
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 1);
+
+            uint8_t other_threat = string_threat[other];
+            string_threat[other] = 0;
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 2);
+            string_threat[other] = other_threat;
+
+            int16_t& point = which == CAND_ATTACK ? string_capture_point[s] : string_save_point[s];
+            int16_t was = point;
+            point = static_cast<int16_t>(was == NOSQUARE ? list_value[string_libs[s]] : NOSQUARE);
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 2);
+            point = was;
+
+            uint8_t threat = string_threat[s];
+            string_threat[s] = static_cast<uint8_t>(3 - threat);
+            EXPECT_TRUE(traced_army_moves(which, a) == unkept_army_moves(which, a));
+            EXPECT_EQ(army_moves_hits, hits + 2);
+            string_threat[s] = threat;
+        }
+    }
+    // Some of the moves were read.
+    EXPECT_GT(read, 0);
 }
 
 } // namespace

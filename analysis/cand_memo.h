@@ -1,0 +1,220 @@
+// The unsearched attacking and defending moves of a string (tac_attack_list and
+// tac_defence_list) that the life sources' capture and saving moves ask for, and those
+// capture and saving moves of a whole army (army_capture_moves and army_saving_moves
+// into an empty list), kept while the army pass runs (cand_memo_scope): the sources of
+// armies that share a threatened neighbour, and the second look at an army, ask for the
+// same lists again.
+//
+// What a string's list reads: the board and its strings only (the tactical move
+// generators read no figure of the evaluation), with point_adj_strings in the order it
+// finds them. An army's moves read besides its list of strings, their tactical threats,
+// capture and save points and the eye records at their anchors (the vital points):
+// those are its figure words, kept with the answer and compared before it is given
+// again. So an answer is only given on the same board, reading path and reading hash as
+// the work it stores, with the lists whose order the work depended on in the orders it
+// found them in (the race memo's traces, in its ring), and for an army with the same
+// figure words. The other traces are those of the work's reads (node steps, reads,
+// tac_nodes), which a stored answer puts back. A list longer than CAND_LIST_MAX, figures
+// beyond ARMY_FIGURES_MAX words, or work done while the cell pool ran dry are not kept.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "analysis/race_memo.h"
+#include "board/lists.h"
+#include "tactics/tactics.h"
+
+inline constexpr int CAND_LIST_MAX = 24;
+// Which list of a string: the defending moves, or the attacking ones.
+inline constexpr int CAND_DEFENCE = 0;
+inline constexpr int CAND_ATTACK = 1;
+
+struct cand_list_entry {
+    kept_traces kept;
+    int16_t count = 0;
+    std::array<int16_t, CAND_LIST_MAX> values{};
+};
+
+inline constinit std::array<std::array<cand_list_entry, MAX_STRINGS>, 2> cand_memo{};
+
+// An army's capture (CAND_ATTACK) or saving (CAND_DEFENCE) moves with its figure words.
+inline constexpr int ARMY_FIGURES_MAX = 48;
+struct army_figures {
+    std::array<int16_t, ARMY_FIGURES_MAX> words{};
+    int count = 0;
+    bool overflow = false;
+    void put(int v)
+    {
+        if (count < ARMY_FIGURES_MAX)
+            words[static_cast<size_t>(count++)] = static_cast<int16_t>(v);
+        else
+            overflow = true;
+    }
+    bool operator==(const army_figures& o) const
+    {
+        if (count != o.count || overflow || o.overflow)
+            return false;
+        for (int i = 0; i < count; i++)
+            if (words[static_cast<size_t>(i)] != o.words[static_cast<size_t>(i)])
+                return false;
+        return true;
+    }
+};
+struct army_moves_entry {
+    cand_list_entry moves; // the answer, with its traces
+    army_figures figures;
+};
+inline constinit std::array<std::array<army_moves_entry, MAX_ARMIES>, 2> army_moves_memo{};
+inline constinit int64_t army_moves_hits = 0;
+inline constinit uint32_t cand_memo_serial = 1; // entries of other serials are void
+inline constinit int cand_memo_depth = 0;       // scopes open
+// Off: every list is made afresh. Lists answered from the memo since start-up.
+inline constinit bool cand_memo_on = true;
+inline constinit int64_t cand_memo_hits = 0;
+
+// Forgets every kept list (the scope stays open).
+inline void cand_memo_drop()
+{
+    if (++cand_memo_serial == 0) {
+        for (auto& side : cand_memo)
+            side.fill(cand_list_entry{});
+        for (auto& side : army_moves_memo)
+            side.fill(army_moves_entry{});
+        cand_memo_serial = 1;
+    }
+}
+
+// While one is alive, kept_candidates keeps its lists; the outermost one forgets them
+// when it ends.
+using cand_memo_scope = memo_span<cand_memo_depth, cand_memo_drop>;
+
+namespace cand_memo_detail {
+
+inline cell_list make_list(int which, uint16_t s)
+{
+    return which == CAND_ATTACK ? tac_attack_list(s) : tac_defence_list(s);
+}
+
+// The kept values as a new list, first value first.
+inline cell_list list_of(const cand_list_entry& e)
+{
+    cell_list out = EOL;
+    uint16_t* link = &out;
+    for (int i = 0; i < e.count; i++) {
+        uint16_t c = list_take_cell();
+        if (c == EOL)
+            break;
+        list_value[c] = static_cast<uint16_t>(e.values[static_cast<size_t>(i)]);
+        list_next[c] = EOL;
+        *link = c;
+        link = &list_next[c];
+    }
+    return out;
+}
+
+} // namespace cand_memo_detail
+
+// Keeps the values of l in r when they fit; false when they do not.
+inline bool keep_values(cell_list l, cand_list_entry& r)
+{
+    int n = 0;
+    for (uint16_t c = l; c != EOL; c = list_next[c]) {
+        if (n == CAND_LIST_MAX)
+            return false;
+        r.values[static_cast<size_t>(n++)] = static_cast<int16_t>(list_value[c]);
+    }
+    r.count = static_cast<int16_t>(n);
+    return true;
+}
+
+// Whether list l holds the kept values of e, in order.
+inline bool same_values(cell_list l, const cand_list_entry& e)
+{
+    int i = 0;
+    for (uint16_t c = l; c != EOL; c = list_next[c])
+        if (i == e.count || list_value[c] != static_cast<uint16_t>(e.values[static_cast<size_t>(i++)]))
+            return false;
+    return i == e.count;
+}
+
+// tac_attack_list(s) (which CAND_ATTACK) or tac_defence_list(s) (CAND_DEFENCE): from
+// the memo while a scope is open and it holds the list for this state (its traces put
+// back), otherwise made, and kept while a scope is open.
+inline cell_list kept_candidates(int which, uint16_t s)
+{
+    bool on = cand_memo_depth > 0 && cand_memo_on && board_changing == 0 && s < MAX_STRINGS &&
+              adj_record_depth + 1 <= ADJ_RECORDINGS;
+    if (!on)
+        return cand_memo_detail::make_list(which, s);
+    cand_list_entry& slot = cand_memo[static_cast<size_t>(which)][s];
+    if (traces_hold(slot.kept, cand_memo_serial)) {
+#ifdef VELM_CAND_MEMO_VERIFY
+        race_verify_state before = race_verify_state::now();
+        put_back_traces(slot.kept);
+        tac_read_calls += slot.kept.reads;
+        race_verify_state expect = race_verify_state::now();
+        before.restore();
+        cell_list fresh = cand_memo_detail::make_list(which, s);
+        bool same = same_values(fresh, slot);
+        race_verify().lists++;
+        race_verify().check(same, expect, which == CAND_ATTACK ? "attack list" : "defence list");
+        return fresh;
+#else
+        put_back_traces(slot.kept);
+        tac_read_calls += slot.kept.reads;
+        cand_memo_hits++;
+        return cand_memo_detail::list_of(slot);
+#endif
+    }
+    trace_watch watch(true);
+    cell_list l = cand_memo_detail::make_list(which, s);
+    cand_list_entry r;
+    if (watch.finish(r.kept, cand_memo_serial) && keep_values(l, r))
+        slot = r;
+    return l;
+}
+
+// An army's capture or saving moves into the empty list: afresh() makes them into list
+// and figures(f) puts the army's figure words into f. From the memo while a scope is
+// open, no class patch stands and it holds the moves for this state and these figures
+// (their traces put back); otherwise made, and kept while a scope is open.
+template <class Figures, class Afresh>
+void kept_army_moves(int which, uint16_t army, cell_list& list, Figures figures, Afresh afresh)
+{
+    bool on = cand_memo_depth > 0 && cand_memo_on && board_changing == 0 && class_patches_open == 0 &&
+              army < MAX_ARMIES && adj_record_depth + 2 <= ADJ_RECORDINGS;
+    if (!on) {
+        afresh(list);
+        return;
+    }
+    army_figures now;
+    figures(now);
+    army_moves_entry& slot = army_moves_memo[static_cast<size_t>(which)][army];
+    if (slot.figures == now && traces_hold(slot.moves.kept, cand_memo_serial)) {
+#ifdef VELM_CAND_MEMO_VERIFY
+        race_verify_state before = race_verify_state::now();
+        put_back_traces(slot.moves.kept);
+        tac_read_calls += slot.moves.kept.reads;
+        race_verify_state expect = race_verify_state::now();
+        before.restore();
+        afresh(list);
+        race_verify().lists++;
+        race_verify().check(same_values(list, slot.moves), expect,
+                            which == CAND_ATTACK ? "army capture moves" : "army saving moves");
+#else
+        put_back_traces(slot.moves.kept);
+        tac_read_calls += slot.moves.kept.reads;
+        army_moves_hits++;
+        list = cand_memo_detail::list_of(slot.moves);
+#endif
+        return;
+    }
+    trace_watch watch(true);
+    afresh(list);
+    army_moves_entry r;
+    if (watch.finish(r.moves.kept, cand_memo_serial) && !now.overflow && keep_values(list, r.moves)) {
+        r.figures = now;
+        slot = r;
+    }
+}
