@@ -1,6 +1,7 @@
 // The inputs a piece of reading noted, the moves' own inputs, and the line of game
 // positions with the footprint of each move along it.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -60,19 +61,22 @@ void note_move_inputs(int m)
     if (p == PASS)
         return;
     int color = move_color[m];
-    note_point_and_nbrs(p);
+    note_read_point(p);
     int start = point_nbr_start[p];
-    uint16_t first_friend = NOSTRING;
+    std::array<uint16_t, 4> friends;
+    int nf = 0;
     bool joins_two = false;
     for (int i = start; i < nbr_end[start]; i++) {
-        uint16_t s = point_string[p + nbr_offset[i]];
+        int q = p + nbr_offset[i];
+        note_read_point(q);
+        uint16_t s = point_string[q];
         if (s == NOSTRING)
             continue;
+        note_read_string(s);
         if (string_color[s] == color) {
-            if (first_friend == NOSTRING)
-                first_friend = s;
-            else if (s != first_friend)
+            if (nf != 0 && s != friends[0])
                 joins_two = true;
+            friends[static_cast<size_t>(nf++)] = s;
         } else if (string_libcount[s] == 1) {
             for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
                 note_point_and_nbrs(move_point[st]);
@@ -80,12 +84,9 @@ void note_move_inputs(int m)
     }
     if (!joins_two)
         return;
-    for (int i = start; i < nbr_end[start]; i++) {
-        uint16_t s = point_string[p + nbr_offset[i]];
-        if (s != NOSTRING && string_color[s] == color)
-            for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
-                note_read_point(list_value[c]);
-    }
+    for (int f = 0; f < nf; f++)
+        for (uint16_t c = string_libs[friends[static_cast<size_t>(f)]]; c != EOL; c = list_next[c])
+            note_read_point(list_value[c]);
 }
 
 void input_clear()
