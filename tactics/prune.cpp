@@ -62,17 +62,17 @@ bool clean_candidates(int n, int ko_owner, int side)
 }
 
 // The best candidate above TAC_FORBIDDEN, the earliest on ties; position 0 when none is.
-// The first pick passes over ko captures valued above 16.
-int best_candidate(int n, int pick, int side)
+// The first pick passes over ko captures valued above 16 (check_kos); a side that does
+// not own the ko has none left after clean_candidates, so its first pick needs no check.
+int best_candidate(int n, bool check_kos, int side)
 {
     int best = -1;
     int best_value = TAC_FORBIDDEN;
-    bool pass_over_kos = pick == 0 && n > 1;
     for (int i = 0; i < n; i++) {
         int v = tmv_val[i];
         if (v <= best_value)
             continue;
-        if (pass_over_kos && v > 16 && ko_capture_shape(tmv_pt[i], side))
+        if (check_kos && v > 16 && ko_capture_shape(tmv_pt[i], side))
             continue;
         best = i;
         best_value = v;
@@ -101,7 +101,7 @@ void tac_prune_push(int n, int ko_owner, int d, int breadth, int side, uint16_t 
     int diff = 0;
     int libs = string_libcount[sg];
     for (int i = 0; i < k; i++) {
-        int b = best_candidate(n, i, side);
+        int b = best_candidate(n, i == 0 && n > 1 && side == ko_owner, side);
         int p = tmv_pt[b];
         if (i == 0)
             first = tmv_val[b];
