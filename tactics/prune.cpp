@@ -33,9 +33,15 @@ bool ko_capture_shape(int p, int color)
 }
 
 // Marks invalid candidates, merges duplicates into their first entry and removes the
-// kos side may not take. A NOSQUARE entry is a merged one and is never picked. Returns whether a pass is among the candidates.
+// kos side may not take. A merged entry becomes a TAC_TAKEN NOSQUARE one and is never
+// picked; a repeat of a forbidden entry is merged without giving it its value. Returns
+// whether a pass is among the candidates.
 bool clean_candidates(int n, int ko_owner, int side)
 {
+    if (++tmv_stamp == 0) {
+        tmv_seen.fill(0);
+        tmv_stamp = 1;
+    }
     bool pass = false;
     for (int i = 0; i < n; i++) {
         int p = tmv_pt[i];
@@ -47,15 +53,20 @@ bool clean_candidates(int n, int ko_owner, int side)
             tmv_val[i] = TAC_TAKEN;
             continue;
         }
-        for (int j = i + 1; j < n; j++)
-            if (tmv_pt[j] == p) {
-                tmv_val[i] = std::max(tmv_val[i], tmv_val[j]);
-                tmv_val[j] = TAC_TAKEN;
-                tmv_pt[j] = NOSQUARE;
-            }
+        if (tmv_seen[p] == tmv_stamp) {
+            int f = tmv_first[p];
+            if (f >= 0)
+                tmv_val[f] = std::max(tmv_val[f], tmv_val[i]);
+            tmv_val[i] = TAC_TAKEN;
+            tmv_pt[i] = NOSQUARE;
+            continue;
+        }
+        tmv_seen[p] = tmv_stamp;
         if (p == PASS)
             pass = true;
-        if (side != ko_owner && (p == ko_point || ko_capture_shape(p, side)))
+        bool ko = side != ko_owner && (p == ko_point || ko_capture_shape(p, side));
+        tmv_first[p] = static_cast<int16_t>(ko ? -1 : i);
+        if (ko)
             tmv_val[i] = TAC_FORBIDDEN;
     }
     return pass;
