@@ -1,6 +1,9 @@
 // The inputs a piece of reading noted, the moves' own inputs, and the line of game
 // positions with the footprint of each move along it.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "board/board.h"
 #include "board/read_inputs.h"
@@ -29,6 +32,22 @@ input_point_bits& level_footprint(int level)
     return input_level_footprint[static_cast<size_t>(level % INPUT_LEVELS)];
 }
 
+// The marks of the eight ids from i on, a byte each, the first in the lowest byte.
+uint64_t mark_word(const input_mark* marks, int i)
+{
+    uint64_t w;
+    std::memcpy(&w, marks + i, sizeof w);
+    return w;
+}
+
+// A word of marks as eight bits, the mark of byte i in bit i: every byte is 0 or 1, so
+// the product lays byte i's bit at bit 56 + i with nothing carried into those bits.
+unsigned mark_bits(uint64_t w)
+{
+    static_assert(static_cast<int>(input_mark::read) == 1 && static_cast<int>(input_mark::none) == 0);
+    return static_cast<unsigned>((w * 0x0102040810204080ULL) >> 56);
+}
+
 uint64_t& level_key(int level)
 {
     return input_level_key[static_cast<size_t>(level % INPUT_LEVELS)];
@@ -42,19 +61,22 @@ void note_move_inputs(int m)
     if (p == PASS)
         return;
     int color = move_color[m];
-    note_point_and_nbrs(p);
+    note_read_point(p);
     int start = point_nbr_start[p];
-    uint16_t first_friend = NOSTRING;
+    std::array<uint16_t, 4> friends;
+    int nf = 0;
     bool joins_two = false;
     for (int i = start; i < nbr_end[start]; i++) {
-        uint16_t s = point_string[p + nbr_offset[i]];
+        int q = p + nbr_offset[i];
+        note_read_point(q);
+        uint16_t s = point_string[q];
         if (s == NOSTRING)
             continue;
+        note_read_string(s);
         if (string_color[s] == color) {
-            if (first_friend == NOSTRING)
-                first_friend = s;
-            else if (s != first_friend)
+            if (nf != 0 && s != friends[0])
                 joins_two = true;
+            friends[static_cast<size_t>(nf++)] = s;
         } else if (string_libcount[s] == 1) {
             for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
                 note_point_and_nbrs(move_point[st]);
@@ -62,12 +84,9 @@ void note_move_inputs(int m)
     }
     if (!joins_two)
         return;
-    for (int i = start; i < nbr_end[start]; i++) {
-        uint16_t s = point_string[p + nbr_offset[i]];
-        if (s != NOSTRING && string_color[s] == color)
-            for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
-                note_read_point(list_value[c]);
-    }
+    for (int f = 0; f < nf; f++)
+        for (uint16_t c = string_libs[friends[static_cast<size_t>(f)]]; c != EOL; c = list_next[c])
+            note_read_point(list_value[c]);
 }
 
 void input_clear()
@@ -78,17 +97,32 @@ void input_clear()
 
 void input_point_set(input_point_bits& bits)
 {
-    for (int p = 0; p < num_points; p++)
+    int p = 0;
+    for (; p + 8 <= num_points; p += 8) {
+        uint64_t w = mark_word(input_point_marks.data(), p);
+        if (w != 0)
+            bits[static_cast<unsigned>(p) >> 6] |= uint64_t{mark_bits(w)} << (p & 63);
+    }
+    for (; p < num_points; p++)
         if (input_point_marks[static_cast<size_t>(p)] == input_mark::read)
             set_bit(bits, p);
 }
 
 void input_string_stones(uint16_t first_new, input_point_bits& bits)
 {
-    for (int s = 0; s < first_new; s++)
+    auto stones = [&bits](int s) {
+        for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+            set_bit(bits, move_point[st]);
+    };
+    int s = 0;
+    for (; s + 8 <= first_new; s += 8) {
+        uint64_t w = mark_word(input_string_marks.data(), s);
+        for (unsigned b = w != 0 ? mark_bits(w) : 0; b != 0; b &= b - 1)
+            stones(s + std::countr_zero(b));
+    }
+    for (; s < first_new; s++)
         if (input_string_marks[static_cast<size_t>(s)] == input_mark::read)
-            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
-                set_bit(bits, move_point[st]);
+            stones(s);
 }
 
 void input_fresh_line()

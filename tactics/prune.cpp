@@ -33,9 +33,15 @@ bool ko_capture_shape(int p, int color)
 }
 
 // Marks invalid candidates, merges duplicates into their first entry and removes the
-// kos side may not take. A NOSQUARE entry is a merged one and is never picked. Returns whether a pass is among the candidates.
+// kos side may not take. A merged entry becomes a TAC_TAKEN NOSQUARE one and is never
+// picked; a repeat of a forbidden entry is merged without giving it its value. Returns
+// whether a pass is among the candidates.
 bool clean_candidates(int n, int ko_owner, int side)
 {
+    if (++tmv_stamp == 0) {
+        tmv_seen.fill(0);
+        tmv_stamp = 1;
+    }
     bool pass = false;
     for (int i = 0; i < n; i++) {
         int p = tmv_pt[i];
@@ -47,32 +53,37 @@ bool clean_candidates(int n, int ko_owner, int side)
             tmv_val[i] = TAC_TAKEN;
             continue;
         }
-        for (int j = i + 1; j < n; j++)
-            if (tmv_pt[j] == p) {
-                tmv_val[i] = std::max(tmv_val[i], tmv_val[j]);
-                tmv_val[j] = TAC_TAKEN;
-                tmv_pt[j] = NOSQUARE;
-            }
+        if (tmv_seen[p] == tmv_stamp) {
+            int f = tmv_first[p];
+            if (f >= 0)
+                tmv_val[f] = std::max(tmv_val[f], tmv_val[i]);
+            tmv_val[i] = TAC_TAKEN;
+            tmv_pt[i] = NOSQUARE;
+            continue;
+        }
+        tmv_seen[p] = tmv_stamp;
         if (p == PASS)
             pass = true;
-        if (side != ko_owner && (p == ko_point || ko_capture_shape(p, side)))
+        bool ko = side != ko_owner && (p == ko_point || ko_capture_shape(p, side));
+        tmv_first[p] = static_cast<int16_t>(ko ? -1 : i);
+        if (ko)
             tmv_val[i] = TAC_FORBIDDEN;
     }
     return pass;
 }
 
 // The best candidate above TAC_FORBIDDEN, the earliest on ties; position 0 when none is.
-// The first pick passes over ko captures valued above 16.
-int best_candidate(int n, int pick, int side)
+// The first pick passes over ko captures valued above 16 (check_kos); a side that does
+// not own the ko has none left after clean_candidates, so its first pick needs no check.
+int best_candidate(int n, bool check_kos, int side)
 {
     int best = -1;
     int best_value = TAC_FORBIDDEN;
-    bool pass_over_kos = pick == 0 && n > 1;
     for (int i = 0; i < n; i++) {
         int v = tmv_val[i];
         if (v <= best_value)
             continue;
-        if (pass_over_kos && v > 16 && ko_capture_shape(tmv_pt[i], side))
+        if (check_kos && v > 16 && ko_capture_shape(tmv_pt[i], side))
             continue;
         best = i;
         best_value = v;
@@ -101,7 +112,7 @@ void tac_prune_push(int n, int ko_owner, int d, int breadth, int side, uint16_t 
     int diff = 0;
     int libs = string_libcount[sg];
     for (int i = 0; i < k; i++) {
-        int b = best_candidate(n, i, side);
+        int b = best_candidate(n, i == 0 && n > 1 && side == ko_owner, side);
         int p = tmv_pt[b];
         if (i == 0)
             first = tmv_val[b];

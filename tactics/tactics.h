@@ -58,6 +58,13 @@ inline constinit std::array<int16_t, TAC_CANDIDATES> tmv_pt{};  // point; PASS a
 inline constinit std::array<int32_t, TAC_CANDIDATES> tmv_val{}; // value; higher first
 inline constinit int32_t tmv_count = 0;
 
+// Per point, for tac_prune_push's merge of repeated candidates: the stamp of the last
+// merge that met a candidate there, and that candidate's position in the list (-1 when
+// it was forbidden and takes no merge).
+inline constinit std::array<uint32_t, MAX_POINTS> tmv_seen{};
+inline constinit std::array<int16_t, MAX_POINTS> tmv_first{};
+inline constinit uint32_t tmv_stamp = 0;
+
 // Result cache of one read, by slot: the value of a node keyed on the position
 // relative to the read's root, the ko point and the colour to move.
 inline constinit std::array<int8_t, TAC_CACHE_SLOTS> tc_result{};                  // node value; TC_EMPTY none

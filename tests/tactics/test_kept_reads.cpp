@@ -127,6 +127,69 @@ int point_just_outside(const input_point_bits& bits)
     return best;
 }
 
+// The marks become bits up to the board's last point and the last id asked for: marks
+// on either side of a word of eight, the last point, and none of the marks left past
+// the board's end or past first_new.
+TEST_F(KeptReadTest, NotedPointsAndStringsBecomeBits)
+{
+    ASSERT_EQ(ab::setup(R"(
+        X . O . X . O . X
+        . . . . . . . . .
+        O . X . O . X . O
+        . . . . . . . . .
+        X . O . X . O . X
+        . . . . . . . . .
+        O X X X X X X X O
+        . . . . . . . . .
+        . . . . . . . . .)"),
+              0);
+    ASSERT_EQ(num_points, 81);
+    input_clear();
+    input_point_marks[static_cast<size_t>(num_points)] = input_mark::read;
+    input_point_marks[static_cast<size_t>(num_points + 7)] = input_mark::read;
+    std::vector<int> points = {0, 7, 8, 15, 63, 64, 72, 79, 80};
+    for (int p : points)
+        note_read_point(p);
+    input_point_bits bits{};
+    input_point_set(bits);
+    std::vector<int> got;
+    for (int p = 0; p < 64 * INPUT_POINT_WORDS; p++)
+        if (has_bit(bits, p))
+            got.push_back(p);
+    EXPECT_EQ(got, points);
+
+    auto stones = [](std::vector<uint16_t> ids) {
+        std::vector<int> v;
+        for (int p = 0; p < num_points; p++)
+            for (uint16_t s : ids)
+                if (point_string[p] == s)
+                    v.push_back(p);
+        return v;
+    };
+    ASSERT_GE(string_count, 17);
+    uint16_t row = point_string[6 * 9 + 1];
+    std::vector<uint16_t> noted = {0, 7, 8, row, static_cast<uint16_t>(string_count - 1)};
+    input_clear();
+    for (uint16_t s : noted)
+        note_read_string(s);
+    input_string_marks[static_cast<size_t>(string_count)] = input_mark::read;
+    for (uint16_t first_new : {static_cast<uint16_t>(string_count), uint16_t{8}}) {
+        SCOPED_TRACE(first_new);
+        std::vector<uint16_t> below;
+        for (uint16_t s : noted)
+            if (s < first_new)
+                below.push_back(s);
+        input_point_bits sb{};
+        input_string_stones(first_new, sb);
+        std::vector<int> in_bits;
+        for (int p = 0; p < 64 * INPUT_POINT_WORDS; p++)
+            if (has_bit(sb, p))
+                in_bits.push_back(p);
+        EXPECT_EQ(in_bits, stones(below));
+    }
+    input_clear();
+}
+
 TEST_F(KeptReadTest, AStoneOnAnInputReadsAfreshAndOneOutsideIsAnswered)
 {
     constexpr uint16_t depid = 7;

@@ -79,6 +79,10 @@ TEST_F(PruneTest, CleaningMergesDuplicatesAndDropsOccupiedPoints)
     EXPECT_EQ(prune(list, 1, 3), (std::vector<int>{pt(6, 6), pt(7, 7)}));
     // An occupied point stays out whatever value a duplicate of it carries.
     EXPECT_EQ(prune({{pt(4, 4), 10}, {pt(4, 4), 90}, {pt(8, 8), 20}}, 1, 3), std::vector<int>{pt(8, 8)});
+    // Repeats give the best of their values to the first entry, which keeps its place
+    // among equal values.
+    EXPECT_EQ(prune({{pt(6, 6), 30}, {pt(7, 7), 50}, {pt(6, 6), 50}, {pt(6, 6), 45}, {pt(8, 8), 40}}, 1, 3),
+              (std::vector<int>{pt(6, 6), pt(7, 7), pt(8, 8)}));
 }
 
 TEST_F(PruneTest, PassIsPushedLastWhenNotPicked)
@@ -102,7 +106,7 @@ TEST_F(PruneTest, KoCapturesAndTheKoPoint)
     EXPECT_EQ(prune({{pt(4, 4), 50}, {pt(4, 4), 40}, {k, 90}}, 1, 2), std::vector<int>{});
     // A colour that does not own kos may not take one, with White or nobody owning.
     for (int owner : {WHITE, TAC_KO_NOBODY})
-        EXPECT_EQ(prune({{k, 90}, {pt(7, 7), 40}}, 1, 2, owner), std::vector<int>{pt(7, 7)});
+        EXPECT_EQ(prune({{k, 90}, {pt(7, 7), 40}, {k, 95}}, 1, 2, owner), std::vector<int>{pt(7, 7)});
     // The ko point itself is forbidden to a colour that does not own kos.
     ko_point = static_cast<int16_t>(pt(7, 7));
     EXPECT_EQ(prune({{pt(7, 7), 90}, {pt(6, 6), 85}}, 1, 2, WHITE), std::vector<int>{pt(6, 6)});
