@@ -337,7 +337,6 @@ int eye_space_point(int p, int c, int a)
         return 1;
     }
 
-    int score = empty_point_shape(p);
     int empties = point_empty_nbrs[p];
     int own_dist = dist_to_color[2 * p + c];
     int enemy_dist = dist_to_color[2 * p + enemy];
@@ -376,6 +375,7 @@ int eye_space_point(int p, int c, int a)
         return 1;
     if (point_edge[p] == 0 && kind != 0 && r == 1)
         return 1;
+    int score = empty_point_shape(p);
     if ((score >= 5 && score <= 8) || (score == 4 && point_edge[p] >= 2))
         return 1;
     if (empties <= 2 && score != 0) {
