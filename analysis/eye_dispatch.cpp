@@ -227,7 +227,7 @@ int probe_afresh(int p, int& kind, int& color)
         if (point_edge[p] < 4)
             x2 = walk_inward(p, t, [](int x) { return point_edge_max[x] < 4; });
         color = one_color_at(x2, color);
-        if (walk_to_edge(x2, t, count) && has_stone_nbr(x2)) {
+        if (has_stone_nbr(x2) && walk_to_edge(x2, t, count)) {
             int r2 = probe_value(p, x2, t, s, count);
             if (contested_live(p))
                 r1 |= 2;
