@@ -1044,11 +1044,13 @@ inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_libs_by_level = {1, 1
 // checked steps are inline: the link and eye rules take them at every look around.
 inline int point_step(int p, int dx, int dy)
 {
-    if (p < 0 || p >= num_points)
+    // The sizes are never negative: each bound check is one unsigned compare.
+    if (static_cast<unsigned>(p) >= static_cast<unsigned>(num_points))
         return NOSQUARE;
     int x = point_x[p] + dx;
     int y = point_y[p] + dy;
-    if (x < 0 || y < 0 || x >= board_size || y >= board_size)
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(board_size) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(board_size))
         return NOSQUARE;
     return y * board_size + x;
 }
