@@ -1078,7 +1078,8 @@ inline int offset_steps(int p, int off, int k)
 // off the board or when either point is not on it.
 inline int point_beyond(int a, int b)
 {
-    if (a < 0 || a >= num_points || b < 0 || b >= num_points)
+    unsigned n = static_cast<unsigned>(num_points);
+    if (static_cast<unsigned>(a) >= n || static_cast<unsigned>(b) >= n)
         return NOSQUARE;
     return point_step(a, point_x[a] - point_x[b], point_y[a] - point_y[b]);
 }
