@@ -1044,11 +1044,13 @@ inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_libs_by_level = {1, 1
 // checked steps are inline: the link and eye rules take them at every look around.
 inline int point_step(int p, int dx, int dy)
 {
-    if (p < 0 || p >= num_points)
+    // The sizes are never negative: each bound check is one unsigned compare.
+    if (static_cast<unsigned>(p) >= static_cast<unsigned>(num_points))
         return NOSQUARE;
     int x = point_x[p] + dx;
     int y = point_y[p] + dy;
-    if (x < 0 || y < 0 || x >= board_size || y >= board_size)
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(board_size) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(board_size))
         return NOSQUARE;
     return y * board_size + x;
 }
@@ -1076,7 +1078,8 @@ inline int offset_steps(int p, int off, int k)
 // off the board or when either point is not on it.
 inline int point_beyond(int a, int b)
 {
-    if (a < 0 || a >= num_points || b < 0 || b >= num_points)
+    unsigned n = static_cast<unsigned>(num_points);
+    if (static_cast<unsigned>(a) >= n || static_cast<unsigned>(b) >= n)
         return NOSQUARE;
     return point_step(a, point_x[a] - point_x[b], point_y[a] - point_y[b]);
 }

@@ -29,7 +29,8 @@ inline int set_next(const point_bits& s, int p)
 
 inline bool on_board(int p)
 {
-    return p >= 0 && p < num_points;
+    // num_points is never negative: one unsigned compare covers both bounds.
+    return static_cast<unsigned>(p) < static_cast<unsigned>(num_points);
 }
 inline bool empty_at(int p)
 {

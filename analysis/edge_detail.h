@@ -21,11 +21,10 @@ inline int edge_step(int p, int off)
         return NOSQUARE;
     if (off == 1 || off == -1) {
         int x = point_x[p] + off;
-        return x < 0 || x >= board_size ? NOSQUARE : p + off;
+        return static_cast<unsigned>(x) < static_cast<unsigned>(board_size) ? p + off : NOSQUARE;
     }
-    if (off == board_size || off == -board_size) {
-        int y = point_y[p] + (off > 0 ? 1 : -1);
-        return y < 0 || y >= board_size ? NOSQUARE : p + off;
-    }
+    // A step along a column leaves the board exactly when it leaves the points' range.
+    if (off == board_size || off == -board_size)
+        return static_cast<unsigned>(p + off) < static_cast<unsigned>(num_points) ? p + off : NOSQUARE;
     return off == 0 ? p : NOSQUARE;
 }

@@ -195,14 +195,13 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
     int foe = 1 - col;
     int q_in = edge_step(q, in);
     bool closed = stone_at(q_in) || (nbrs_of(q, foe) == 0 && nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
-    bool backed = edge_backed(q, in, along, col, depth);
 
     int v = 0;
     if (nbrs_of(q, foe) == 0) {
         bool may_invade = (!corner(q) && depth == 1 && closed) || edge_of(q) >= 2;
         if (may_invade && (edge_invasion_test(q, in, along, col) || edge_invasion_test(q, in, -along, col)))
             v = EDGE_INVADABLE;
-        else if (!closed && !backed)
+        else if (!closed && !edge_backed(q, in, along, col, depth))
             v = EDGE_OPEN;
         v += edge_hane_test(q, -in, along, col, slot_plus, slot_minus);
         if (empty_at(q_in) && nbrs_of(q_in, foe) > 0 && point_shape[q_in] != 1) {

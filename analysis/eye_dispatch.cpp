@@ -227,7 +227,7 @@ int probe_afresh(int p, int& kind, int& color)
         if (point_edge[p] < 4)
             x2 = walk_inward(p, t, [](int x) { return point_edge_max[x] < 4; });
         color = one_color_at(x2, color);
-        if (walk_to_edge(x2, t, count) && has_stone_nbr(x2)) {
+        if (has_stone_nbr(x2) && walk_to_edge(x2, t, count)) {
             int r2 = probe_value(p, x2, t, s, count);
             if (contested_live(p))
                 r1 |= 2;
@@ -337,7 +337,6 @@ int eye_space_point(int p, int c, int a)
         return 1;
     }
 
-    int score = empty_point_shape(p);
     int empties = point_empty_nbrs[p];
     int own_dist = dist_to_color[2 * p + c];
     int enemy_dist = dist_to_color[2 * p + enemy];
@@ -376,6 +375,7 @@ int eye_space_point(int p, int c, int a)
         return 1;
     if (point_edge[p] == 0 && kind != 0 && r == 1)
         return 1;
+    int score = empty_point_shape(p);
     if ((score >= 5 && score <= 8) || (score == 4 && point_edge[p] >= 2))
         return 1;
     if (empties <= 2 && score != 0) {

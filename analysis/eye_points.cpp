@@ -379,7 +379,8 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
     keep &= !verifying;
 #endif
     if (keep) {
-        eye_stone_entry e;
+        // Every field is written: the entry is filled in its slot.
+        eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(stone_victim(k))];
         e.board = board_state_key;
         e.path = read_path_hash;
         e.args = k.args;
@@ -402,7 +403,6 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         e.result = static_cast<int8_t>(r);
         e.read = read;
         e.used = true;
-        eye_stone_memo[static_cast<size_t>(stone_victim(k))] = e;
     }
 #ifdef VELM_STONE_MEMO_VERIFY
     if (verifying)

@@ -146,8 +146,9 @@ int empty_point_shape(int p)
 {
     if (!empty_at(p))
         return SHAPE_OPEN;
-    int black = nbrs_of(p, BLACK);
-    int white = nbrs_of(p, WHITE);
+    // p and its empty neighbours are points of the board: their counts are read directly.
+    int black = point_color_nbrs[2 * p + BLACK];
+    int white = point_color_nbrs[2 * p + WHITE];
     if (black == 0 && white == 0)
         return SHAPE_OPEN;
     if (black > 0 && white > 0)
@@ -160,7 +161,7 @@ int empty_point_shape(int p)
         score += 2;
     for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k]) {
         int q = list_value[k];
-        if (nbrs_of(q, c) > 0 && nbrs_of(q, 1 - c) == 0)
+        if (point_color_nbrs[2 * q + c] > 0 && point_color_nbrs[2 * q + 1 - c] == 0)
             score++;
     }
     return score;
