@@ -133,8 +133,11 @@ void field_add(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color, i
     field[slot] = static_cast<int16_t>(std::min(field[slot] + w, INT16_MAX));
 }
 
-// Weights by distance (index d, 0 past the table) for one class and factor.
-using weight_row = std::array<int, WEIGHT_ROWS>;
+// Weights by distance (index d, 0 past the table) for one class and factor. Every walk
+// stops at the first weight below 1 and steps at most two distances past the last one
+// it used, so the zeros behind the table are as far as any walk reads.
+using weight_row = std::array<int, INFLUENCE_DISTANCES + 3>;
+static_assert(WEIGHT_ROWS + 1 <= static_cast<int>(std::tuple_size_v<weight_row>));
 
 weight_row weights_for(const influence_table& table, int cls, double factor)
 {
@@ -146,7 +149,8 @@ weight_row weights_for(const influence_table& table, int cls, double factor)
 
 int weight_at(const weight_row& w, int d)
 {
-    return d < WEIGHT_ROWS ? w[d] : 0;
+    assert(d >= 0 && d < static_cast<int>(w.size()));
+    return w[static_cast<size_t>(d)];
 }
 
 // The walk's next step from q stays on the board: the first-line stop above ends
@@ -447,23 +451,45 @@ void update_point_owners()
     }
 }
 
-void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
-                        const influence_table& table, double factor)
+namespace {
+
+// The dir4 index of every diag_offset entry, -1 where none matches.
+using diag_dirs = std::array<int8_t, NBR_TABLE_SIZE>;
+
+diag_dirs diag_dirs_now()
 {
-    weight_row w = weights_for(table, cls, factor);
+    diag_dirs dirs{};
+    for (int i = 0; i < NBR_TABLE_SIZE; i++) {
+        dirs[i] = -1;
+        for (int k = 0; k < 4; k++)
+            if (dir4_diag[k] == diag_offset[i]) {
+                dirs[i] = static_cast<int8_t>(k);
+                break;
+            }
+    }
+    return dirs;
+}
+
+// radiate_from_stone with the weights and the diagonals' directions worked out.
+[[gnu::flatten]] void radiate_weights(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int color, const weight_row& w,
+                     const diag_dirs& dirs)
+{
     if (w[1] < 1)
         return;
     int start = point_nbr_start[x];
     for (int i = start; i < nbr_end[start]; i++)
         radiate_line(field, x, nbr_offset[i], color, w);
-    for (int i = start; i < diag_end[start]; i++) {
-        int diag = diag_offset[i];
-        for (int k = 0; k < 4; k++)
-            if (dir4_diag[k] == diag) {
-                radiate_wedge(field, x, k, color, w);
-                break;
-            }
-    }
+    for (int i = start; i < diag_end[start]; i++)
+        if (dirs[i] >= 0)
+            radiate_wedge(field, x, dirs[i], color, w);
+}
+
+} // namespace
+
+void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
+                        const influence_table& table, double factor)
+{
+    radiate_weights(field, x, color, weights_for(table, cls, factor), diag_dirs_now());
 }
 
 namespace {
@@ -473,6 +499,7 @@ namespace {
 void rebuild_influence(cell_list forced, bool dead_full)
 {
     influence.fill(0);
+    const diag_dirs dirs = diag_dirs_now();
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -499,14 +526,20 @@ void rebuild_influence(cell_list forced, bool dead_full)
         if (!spreads_own && !spreads_dead)
             continue;
         int color = string_color[s];
+        weight_row own_w{};
+        weight_row dead_w{};
+        if (spreads_own)
+            own_w = weights_for(influence_weights, cls, own_factor);
+        if (spreads_dead)
+            dead_w = weights_for(dead_influence_weights, cls, dead_factor);
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] == 0)
                 continue;
             if (spreads_own)
-                radiate_from_stone(influence, x, cls, color, influence_weights, own_factor);
+                radiate_weights(influence, x, color, own_w, dirs);
             if (spreads_dead)
-                radiate_from_stone(influence, x, cls, 1 - color, dead_influence_weights, dead_factor);
+                radiate_weights(influence, x, 1 - color, dead_w, dirs);
         }
     }
     influence_to_territory();
@@ -614,6 +647,7 @@ int point_territory_value(int p, cell_list forced)
 void update_scoring_influence(cell_list forced)
 {
     scoring_influence.fill(0);
+    const diag_dirs dirs = diag_dirs_now();
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -630,10 +664,11 @@ void update_scoring_influence(cell_list forced)
             continue;
         double factor = string_threat[s] == 2 ? 0.25 : string_threat[s] == 1 ? 0.5 : 1.0;
         int color = string_color[s];
+        const weight_row w = weights_for(scoring_weights, cls, factor);
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] != 0)
-                radiate_from_stone(scoring_influence, x, cls, color, scoring_weights, factor);
+                radiate_weights(scoring_influence, x, color, w, dirs);
         }
     }
 }
