@@ -14,10 +14,16 @@
 // life of the string that owns them.
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <vector>
+#ifdef VELM_INFLUENCE_MEMO_VERIFY
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 #include "analysis/analysis.h"
+#include "analysis/influence_memo.h"
 #include "board/board.h"
-#include "analysis/analysis.h"
 
 namespace {
 
@@ -423,6 +429,7 @@ survey survey_neighbours(int p, int k, int c)
 
 void influence_clear()
 {
+    influence_memo_clear();
     influence.fill(0);
     scoring_influence.fill(0);
     point_territory.fill(0);
@@ -494,12 +501,217 @@ void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int
 
 namespace {
 
+// A radiation pass: the stones that spread, the weight rows they use and what the
+// radiation reads of the board (see analysis/influence_memo.h).
+struct radiation {
+    int16_t x = 0;
+    uint8_t color = 0;
+    uint8_t unused = 0;
+    int16_t row = 0;
+};
+static_assert(sizeof(radiation) == 6);
+
+// The link tests of one point, kept where one holds: bit c, a solid link of colour c
+// at a point next to two stones of c and one of the other colour; LINK_WEDGE_BIT, the
+// wedge's test of the point's first link.
+constexpr uint8_t LINK_WEDGE_BIT = 4;
+
+struct radiation_pass {
+    std::array<int32_t, 13> geometry{};
+    std::vector<weight_row> rows;
+    std::vector<radiation> stones;
+    std::vector<uint8_t> captured_owner; // by point: colour of a CAPTURED owner, EMPTY else
+    std::vector<uint32_t> links;         // point << 8 | bits, ascending
+
+    void start()
+    {
+        rows.clear();
+        stones.clear();
+    }
+    void add(int x, int color, int row)
+    {
+        stones.push_back({static_cast<int16_t>(x), static_cast<uint8_t>(color), 0, static_cast<int16_t>(row)});
+    }
+    int add_row(const weight_row& w)
+    {
+        rows.push_back(w);
+        return static_cast<int>(rows.size()) - 1;
+    }
+
+    // What the radiation reads through the owners and the links, read after the stones
+    // are listed; the rest of the board it reads is compared where it lies.
+    void read_board()
+    {
+        geometry[0] = board_size;
+        for (int k = 0; k < 4; k++) {
+            geometry[static_cast<size_t>(1 + k)] = dir4_offset[k];
+            geometry[static_cast<size_t>(5 + k)] = dir4_turn[k];
+            geometry[static_cast<size_t>(9 + k)] = dir4_diag[k];
+        }
+        captured_owner.resize(static_cast<size_t>(num_points));
+        uint8_t* cap = captured_owner.data();
+        for (int p = 0; p < num_points; p++) {
+            uint16_t o = point_owner[p];
+            cap[p] = is_captured(o) ? string_color[o] : static_cast<uint8_t>(EMPTY);
+        }
+        links.clear();
+        for (int p = 0; p < num_points; p++) {
+            cell_list conns = point_conns_e[p];
+            if (conns == EOL)
+                continue;
+            uint32_t bits = 0;
+            int c = list_value[conns];
+            if (conn_strength[c] > 0 && conn_type[c] == 1)
+                bits = LINK_WEDGE_BIT;
+            int n0 = point_color_nbrs[2 * p];
+            int n1 = point_color_nbrs[2 * p + 1];
+            int solid = n0 == 2 && n1 == 1 ? BLACK : n1 == 2 && n0 == 1 ? WHITE : EMPTY;
+            if (solid != EMPTY)
+                for (uint16_t k = conns; k != EOL; k = list_next[k]) {
+                    int d = list_value[k];
+                    if (string_color[conn_string1[d]] == solid && conn_strength[d] >= CONN_SOLID) {
+                        bits |= 1u << solid;
+                        break;
+                    }
+                }
+            if (bits != 0)
+                links.push_back(static_cast<uint32_t>(p) << 8 | bits);
+        }
+    }
+};
+
+template <typename T>
+bool same_items(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// The board arrays the radiation reads as they stand; a kept pass holds copies.
+struct board_reads {
+    std::array<uint16_t, MAX_POINTS> strings{};
+    std::array<uint8_t, MAX_POINT_COLORS> color_nbrs{};
+    std::array<int8_t, MAX_POINTS> shape{};
+    std::array<uint8_t, MAX_POINTS> flags{};
+    std::array<uint8_t, MAX_POINTS> count{};
+    std::array<uint8_t, MAX_POINTS> owner{};
+
+    template <typename A, typename B>
+    static bool same(const A& kept, const B& now, size_t n)
+    {
+        return std::memcmp(kept.data(), now.data(), n * sizeof(kept[0])) == 0;
+    }
+    bool same_as_board() const
+    {
+        auto n = static_cast<size_t>(num_points);
+        return same(strings, point_string, n) && same(color_nbrs, point_color_nbrs, 2 * n) &&
+               same(shape, point_shape, n) && same(flags, edge_flags, n) && same(count, edge_count, n) &&
+               same(owner, edge_owner, n);
+    }
+    void copy_board()
+    {
+        auto n = static_cast<size_t>(num_points);
+        std::memcpy(strings.data(), point_string.data(), n * sizeof strings[0]);
+        std::memcpy(color_nbrs.data(), point_color_nbrs.data(), 2 * n);
+        std::memcpy(shape.data(), point_shape.data(), n);
+        std::memcpy(flags.data(), edge_flags.data(), n);
+        std::memcpy(count.data(), edge_count.data(), n);
+        std::memcpy(owner.data(), edge_owner.data(), n);
+    }
+};
+
+// Kept fields, the one used longest ago given up first: a pass on a position evaluated
+// again after a move tried and taken back finds the field of its first evaluation.
+constexpr int INFLUENCE_MEMO_SLOTS = 4;
+
+struct kept_field {
+    uint64_t used = 0; // 0 for a free slot
+    radiation_pass pass;
+    board_reads board;
+    std::array<int16_t, MAX_POINT_COLORS> field{};
+
+    bool answers(const radiation_pass& p) const
+    {
+        return used != 0 && pass.geometry == p.geometry && same_items(pass.stones, p.stones) &&
+               same_items(pass.rows, p.rows) && same_items(pass.links, p.links) &&
+               same_items(pass.captured_owner, p.captured_owner) && board.same_as_board();
+    }
+};
+
+std::array<kept_field, INFLUENCE_MEMO_SLOTS> kept_fields;
+uint64_t kept_field_clock = 0;
+
+void radiate_afresh(std::array<int16_t, MAX_POINT_COLORS>& field, const radiation_pass& pass)
+{
+    const diag_dirs dirs = diag_dirs_now();
+    field.fill(0);
+    for (const radiation& r : pass.stones)
+        radiate_weights(field, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs);
+}
+
+#ifdef VELM_INFLUENCE_MEMO_VERIFY
+// Built with VELM_INFLUENCE_MEMO_VERIFY, every field found is checked against the same
+// pass radiated afresh (counts on stderr at exit; a mismatch aborts).
+struct influence_verify_report {
+    long hits = 0;
+    ~influence_verify_report() { fprintf(stderr, "INFLUENCE VERIFY hits %ld bad 0\n", hits); }
+} influence_verify;
+#endif
+
+// field after radiating pass, from the memo when a kept pass read the same.
+void radiate_pass(std::array<int16_t, MAX_POINT_COLORS>& field, radiation_pass& pass)
+{
+    pass.read_board();
+    kept_field* oldest = &kept_fields[0];
+    for (kept_field& k : kept_fields) {
+        if (k.answers(pass)) {
+            k.used = ++kept_field_clock;
+            field = k.field;
+            influence_memo_hits++;
+#ifdef VELM_INFLUENCE_MEMO_VERIFY
+            std::array<int16_t, MAX_POINT_COLORS> fresh{};
+            radiate_afresh(fresh, pass);
+            if (fresh != field) {
+                fprintf(stderr, "INFLUENCE VERIFY mismatch\n");
+                std::abort();
+            }
+            influence_verify.hits++;
+#endif
+            return;
+        }
+        if (k.used < oldest->used)
+            oldest = &k;
+    }
+    radiate_afresh(field, pass);
+    influence_memo_runs++;
+    oldest->used = ++kept_field_clock;
+    oldest->pass.geometry = pass.geometry;
+    oldest->pass.rows = pass.rows;
+    oldest->pass.stones = pass.stones;
+    oldest->pass.captured_owner = pass.captured_owner;
+    oldest->pass.links = pass.links;
+    oldest->board.copy_board();
+    oldest->field = field;
+}
+
+radiation_pass influence_pass;
+radiation_pass scoring_pass;
+
+} // namespace
+
+void influence_memo_clear()
+{
+    for (kept_field& k : kept_fields)
+        k.used = 0;
+}
+
+namespace {
+
 // Pass 10's influence and territory; with dead_full every string that is not forced and
 // is of class 16 or above spreads with life -50.
 void rebuild_influence(cell_list forced, bool dead_full)
 {
-    influence.fill(0);
-    const diag_dirs dirs = diag_dirs_now();
+    radiation_pass& pass = influence_pass;
+    pass.start();
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -526,22 +738,19 @@ void rebuild_influence(cell_list forced, bool dead_full)
         if (!spreads_own && !spreads_dead)
             continue;
         int color = string_color[s];
-        weight_row own_w{};
-        weight_row dead_w{};
-        if (spreads_own)
-            own_w = weights_for(influence_weights, cls, own_factor);
-        if (spreads_dead)
-            dead_w = weights_for(dead_influence_weights, cls, dead_factor);
+        int own_row = spreads_own ? pass.add_row(weights_for(influence_weights, cls, own_factor)) : -1;
+        int dead_row = spreads_dead ? pass.add_row(weights_for(dead_influence_weights, cls, dead_factor)) : -1;
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] == 0)
                 continue;
             if (spreads_own)
-                radiate_weights(influence, x, color, own_w, dirs);
+                pass.add(x, color, own_row);
             if (spreads_dead)
-                radiate_weights(influence, x, 1 - color, dead_w, dirs);
+                pass.add(x, 1 - color, dead_row);
         }
     }
+    radiate_pass(influence, pass);
     influence_to_territory();
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
@@ -646,8 +855,8 @@ int point_territory_value(int p, cell_list forced)
 
 void update_scoring_influence(cell_list forced)
 {
-    scoring_influence.fill(0);
-    const diag_dirs dirs = diag_dirs_now();
+    radiation_pass& pass = scoring_pass;
+    pass.start();
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -664,11 +873,12 @@ void update_scoring_influence(cell_list forced)
             continue;
         double factor = string_threat[s] == 2 ? 0.25 : string_threat[s] == 1 ? 0.5 : 1.0;
         int color = string_color[s];
-        const weight_row w = weights_for(scoring_weights, cls, factor);
+        int row = pass.add_row(weights_for(scoring_weights, cls, factor));
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] != 0)
-                radiate_weights(scoring_influence, x, color, w, dirs);
+                pass.add(x, color, row);
         }
     }
+    radiate_pass(scoring_influence, pass);
 }
