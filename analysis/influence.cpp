@@ -580,6 +580,25 @@ struct radiation_pass {
     }
 };
 
+// The weight rows of one table for a run of strings: a string of the same class and
+// factor as the one before shares its row.
+struct row_maker {
+    const influence_table& table;
+    int cls = -1;
+    double factor = 0;
+    int row = -1;
+
+    int row_for(radiation_pass& pass, int c, double f)
+    {
+        if (c != cls || f != factor) {
+            cls = c;
+            factor = f;
+            row = pass.add_row(weights_for(table, c, f));
+        }
+        return row;
+    }
+};
+
 template <typename T>
 bool same_items(const std::vector<T>& a, const std::vector<T>& b)
 {
@@ -712,6 +731,8 @@ void rebuild_influence(cell_list forced, bool dead_full)
 {
     radiation_pass& pass = influence_pass;
     pass.start();
+    row_maker own_rows{influence_weights};
+    row_maker dead_rows{dead_influence_weights};
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -738,8 +759,8 @@ void rebuild_influence(cell_list forced, bool dead_full)
         if (!spreads_own && !spreads_dead)
             continue;
         int color = string_color[s];
-        int own_row = spreads_own ? pass.add_row(weights_for(influence_weights, cls, own_factor)) : -1;
-        int dead_row = spreads_dead ? pass.add_row(weights_for(dead_influence_weights, cls, dead_factor)) : -1;
+        int own_row = spreads_own ? own_rows.row_for(pass, cls, own_factor) : -1;
+        int dead_row = spreads_dead ? dead_rows.row_for(pass, cls, dead_factor) : -1;
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] == 0)
@@ -857,6 +878,7 @@ void update_scoring_influence(cell_list forced)
 {
     radiation_pass& pass = scoring_pass;
     pass.start();
+    row_maker rows{scoring_weights};
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -873,7 +895,7 @@ void update_scoring_influence(cell_list forced)
             continue;
         double factor = string_threat[s] == 2 ? 0.25 : string_threat[s] == 1 ? 0.5 : 1.0;
         int color = string_color[s];
-        int row = pass.add_row(weights_for(scoring_weights, cls, factor));
+        int row = rows.row_for(pass, cls, factor);
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] != 0)
