@@ -77,10 +77,36 @@ int step_from(int p, board_step step)
     return y * board_size + x;
 }
 
-int back_from(int p, board_step step)
+// step_from of every point by each unit step of offset_dx and offset_dy, in that
+// order, built for the board size the radiation runs on: turn_dx and turn_dy step as
+// the next index does, the way back as the index two on.
+struct unit_steps {
+    int size = -1;
+    std::array<std::array<int16_t, MAX_POINTS>, 4> to{};
+};
+
+unit_steps unit_step_table;
+
+const unit_steps& unit_steps_now()
 {
-    return step_from(p, {-step.dx, -step.dy});
+    unit_steps& t = unit_step_table;
+    if (t.size != board_size) {
+        t.size = board_size;
+        for (int k = 0; k < 4; k++)
+            for (int p = 0; p < num_points; p++)
+                t.to[static_cast<size_t>(k)][static_cast<size_t>(p)] =
+                    static_cast<int16_t>(step_from(p, {offset_dx[k], offset_dy[k]}));
+    }
+    return t;
 }
+
+static_assert([] {
+    for (int k = 0; k < 4; k++)
+        if (turn_dx[k] != offset_dx[(k + 1) % 4] || turn_dy[k] != offset_dy[(k + 1) % 4] ||
+            offset_dx[(k + 2) % 4] != -offset_dx[k] || offset_dy[(k + 2) % 4] != -offset_dy[k])
+            return false;
+    return true;
+}());
 
 bool is_empty(int p)
 {
@@ -245,7 +271,8 @@ void wedge_visit(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color,
     }
 }
 
-void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, int color, const weight_row& w)
+void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, int color, const weight_row& w,
+                   const unit_steps& steps)
 {
     int D = x + dir4_diag[i];
     if (!is_empty(D) || (!is_empty(x + dir4_offset[i]) && !is_empty(x + dir4_turn[i])))
@@ -256,8 +283,10 @@ void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, i
     field_add(field, D, color, w2);
     if (wedge_blocked_at(D, color))
         return;
-    const board_step along = {offset_dx[i], offset_dy[i]};
-    const board_step turn = {turn_dx[i], turn_dy[i]};
+    const auto& along = steps.to[static_cast<size_t>(i)];
+    const auto& turn = steps.to[static_cast<size_t>((i + 1) % 4)];
+    const auto& along_back = steps.to[static_cast<size_t>((i + 2) % 4)];
+    const auto& turn_back = steps.to[static_cast<size_t>((i + 3) % 4)];
     int r = opponent_stones(D, color) != 0 || opponent_edge(D, color) ? 5 : 2;
     wedge_front front;
     front.points[0] = static_cast<int16_t>(D);
@@ -268,18 +297,18 @@ void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, i
             return;
         wedge_front next;
         int first = front.points[0];
-        if (point_edge[first] > 1 || point_edge[back_from(first, along)] == 1)
-            wedge_visit(field, step_from(first, along), color, wr, next);
+        if (point_edge[first] > 1 || point_edge[along_back[first]] == 1)
+            wedge_visit(field, along[first], color, wr, next);
         for (int j = 1; j < front.size; j++) {
-            int by_turn = step_from(front.points[j - 1], turn);
-            int by_along = step_from(front.points[j], along);
+            int by_turn = turn[front.points[j - 1]];
+            int by_along = along[front.points[j]];
             wedge_visit(field, by_turn, color, wr, next);
             if (by_along != by_turn)
                 wedge_visit(field, by_along, color, wr, next);
         }
         int last = front.points[front.size - 1];
-        if (point_edge[last] > 1 || point_edge[back_from(last, turn)] == 1)
-            wedge_visit(field, step_from(last, turn), color, wr, next);
+        if (point_edge[last] > 1 || point_edge[turn_back[last]] == 1)
+            wedge_visit(field, turn[last], color, wr, next);
         if (next.size == 0)
             return;
         front = next;
@@ -479,7 +508,7 @@ diag_dirs diag_dirs_now()
 
 // radiate_from_stone with the weights and the diagonals' directions worked out.
 [[gnu::flatten]] void radiate_weights(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int color, const weight_row& w,
-                     const diag_dirs& dirs)
+                                      const diag_dirs& dirs, const unit_steps& steps)
 {
     if (w[1] < 1)
         return;
@@ -488,7 +517,7 @@ diag_dirs diag_dirs_now()
         radiate_line(field, x, nbr_offset[i], color, w);
     for (int i = start; i < diag_end[start]; i++)
         if (dirs[i] >= 0)
-            radiate_wedge(field, x, dirs[i], color, w);
+            radiate_wedge(field, x, dirs[i], color, w, steps);
 }
 
 } // namespace
@@ -496,7 +525,7 @@ diag_dirs diag_dirs_now()
 void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
                         const influence_table& table, double factor)
 {
-    radiate_weights(field, x, color, weights_for(table, cls, factor), diag_dirs_now());
+    radiate_weights(field, x, color, weights_for(table, cls, factor), diag_dirs_now(), unit_steps_now());
 }
 
 namespace {
@@ -662,9 +691,10 @@ uint64_t kept_field_clock = 0;
 void radiate_afresh(std::array<int16_t, MAX_POINT_COLORS>& field, const radiation_pass& pass)
 {
     const diag_dirs dirs = diag_dirs_now();
+    const unit_steps& steps = unit_steps_now();
     field.fill(0);
     for (const radiation& r : pass.stones)
-        radiate_weights(field, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs);
+        radiate_weights(field, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs, steps);
 }
 
 #ifdef VELM_INFLUENCE_MEMO_VERIFY
