@@ -14,10 +14,16 @@
 // life of the string that owns them.
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <vector>
+#ifdef VELM_INFLUENCE_MEMO_VERIFY
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 #include "analysis/analysis.h"
+#include "analysis/influence_memo.h"
 #include "board/board.h"
-#include "analysis/analysis.h"
 
 namespace {
 
@@ -71,10 +77,36 @@ int step_from(int p, board_step step)
     return y * board_size + x;
 }
 
-int back_from(int p, board_step step)
+// step_from of every point by each unit step of offset_dx and offset_dy, in that
+// order, built for the board size the radiation runs on: turn_dx and turn_dy step as
+// the next index does, the way back as the index two on.
+struct unit_steps {
+    int size = -1;
+    std::array<std::array<int16_t, MAX_POINTS>, 4> to{};
+};
+
+unit_steps unit_step_table;
+
+const unit_steps& unit_steps_now()
 {
-    return step_from(p, {-step.dx, -step.dy});
+    unit_steps& t = unit_step_table;
+    if (t.size != board_size) {
+        t.size = board_size;
+        for (int k = 0; k < 4; k++)
+            for (int p = 0; p < num_points; p++)
+                t.to[static_cast<size_t>(k)][static_cast<size_t>(p)] =
+                    static_cast<int16_t>(step_from(p, {offset_dx[k], offset_dy[k]}));
+    }
+    return t;
 }
+
+static_assert([] {
+    for (int k = 0; k < 4; k++)
+        if (turn_dx[k] != offset_dx[(k + 1) % 4] || turn_dy[k] != offset_dy[(k + 1) % 4] ||
+            offset_dx[(k + 2) % 4] != -offset_dx[k] || offset_dy[(k + 2) % 4] != -offset_dy[k])
+            return false;
+    return true;
+}());
 
 bool is_empty(int p)
 {
@@ -133,8 +165,11 @@ void field_add(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color, i
     field[slot] = static_cast<int16_t>(std::min(field[slot] + w, INT16_MAX));
 }
 
-// Weights by distance (index d, 0 past the table) for one class and factor.
-using weight_row = std::array<int, WEIGHT_ROWS>;
+// Weights by distance (index d, 0 past the table) for one class and factor. Every walk
+// stops at the first weight below 1 and steps at most two distances past the last one
+// it used, so the zeros behind the table are as far as any walk reads.
+using weight_row = std::array<int, INFLUENCE_DISTANCES + 3>;
+static_assert(WEIGHT_ROWS + 1 <= static_cast<int>(std::tuple_size_v<weight_row>));
 
 weight_row weights_for(const influence_table& table, int cls, double factor)
 {
@@ -146,7 +181,8 @@ weight_row weights_for(const influence_table& table, int cls, double factor)
 
 int weight_at(const weight_row& w, int d)
 {
-    return d < WEIGHT_ROWS ? w[d] : 0;
+    assert(d >= 0 && d < static_cast<int>(w.size()));
+    return w[static_cast<size_t>(d)];
 }
 
 // The walk's next step from q stays on the board: the first-line stop above ends
@@ -235,7 +271,8 @@ void wedge_visit(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color,
     }
 }
 
-void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, int color, const weight_row& w)
+void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, int color, const weight_row& w,
+                   const unit_steps& steps)
 {
     int D = x + dir4_diag[i];
     if (!is_empty(D) || (!is_empty(x + dir4_offset[i]) && !is_empty(x + dir4_turn[i])))
@@ -246,8 +283,10 @@ void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, i
     field_add(field, D, color, w2);
     if (wedge_blocked_at(D, color))
         return;
-    const board_step along = {offset_dx[i], offset_dy[i]};
-    const board_step turn = {turn_dx[i], turn_dy[i]};
+    const auto& along = steps.to[static_cast<size_t>(i)];
+    const auto& turn = steps.to[static_cast<size_t>((i + 1) % 4)];
+    const auto& along_back = steps.to[static_cast<size_t>((i + 2) % 4)];
+    const auto& turn_back = steps.to[static_cast<size_t>((i + 3) % 4)];
     int r = opponent_stones(D, color) != 0 || opponent_edge(D, color) ? 5 : 2;
     wedge_front front;
     front.points[0] = static_cast<int16_t>(D);
@@ -258,18 +297,18 @@ void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, i
             return;
         wedge_front next;
         int first = front.points[0];
-        if (point_edge[first] > 1 || point_edge[back_from(first, along)] == 1)
-            wedge_visit(field, step_from(first, along), color, wr, next);
+        if (point_edge[first] > 1 || point_edge[along_back[first]] == 1)
+            wedge_visit(field, along[first], color, wr, next);
         for (int j = 1; j < front.size; j++) {
-            int by_turn = step_from(front.points[j - 1], turn);
-            int by_along = step_from(front.points[j], along);
+            int by_turn = turn[front.points[j - 1]];
+            int by_along = along[front.points[j]];
             wedge_visit(field, by_turn, color, wr, next);
             if (by_along != by_turn)
                 wedge_visit(field, by_along, color, wr, next);
         }
         int last = front.points[front.size - 1];
-        if (point_edge[last] > 1 || point_edge[back_from(last, turn)] == 1)
-            wedge_visit(field, step_from(last, turn), color, wr, next);
+        if (point_edge[last] > 1 || point_edge[turn_back[last]] == 1)
+            wedge_visit(field, turn[last], color, wr, next);
         if (next.size == 0)
             return;
         front = next;
@@ -419,6 +458,7 @@ survey survey_neighbours(int p, int k, int c)
 
 void influence_clear()
 {
+    influence_memo_clear();
     influence.fill(0);
     scoring_influence.fill(0);
     point_territory.fill(0);
@@ -447,23 +487,270 @@ void update_point_owners()
     }
 }
 
-void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
-                        const influence_table& table, double factor)
+namespace {
+
+// The dir4 index of every diag_offset entry, -1 where none matches.
+using diag_dirs = std::array<int8_t, NBR_TABLE_SIZE>;
+
+diag_dirs diag_dirs_now()
 {
-    weight_row w = weights_for(table, cls, factor);
+    diag_dirs dirs{};
+    for (int i = 0; i < NBR_TABLE_SIZE; i++) {
+        dirs[i] = -1;
+        for (int k = 0; k < 4; k++)
+            if (dir4_diag[k] == diag_offset[i]) {
+                dirs[i] = static_cast<int8_t>(k);
+                break;
+            }
+    }
+    return dirs;
+}
+
+// radiate_from_stone with the weights and the diagonals' directions worked out.
+[[gnu::flatten]] void radiate_weights(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int color, const weight_row& w,
+                                      const diag_dirs& dirs, const unit_steps& steps)
+{
     if (w[1] < 1)
         return;
     int start = point_nbr_start[x];
     for (int i = start; i < nbr_end[start]; i++)
         radiate_line(field, x, nbr_offset[i], color, w);
-    for (int i = start; i < diag_end[start]; i++) {
-        int diag = diag_offset[i];
-        for (int k = 0; k < 4; k++)
-            if (dir4_diag[k] == diag) {
-                radiate_wedge(field, x, k, color, w);
-                break;
-            }
+    for (int i = start; i < diag_end[start]; i++)
+        if (dirs[i] >= 0)
+            radiate_wedge(field, x, dirs[i], color, w, steps);
+}
+
+} // namespace
+
+void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
+                        const influence_table& table, double factor)
+{
+    radiate_weights(field, x, color, weights_for(table, cls, factor), diag_dirs_now(), unit_steps_now());
+}
+
+namespace {
+
+// A radiation pass: the stones that spread, the weight rows they use and what the
+// radiation reads of the board (see analysis/influence_memo.h).
+struct radiation {
+    int16_t x = 0;
+    uint8_t color = 0;
+    uint8_t unused = 0;
+    int16_t row = 0;
+};
+static_assert(sizeof(radiation) == 6);
+
+// The link tests of one point, kept where one holds: bit c, a solid link of colour c
+// at a point next to two stones of c and one of the other colour; LINK_WEDGE_BIT, the
+// wedge's test of the point's first link.
+constexpr uint8_t LINK_WEDGE_BIT = 4;
+
+struct radiation_pass {
+    std::array<int32_t, 13> geometry{};
+    std::vector<weight_row> rows;
+    std::vector<radiation> stones;
+    std::vector<uint8_t> captured_owner; // by point: colour of a CAPTURED owner, EMPTY else
+    std::vector<uint32_t> links;         // point << 8 | bits, ascending
+
+    void start()
+    {
+        rows.clear();
+        stones.clear();
     }
+    void add(int x, int color, int row)
+    {
+        stones.push_back({static_cast<int16_t>(x), static_cast<uint8_t>(color), 0, static_cast<int16_t>(row)});
+    }
+    int add_row(const weight_row& w)
+    {
+        rows.push_back(w);
+        return static_cast<int>(rows.size()) - 1;
+    }
+
+    // What the radiation reads through the owners and the links, read after the stones
+    // are listed; the rest of the board it reads is compared where it lies.
+    void read_board()
+    {
+        geometry[0] = board_size;
+        for (int k = 0; k < 4; k++) {
+            geometry[static_cast<size_t>(1 + k)] = dir4_offset[k];
+            geometry[static_cast<size_t>(5 + k)] = dir4_turn[k];
+            geometry[static_cast<size_t>(9 + k)] = dir4_diag[k];
+        }
+        captured_owner.resize(static_cast<size_t>(num_points));
+        uint8_t* cap = captured_owner.data();
+        for (int p = 0; p < num_points; p++) {
+            uint16_t o = point_owner[p];
+            cap[p] = is_captured(o) ? string_color[o] : static_cast<uint8_t>(EMPTY);
+        }
+        links.clear();
+        for (int p = 0; p < num_points; p++) {
+            cell_list conns = point_conns_e[p];
+            if (conns == EOL)
+                continue;
+            uint32_t bits = 0;
+            int c = list_value[conns];
+            if (conn_strength[c] > 0 && conn_type[c] == 1)
+                bits = LINK_WEDGE_BIT;
+            int n0 = point_color_nbrs[2 * p];
+            int n1 = point_color_nbrs[2 * p + 1];
+            int solid = n0 == 2 && n1 == 1 ? BLACK : n1 == 2 && n0 == 1 ? WHITE : EMPTY;
+            if (solid != EMPTY)
+                for (uint16_t k = conns; k != EOL; k = list_next[k]) {
+                    int d = list_value[k];
+                    if (string_color[conn_string1[d]] == solid && conn_strength[d] >= CONN_SOLID) {
+                        bits |= 1u << solid;
+                        break;
+                    }
+                }
+            if (bits != 0)
+                links.push_back(static_cast<uint32_t>(p) << 8 | bits);
+        }
+    }
+};
+
+// The weight rows of one table for a run of strings: a string of the same class and
+// factor as the one before shares its row.
+struct row_maker {
+    const influence_table& table;
+    int cls = -1;
+    double factor = 0;
+    int row = -1;
+
+    int row_for(radiation_pass& pass, int c, double f)
+    {
+        if (c != cls || f != factor) {
+            cls = c;
+            factor = f;
+            row = pass.add_row(weights_for(table, c, f));
+        }
+        return row;
+    }
+};
+
+template <typename T>
+bool same_items(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// The board arrays the radiation reads as they stand; a kept pass holds copies.
+struct board_reads {
+    std::array<uint16_t, MAX_POINTS> strings{};
+    std::array<uint8_t, MAX_POINT_COLORS> color_nbrs{};
+    std::array<int8_t, MAX_POINTS> shape{};
+    std::array<uint8_t, MAX_POINTS> flags{};
+    std::array<uint8_t, MAX_POINTS> count{};
+    std::array<uint8_t, MAX_POINTS> owner{};
+
+    template <typename A, typename B>
+    static bool same(const A& kept, const B& now, size_t n)
+    {
+        return std::memcmp(kept.data(), now.data(), n * sizeof(kept[0])) == 0;
+    }
+    bool same_as_board() const
+    {
+        auto n = static_cast<size_t>(num_points);
+        return same(strings, point_string, n) && same(color_nbrs, point_color_nbrs, 2 * n) &&
+               same(shape, point_shape, n) && same(flags, edge_flags, n) && same(count, edge_count, n) &&
+               same(owner, edge_owner, n);
+    }
+    void copy_board()
+    {
+        auto n = static_cast<size_t>(num_points);
+        std::memcpy(strings.data(), point_string.data(), n * sizeof strings[0]);
+        std::memcpy(color_nbrs.data(), point_color_nbrs.data(), 2 * n);
+        std::memcpy(shape.data(), point_shape.data(), n);
+        std::memcpy(flags.data(), edge_flags.data(), n);
+        std::memcpy(count.data(), edge_count.data(), n);
+        std::memcpy(owner.data(), edge_owner.data(), n);
+    }
+};
+
+// Kept fields, the one used longest ago given up first: a pass on a position evaluated
+// again after a move tried and taken back finds the field of its first evaluation.
+constexpr int INFLUENCE_MEMO_SLOTS = 4;
+
+struct kept_field {
+    uint64_t used = 0; // 0 for a free slot
+    radiation_pass pass;
+    board_reads board;
+    std::array<int16_t, MAX_POINT_COLORS> field{};
+
+    bool answers(const radiation_pass& p) const
+    {
+        return used != 0 && pass.geometry == p.geometry && same_items(pass.stones, p.stones) &&
+               same_items(pass.rows, p.rows) && same_items(pass.links, p.links) &&
+               same_items(pass.captured_owner, p.captured_owner) && board.same_as_board();
+    }
+};
+
+std::array<kept_field, INFLUENCE_MEMO_SLOTS> kept_fields;
+uint64_t kept_field_clock = 0;
+
+void radiate_afresh(std::array<int16_t, MAX_POINT_COLORS>& field, const radiation_pass& pass)
+{
+    const diag_dirs dirs = diag_dirs_now();
+    const unit_steps& steps = unit_steps_now();
+    field.fill(0);
+    for (const radiation& r : pass.stones)
+        radiate_weights(field, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs, steps);
+}
+
+#ifdef VELM_INFLUENCE_MEMO_VERIFY
+// Built with VELM_INFLUENCE_MEMO_VERIFY, every field found is checked against the same
+// pass radiated afresh (counts on stderr at exit; a mismatch aborts).
+struct influence_verify_report {
+    long hits = 0;
+    ~influence_verify_report() { fprintf(stderr, "INFLUENCE VERIFY hits %ld bad 0\n", hits); }
+} influence_verify;
+#endif
+
+// field after radiating pass, from the memo when a kept pass read the same.
+void radiate_pass(std::array<int16_t, MAX_POINT_COLORS>& field, radiation_pass& pass)
+{
+    pass.read_board();
+    kept_field* oldest = &kept_fields[0];
+    for (kept_field& k : kept_fields) {
+        if (k.answers(pass)) {
+            k.used = ++kept_field_clock;
+            field = k.field;
+            influence_memo_hits++;
+#ifdef VELM_INFLUENCE_MEMO_VERIFY
+            std::array<int16_t, MAX_POINT_COLORS> fresh{};
+            radiate_afresh(fresh, pass);
+            if (fresh != field) {
+                fprintf(stderr, "INFLUENCE VERIFY mismatch\n");
+                std::abort();
+            }
+            influence_verify.hits++;
+#endif
+            return;
+        }
+        if (k.used < oldest->used)
+            oldest = &k;
+    }
+    radiate_afresh(field, pass);
+    influence_memo_runs++;
+    oldest->used = ++kept_field_clock;
+    oldest->pass.geometry = pass.geometry;
+    oldest->pass.rows = pass.rows;
+    oldest->pass.stones = pass.stones;
+    oldest->pass.captured_owner = pass.captured_owner;
+    oldest->pass.links = pass.links;
+    oldest->board.copy_board();
+    oldest->field = field;
+}
+
+radiation_pass influence_pass;
+radiation_pass scoring_pass;
+
+} // namespace
+
+void influence_memo_clear()
+{
+    for (kept_field& k : kept_fields)
+        k.used = 0;
 }
 
 namespace {
@@ -472,7 +759,10 @@ namespace {
 // is of class 16 or above spreads with life -50.
 void rebuild_influence(cell_list forced, bool dead_full)
 {
-    influence.fill(0);
+    radiation_pass& pass = influence_pass;
+    pass.start();
+    row_maker own_rows{influence_weights};
+    row_maker dead_rows{dead_influence_weights};
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -499,16 +789,19 @@ void rebuild_influence(cell_list forced, bool dead_full)
         if (!spreads_own && !spreads_dead)
             continue;
         int color = string_color[s];
+        int own_row = spreads_own ? own_rows.row_for(pass, cls, own_factor) : -1;
+        int dead_row = spreads_dead ? dead_rows.row_for(pass, cls, dead_factor) : -1;
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] == 0)
                 continue;
             if (spreads_own)
-                radiate_from_stone(influence, x, cls, color, influence_weights, own_factor);
+                pass.add(x, color, own_row);
             if (spreads_dead)
-                radiate_from_stone(influence, x, cls, 1 - color, dead_influence_weights, dead_factor);
+                pass.add(x, 1 - color, dead_row);
         }
     }
+    radiate_pass(influence, pass);
     influence_to_territory();
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
@@ -613,7 +906,9 @@ int point_territory_value(int p, cell_list forced)
 
 void update_scoring_influence(cell_list forced)
 {
-    scoring_influence.fill(0);
+    radiation_pass& pass = scoring_pass;
+    pass.start();
+    row_maker rows{scoring_weights};
     uint16_t next_forced = forced;
     for (int s = 0; s < string_count; s++) {
         if (!string_active[s])
@@ -630,10 +925,12 @@ void update_scoring_influence(cell_list forced)
             continue;
         double factor = string_threat[s] == 2 ? 0.25 : string_threat[s] == 1 ? 0.5 : 1.0;
         int color = string_color[s];
+        int row = rows.row_for(pass, cls, factor);
         for (int m = string_first_stone[s]; m >= 0; m = stone_next[m]) {
             int x = move_point[m];
             if (point_empty_nbrs[x] != 0)
-                radiate_from_stone(scoring_influence, x, cls, color, scoring_weights, factor);
+                pass.add(x, color, row);
         }
     }
+    radiate_pass(scoring_influence, pass);
 }

@@ -19,33 +19,6 @@ void list_build_numbers(cell_list& head, uint16_t first, uint16_t last)
         list_push_front(static_cast<uint16_t>(v), head);
 }
 
-int list_merge(cell_list src, cell_list& dst)
-{
-    if (src == EOL)
-        return 0;
-    if (dst == EOL) {
-        list_copy(src, dst);
-        return list_length(dst);
-    }
-    int added = 0;
-    uint16_t* link = &dst;
-    for (uint16_t s = src; s != EOL; s = list_next[s]) {
-        uint16_t v = list_value[s];
-        link = list_place_sorted(v, *link);
-        if (list_value[*link] == v)
-            continue;
-        uint16_t c = list_take_cell();
-        if (c == EOL)
-            break;
-        list_value[c] = v;
-        list_next[c] = *link;
-        *link = c;
-        link = &list_next[c];
-        added++;
-    }
-    return added;
-}
-
 int list_add_intersection(cell_list a, cell_list b, cell_list& dst)
 {
     int common = 0;
@@ -62,24 +35,6 @@ int list_add_intersection(cell_list a, cell_list b, cell_list& dst)
         }
     }
     return common;
-}
-
-void list_copy(cell_list src, cell_list& dst)
-{
-    if (src == EOL)
-        return;
-    cell_list head = EOL;
-    uint16_t* link = &head;
-    for (uint16_t s = src; s != EOL; s = list_next[s]) {
-        uint16_t c = list_take_cell();
-        if (c == EOL)
-            break;
-        list_value[c] = list_value[s];
-        *link = c;
-        link = &list_next[c];
-    }
-    *link = EOL;
-    dst = head;
 }
 
 int list_append(uint16_t value, cell_list& head)

@@ -121,8 +121,36 @@ inline int list_contains_sorted(uint16_t value, cell_list head)
     return list_value[c] == value;
 }
 
+inline int list_length(cell_list head);
+inline void list_copy(cell_list src, cell_list& dst);
 // dst becomes the union of dst and src; returns the number of values added.
-int list_merge(cell_list src, cell_list& dst);
+inline int list_merge(cell_list src, cell_list& dst)
+{
+    if (src == EOL)
+        return 0;
+    if (dst == EOL) {
+        list_copy(src, dst);
+        return list_length(dst);
+    }
+    int added = 0;
+    uint16_t* link = &dst;
+    for (uint16_t s = src; s != EOL; s = list_next[s]) {
+        uint16_t v = list_value[s];
+        link = list_place_sorted(v, *link);
+        if (list_value[*link] == v)
+            continue;
+        uint16_t c = list_take_cell();
+        if (c == EOL)
+            break;
+        list_value[c] = v;
+        list_next[c] = *link;
+        *link = c;
+        link = &list_next[c];
+        added++;
+    }
+    return added;
+}
+
 // Inserts every value common to a and b into dst; returns how many values a and b share.
 int list_add_intersection(cell_list a, cell_list b, cell_list& dst);
 // Number of values in both a and b. The sentinel's value is above every stored one,
@@ -160,7 +188,24 @@ inline int list_count_missing(cell_list a, cell_list b)
 
 // dst becomes a new list of src's values in src's order; dst's former cells are not freed.
 // An empty src leaves dst untouched.
-void list_copy(cell_list src, cell_list& dst);
+inline void list_copy(cell_list src, cell_list& dst)
+{
+    if (src == EOL)
+        return;
+    cell_list head = EOL;
+    uint16_t* link = &head;
+    for (uint16_t s = src; s != EOL; s = list_next[s]) {
+        uint16_t c = list_take_cell();
+        if (c == EOL)
+            break;
+        list_value[c] = list_value[s];
+        *link = c;
+        link = &list_next[c];
+    }
+    *link = EOL;
+    dst = head;
+}
+
 
 // Unsorted lists.
 

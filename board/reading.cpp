@@ -308,7 +308,9 @@ const adj_recording& adj_record_stop()
     return r;
 }
 
-int make_move_update(int m)
+// Make and undo are flattened: the list steps, the merges and the recording's notes of
+// this file are inlined into the two paths, which every reading step takes.
+[[gnu::flatten]] int make_move_update(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
     if (input_moves_noted)
@@ -386,7 +388,7 @@ int make_move_update(int m)
     return 1;
 }
 
-void undo_move_update(int m)
+[[gnu::flatten]] void undo_move_update(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
     int p = move_point[m];

@@ -196,7 +196,7 @@ inline constinit std::array<cell_list, MAX_POINTS> point_deps{};     // sorted: 
 // true until drop_dependencies takes its id out at p or a new game empties the lists;
 // both clear it. Readers register a few ids at the same points over and over, in turn,
 // and the slots spare them the walks along those sorted lists.
-inline constexpr int DEP_KNOWN_SLOTS = 4;
+inline constexpr int DEP_KNOWN_SLOTS = 16;
 inline constinit std::array<std::array<uint16_t, DEP_KNOWN_SLOTS>, MAX_POINTS> dep_known{};
 inline constinit std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
 // A reader that stores its answer records what it registered, to register it again

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/influence_memo.h"
 #include "board/board.h"
 #include "support/ascii_board.h"
 #include "engine/engine.h"
@@ -581,6 +582,85 @@ TEST_F(Influence, ScoringInfluenceByThreatAndClass)
         EXPECT_EQ(scoring_influence[2 * pt(4, 3) + WHITE], c.expected);
         EXPECT_EQ(scoring_influence[2 * pt(4, 3) + BLACK], 0);
     }
+}
+
+// The radiation memo: a pass that reads what a kept pass read gets its field back; a
+// change of anything the radiation reads radiates afresh, and the field is the one a
+// pass with nothing kept finds. A change the radiation does not read keeps the field.
+TEST_F(Influence, RadiationMemoRedoesAPassWhoseReadsChanged)
+{
+    struct change_case {
+        const char* name;
+        void (*apply)();
+        bool read;
+    };
+    // White's string is on e5, Black's on e4; e6 and e7 lie on White's line upward.
+    const change_case cases[] = {
+        {"nothing", [] {}, false},
+        {"Black's edge territory on the line, contested",
+         [] {
+             edge_count[pt(4, 3)] = 1;
+             edge_owner[pt(4, 3)] = BLACK;
+             point_shape[pt(4, 3)] = 1; // contested
+         },
+         true},
+        {"White's class", [] { set_status(WHITE, 10, 0); }, true},
+        {"a stone on the line", [] { ASSERT_EQ(place_stone(pt(4, 2), BLACK, 1), PLACE_LEGAL); }, true},
+        {"White's threat", [] { string_threat[point_string[pt(4, 4)]] = 2; }, false},
+        {"territory and distances", [] {
+             point_territory[pt(4, 2)] = 7;
+             dist_to_color[2 * pt(4, 2) + BLACK] = 1;
+         },
+         false},
+    };
+    for (const change_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ab::setup_game(captured_pair), 0);
+        use_level(5);
+        set_status(WHITE, 1, 30);
+        set_status(BLACK, 1, 30);
+        update_influence(EOL);
+        c.apply();
+        int64_t hits = influence_memo_hits;
+        int64_t runs = influence_memo_runs;
+        update_influence(EOL);
+        field_t kept = influence;
+        EXPECT_EQ(influence_memo_hits - hits, c.read ? 0 : 1);
+        EXPECT_EQ(influence_memo_runs - runs, c.read ? 1 : 0);
+        influence_memo_clear();
+        update_influence(EOL);
+        EXPECT_EQ(kept, influence);
+    }
+}
+
+// A position evaluated again after a move tried and taken back finds every field its
+// passes radiate kept, and they are the fields of passes with nothing kept.
+TEST_F(Influence, RadiationMemoAnswersAPositionAfterATakeBack)
+{
+    new_game(9, 325, 1, 1000);
+    use_level(5);
+    const int moves[][3] = {{2, 2, BLACK}, {6, 6, WHITE}, {2, 6, BLACK}, {6, 2, WHITE}, {4, 4, BLACK}};
+    for (const auto& m : moves)
+        ASSERT_EQ(place_stone(pt(m[0], m[1]), m[2], 1), PLACE_LEGAL);
+    run_eval_passes(DIRTY_FULL);
+    update_scoring_influence(EOL);
+    ASSERT_EQ(place_stone(pt(4, 6), WHITE, 1), PLACE_LEGAL);
+    run_eval_passes(0);
+    update_scoring_influence(EOL);
+    take_back_move();
+    int64_t hits = influence_memo_hits;
+    int64_t runs = influence_memo_runs;
+    run_eval_passes(0);
+    update_scoring_influence(EOL);
+    EXPECT_GE(influence_memo_hits - hits, 2);
+    EXPECT_EQ(influence_memo_runs, runs);
+    field_t spread = influence;
+    field_t scored = scoring_influence;
+    influence_memo_clear();
+    run_eval_passes(0);
+    update_scoring_influence(EOL);
+    EXPECT_EQ(spread, influence);
+    EXPECT_EQ(scored, scoring_influence);
 }
 
 // The contested point between the Black stone on d5 and the White one on f5 goes to the

@@ -1,0 +1,21 @@
+// The radiation memo of the influence passes: the field a pass radiated is kept with
+// everything the radiation read, and a later pass that would read the same finds it.
+//
+// What radiation reads: for every stone that spreads, its point, colour and weight row
+// (the weights of its string's class and factor), in the order the stones radiate; the
+// board size and the direction tables; and at every point whether it is empty, its
+// neighbours of each colour, the colour of its owner when that owner is CAPTURED, the
+// edge owner where the edge scans reached, the edge flag of touching the other colour,
+// the shape class, and the two link tests (a solid link of the opponent between two of
+// its stones, a first link of type 1 with some strength). The field starts at zero, so
+// these fix it. Everything else a pass does (the edge scaling, the territory) runs on
+// the field as before.
+#pragma once
+
+#include <cstdint>
+
+inline constinit int64_t influence_memo_hits = 0; // passes whose field came from the memo
+inline constinit int64_t influence_memo_runs = 0; // passes that radiated afresh
+
+// Forgets every kept field; influence_clear calls it.
+void influence_memo_clear();
