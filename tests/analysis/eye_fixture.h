@@ -12,6 +12,7 @@
 #include "analysis/analysis.h"
 #include "board/board.h"
 #include "board/stone_links.h"
+#include "support/adj_orders.h"
 #include "support/ascii_board.h"
 
 namespace eye_fixture {
@@ -68,26 +69,7 @@ inline values marked_points(const char* board, const std::string& marks)
     return out;
 }
 
-// Every point_adj_strings list in its present order, by list.
-inline std::vector<values> adj_orders()
-{
-    std::vector<values> v(static_cast<size_t>(2 * num_points));
-    for (int list = 0; list < 2 * num_points; list++)
-        v[static_cast<size_t>(list)] = ascii_board::list_values(point_adj_strings[list]);
-    return v;
-}
-
-// Puts the orders v (each list with the strings it holds) back, adj_order_hash with them.
-inline void put_adj_orders(const std::vector<values>& v)
-{
-    uint64_t h = 0;
-    for (int list = 0; list < 2 * num_points; list++) {
-        size_t k = 0;
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
-            list_value[c] = v[static_cast<size_t>(list)][k++];
-        h ^= adj_list_pairs(list);
-    }
-    adj_order_hash = h;
-}
+using ascii_board::adj_orders;
+using ascii_board::put_adj_orders;
 
 } // namespace eye_fixture

@@ -17,6 +17,7 @@
 #include "lifedeath/lifedeath.h"
 #include "movegen/joseki.h"
 #include "analysis/patterns.h"
+#include "support/adj_orders.h"
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
 #include "engine/engine.h"
@@ -578,26 +579,8 @@ TEST_F(SemeaiTest, ApproachChainsCountExactlyUpToTheDepthBound)
 
 namespace {
 
-std::vector<std::vector<uint16_t>> adj_orders()
-{
-    std::vector<std::vector<uint16_t>> v(static_cast<size_t>(2 * num_points));
-    for (int list = 0; list < 2 * num_points; list++)
-        v[static_cast<size_t>(list)] = ab::list_values(point_adj_strings[list]);
-    return v;
-}
-
-void put_adj_orders(const std::vector<std::vector<uint16_t>>& v)
-{
-    for (int list = 0; list < 2 * num_points; list++) {
-        size_t k = 0;
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
-            list_value[c] = v[static_cast<size_t>(list)][k++];
-    }
-    uint64_t h = 0;
-    for (int list = 0; list < 2 * num_points; list++)
-        h ^= adj_list_pairs(list);
-    adj_order_hash = h;
-}
+using ascii_board::adj_orders;
+using ascii_board::put_adj_orders;
 
 } // namespace
 

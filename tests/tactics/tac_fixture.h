@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/adj_orders.h"
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
 
@@ -87,13 +88,6 @@ inline const char* const ladder = R"(
     . . . . . . . . . . . . .
     . . . . . . . . . . . . .)";
 
-// Every order of the strings listed at the empty points.
-inline std::vector<std::vector<uint16_t>> adj_orders()
-{
-    std::vector<std::vector<uint16_t>> out;
-    for (int i = 0; i < 2 * num_points; i++)
-        out.push_back(ab::list_values(point_adj_strings[i]));
-    return out;
-}
+using ascii_board::adj_orders;
 
 } // namespace tac_fixture
