@@ -151,8 +151,7 @@ inline cell_list kept_candidates(int which, uint16_t s)
     if (traces_hold(slot.kept, cand_memo_serial)) {
 #ifdef VELM_CAND_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
-        put_back_traces(slot.kept);
-        tac_read_calls += slot.kept.reads;
+        put_back_traces_and_reads(slot.kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
         cell_list fresh = cand_memo_detail::make_list(which, s);
@@ -161,8 +160,7 @@ inline cell_list kept_candidates(int which, uint16_t s)
         race_verify().check(same, expect, which == CAND_ATTACK ? "attack list" : "defence list");
         return fresh;
 #else
-        put_back_traces(slot.kept);
-        tac_read_calls += slot.kept.reads;
+        put_back_traces_and_reads(slot.kept);
         cand_memo_hits++;
         return cand_memo_detail::list_of(slot);
 #endif
@@ -194,8 +192,7 @@ void kept_army_moves(int which, uint16_t army, cell_list& list, Figures figures,
     if (slot.figures == now && traces_hold(slot.moves.kept, cand_memo_serial)) {
 #ifdef VELM_CAND_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
-        put_back_traces(slot.moves.kept);
-        tac_read_calls += slot.moves.kept.reads;
+        put_back_traces_and_reads(slot.moves.kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
         afresh(list);
@@ -203,8 +200,7 @@ void kept_army_moves(int which, uint16_t army, cell_list& list, Figures figures,
         race_verify().check(same_values(list, slot.moves), expect,
                             which == CAND_ATTACK ? "army capture moves" : "army saving moves");
 #else
-        put_back_traces(slot.moves.kept);
-        tac_read_calls += slot.moves.kept.reads;
+        put_back_traces_and_reads(slot.moves.kept);
         army_moves_hits++;
         list = cand_memo_detail::list_of(slot.moves);
 #endif

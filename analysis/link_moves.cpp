@@ -244,8 +244,7 @@ int one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t&
     if (on && slot.point == p && slot.color == color && traces_hold(slot.kept, link_break_serial)) {
 #ifdef VELM_RACE_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
-        put_back_traces(slot.kept);
-        tac_read_calls += slot.kept.reads;
+        put_back_traces_and_reads(slot.kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
         key = second = NOSQUARE;
@@ -255,8 +254,7 @@ int one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t&
         race_verify().check(key == slot.key && second == slot.second && safe == slot.safe, expect, "link reads");
         return safe;
 #else
-        put_back_traces(slot.kept);
-        tac_read_calls += slot.kept.reads;
+        put_back_traces_and_reads(slot.kept);
         link_break_hits++;
         key = slot.key;
         second = slot.second;

@@ -214,6 +214,13 @@ inline void put_back_traces(const kept_traces& t)
     board_hash = t.hash_after;
 }
 
+// put_back_traces, with the reads the kept work made counted again in tac_read_calls.
+inline void put_back_traces_and_reads(const kept_traces& t)
+{
+    put_back_traces(t);
+    tac_read_calls += t.reads;
+}
+
 // Where the readers stand before a piece of work, to keep its traces after it. While
 // keep is set it records the list orders the work depends on and leaves (it opens a
 // recording: see ADJ_RECORDINGS).

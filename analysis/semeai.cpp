@@ -602,8 +602,7 @@ race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, b
     if (keep && traces_hold(slot.kept, race_memo_serial)) {
 #ifdef VELM_RACE_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
-        put_back_traces(slot.kept);
-        tac_read_calls += slot.kept.reads;
+        put_back_traces_and_reads(slot.kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
         race_army_part fresh = count_army_part(a, c, enemy, libs);
@@ -611,8 +610,7 @@ race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, b
         race_verify().check(fresh == slot.part, expect, "army part");
         return fresh;
 #else
-        put_back_traces(slot.kept);
-        tac_read_calls += slot.kept.reads;
+        put_back_traces_and_reads(slot.kept);
         race_part_reads += slot.kept.reads;
         race_part_hits++;
         return slot.part;

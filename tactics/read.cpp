@@ -178,13 +178,20 @@ struct memo_words {
     uint64_t args;
 };
 
+// A read's arguments but the liberty limit, packed in one word (the string in the low 12
+// bits).
+uint64_t read_args_word(uint16_t g, int maxdepth, int budget, int breadth, int side, uint16_t depid, int ko_owner)
+{
+    return static_cast<uint64_t>(g) | static_cast<uint64_t>(side & 3) << 12 |
+           static_cast<uint64_t>(ko_owner & 3) << 14 | static_cast<uint64_t>(depid == NOSTRING) << 16 |
+           static_cast<uint64_t>(maxdepth & 0x7F) << 17 | static_cast<uint64_t>(breadth & 0xFF) << 24 |
+           static_cast<uint64_t>(static_cast<uint32_t>(budget)) << 32;
+}
+
 memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side, uint16_t depid,
                           int ko_owner)
 {
-    uint64_t args = static_cast<uint64_t>(g) | static_cast<uint64_t>(side & 3) << 12 |
-                    static_cast<uint64_t>(ko_owner & 3) << 14 | static_cast<uint64_t>(depid == NOSTRING) << 16 |
-                    static_cast<uint64_t>(maxdepth & 0x7F) << 17 | static_cast<uint64_t>(breadth & 0xFF) << 24 |
-                    static_cast<uint64_t>(static_cast<uint32_t>(budget)) << 32;
+    uint64_t args = read_args_word(g, maxdepth, budget, breadth, side, depid, ko_owner);
     uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count)) |
                      static_cast<uint64_t>(static_cast<uint32_t>(liblimit)) << 32;
     uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level));
@@ -241,10 +248,7 @@ int memo_victim(const memo_words& w)
 memo_words keep_words_for(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side,
                           uint16_t depid, int ko_owner)
 {
-    uint64_t args = static_cast<uint64_t>(g) | static_cast<uint64_t>(side & 3) << 12 |
-                    static_cast<uint64_t>(ko_owner & 3) << 14 | static_cast<uint64_t>(depid == NOSTRING) << 16 |
-                    static_cast<uint64_t>(maxdepth & 0x7F) << 17 | static_cast<uint64_t>(breadth & 0xFF) << 24 |
-                    static_cast<uint64_t>(static_cast<uint32_t>(budget)) << 32;
+    uint64_t args = read_args_word(g, maxdepth, budget, breadth, side, depid, ko_owner);
     uint64_t state = static_cast<uint64_t>(static_cast<uint16_t>(ko_point)) |
                      static_cast<uint64_t>(static_cast<uint32_t>(liblimit)) << 32;
     uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level)) |

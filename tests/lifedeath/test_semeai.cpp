@@ -580,6 +580,7 @@ TEST_F(SemeaiTest, ApproachChainsCountExactlyUpToTheDepthBound)
 namespace {
 
 using ascii_board::adj_orders;
+using ascii_board::on_reversed_list;
 using ascii_board::put_adj_orders;
 
 } // namespace
@@ -627,19 +628,18 @@ TEST_F(SemeaiTest, KeptCountsHoldUnderListsInAnotherOrder)
             // that set them to 0 without reading leaves 0 both times.
             tac_nodes = 0;
             count(a, b);
-            std::vector<std::vector<uint16_t>> v = first;
-            std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
-            put_adj_orders(v);
             int64_t hits = race_memo_hits;
-            traced got = traced_count(a, b);
+            auto [got, want] = on_reversed_list(
+                first, list, [&] { return traced_count(a, b); },
+                [&] {
+                    race_memo_on = false;
+                    traced t = traced_count(a, b);
+                    race_memo_on = true;
+                    return t;
+                });
             bool hit = race_memo_hits > hits;
-            put_adj_orders(v);
-            race_memo_on = false;
-            traced want = traced_count(a, b);
-            race_memo_on = true;
             EXPECT_TRUE(got == want) << "armies " << a << " and " << b << ", list " << list << (hit ? ", kept" : "");
             (hit ? kept : afresh)++;
-            put_adj_orders(first);
         }
     // Most lists lie away from a pair; some the counts read.
     EXPECT_GT(kept, afresh);
@@ -725,16 +725,12 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
             int a = string_army[conn_string1[c]];
             link_break_scope scope;
             traced_break(a, c);
-            std::vector<std::vector<uint16_t>> v = first;
-            std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
-            put_adj_orders(v);
             int64_t hits = link_break_hits;
-            traced got = traced_break(a, c);
+            auto [got, want] = on_reversed_list(
+                first, list, [&] { return traced_break(a, c); }, [&] { return unkept(a, c); });
             bool hit = link_break_hits > hits;
-            put_adj_orders(v);
-            EXPECT_TRUE(got == unkept(a, c)) << "connection " << c << ", list " << list << (hit ? ", kept" : "");
+            EXPECT_TRUE(got == want) << "connection " << c << ", list " << list << (hit ? ", kept" : "");
             (hit ? kept : afresh)++;
-            put_adj_orders(first);
         }
     // Most lists lie away from a link; some the reads depend on.
     EXPECT_GT(kept, afresh);

@@ -429,6 +429,7 @@ struct traced_list {
 };
 
 using ascii_board::adj_orders;
+using ascii_board::on_reversed_list;
 using ascii_board::put_adj_orders;
 
 traced_list traced_candidates(int which, uint16_t s)
@@ -506,16 +507,13 @@ TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
             for (int list : lists) {
                 cand_memo_scope scope;
                 traced_candidates(which, s);
-                std::vector<std::vector<uint16_t>> v = first;
-                std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
-                put_adj_orders(v);
                 int64_t before = cand_memo_hits;
-                traced_list got = traced_candidates(which, s);
+                auto [got, want] = on_reversed_list(
+                    first, list, [&] { return traced_candidates(which, s); },
+                    [&] { return unkept_candidates(which, s); });
                 bool hit = cand_memo_hits > before;
-                put_adj_orders(v);
-                EXPECT_TRUE(got == unkept_candidates(which, s)) << "list " << list << (hit ? ", kept" : "");
+                EXPECT_TRUE(got == want) << "list " << list << (hit ? ", kept" : "");
                 (hit ? kept : afresh)++;
-                put_adj_orders(first);
             }
         }
     // Most lists lie away from a string; some the generation depends on.

@@ -2,7 +2,9 @@
 // for the tests that reorder lists between two reads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
@@ -31,6 +33,22 @@ inline void put_adj_orders(const std::vector<std::vector<uint16_t>>& v)
         h ^= adj_list_pairs(list);
     }
     adj_order_hash = h;
+}
+
+// With list `list` of the orders first put in reverse order, the work made twice on those
+// same orders, kept() with the memo as it stands and unkept() with it off; first is put
+// back after. Gives both answers.
+template <class Kept, class Unkept>
+auto on_reversed_list(const std::vector<std::vector<uint16_t>>& first, int list, Kept kept, Unkept unkept)
+{
+    std::vector<std::vector<uint16_t>> v = first;
+    std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
+    put_adj_orders(v);
+    auto got = kept();
+    put_adj_orders(v);
+    auto want = unkept();
+    put_adj_orders(first);
+    return std::pair{got, want};
 }
 
 } // namespace ascii_board
