@@ -817,8 +817,22 @@ void semeai_count_traces(int a)
     }
     work_count(WORK_SEMEAI_COUNT, a, NOARMY);
     // Of the count's work only the connections part reads, and only it and the
-    // neighbours part build neighbour lists.
-    count_links(a, c, 1 - c, nullptr);
+    // neighbours part build neighbour lists. Without a link whose break moves read, all
+    // it leaves are the neighbour lists its link liberties build, in the same order.
+    bool reads = false;
+    for (uint16_t k = army_strings[a]; k != EOL && !reads; k = list_next[k])
+        for (uint16_t j = string_conns[list_value[k]]; j != EOL && !reads; j = list_next[j])
+            reads = conn_strength[list_value[j]] >= 2 && break_link_reads(list_value[j]);
+    if (reads) {
+        count_links(a, c, 1 - c, nullptr);
+    } else {
+        for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+            for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
+                int o = -1;
+                if (conn_strength[list_value[j]] >= 2)
+                    semeai_link_liberties(a, list_value[j], o);
+            }
+    }
     ensure_nbrs(a);
     for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
