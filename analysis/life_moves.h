@@ -43,6 +43,10 @@ cell_list make_link_moves(uint16_t army, uint16_t conn);
 // A new list of the points where the attacker plays to cut connection conn (army is the
 // army on the connection's side), as make_link_moves does.
 cell_list break_link_moves(uint16_t army, uint16_t conn);
+// Whether break_link_moves of connection conn may read tactically: only the link types
+// whose cutting points come from the link judges do. A call that does not read leaves
+// nothing behind but the list it returns.
+bool break_link_reads(uint16_t conn);
 // Pushes onto list the points that hold two kind-A points p1 < p2 a knight's move apart
 // for color: p1 + a and p1 + a + b (the two middle points), then p1, p2 and their open
 // neighbours where the strings beside them are roomy. a and b are steps of 1 or

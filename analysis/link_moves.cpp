@@ -639,6 +639,12 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
     return l;
 }
 
+bool break_link_reads(uint16_t conn)
+{
+    int type = conn_type[conn];
+    return type == 10 || type == 13 || type == 14;
+}
+
 cell_list make_link_moves(uint16_t army, uint16_t conn)
 {
     cell_list l = EOL;

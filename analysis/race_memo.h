@@ -74,6 +74,11 @@ struct race_memo_entry {
 };
 
 inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};
+// A count reads of the army counted against only whether it is the neighbour to pass
+// over among the small ones whose capture makes a big eye: a count where none of them
+// adds liberties and the other army is not one of them is the count against any army.
+// Such counts are kept by army as well, under the same serial and state.
+inline constinit std::array<race_memo_entry, MAX_ARMIES> race_any_memo{};
 
 // The liberties part of a count (approach moves, enclosed liberties, open room) and its
 // connections part (the points the enemy can take away and the best links) read
@@ -125,6 +130,7 @@ inline void race_memo_drop()
 {
     if (++race_memo_serial == 0) {
         race_memo.fill(race_memo_entry{});
+        race_any_memo.fill(race_memo_entry{});
         race_part_memo.fill(race_part_entry{});
         race_memo_serial = 1;
     }

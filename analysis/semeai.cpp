@@ -627,8 +627,10 @@ race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, b
 }
 
 // semeai_count for an army of colour c, with its four counts; returns enclosed. The
-// army part comes from the memo, or goes into it, while keep is set.
-int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, int& libs_second, int& libs_first)
+// army part comes from the memo, or goes into it, while keep is set. any_b is set when
+// the count is the same against any army (see race_any_memo).
+int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, int& libs_second, int& libs_first,
+                 bool& any_b)
 {
     int enemy = 1 - c;
     int L = army_libcount[a];
@@ -641,6 +643,7 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
 
     // Neighbours: captured ones, small ones whose capture makes a big eye, threatened ones.
     int nbr_libs = 0, capture_gain = 0, eye_libs = 0;
+    any_b = true;
     ensure_nbrs(a);
     for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
@@ -650,15 +653,21 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
         if (conn_eval::captured(f)) {
             nbr_libs = nbr_armies_libs(n, a);
         } else if (string_threat[f] == 0) {
-            if (n == b || string_libcount[f] != 2 || string_size[f] > 4)
+            if (string_libcount[f] != 2 || string_size[f] > 4)
                 continue;
+            if (n == b) {
+                any_b = false;
+                continue;
+            }
             bool inside = true;
             for (uint16_t x = string_libs[f]; x != EOL; x = list_next[x])
                 inside &= libs.has(list_value[x]);
             for (uint16_t x = string_enemies[f]; x != EOL; x = list_next[x])
                 inside &= string_army[list_value[x]] == a;
-            if (inside && army_nakade_shape(n))
+            if (inside && army_nakade_shape(n)) {
                 eye_libs += big_eye_extra_libs[2 + string_size[f]];
+                any_b = false;
+            }
         } else {
             capture_gain += string_size[f];
             if (string_libcount[f] == 1)
@@ -736,7 +745,10 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
 const race_memo_entry* race_memo_find(int a, int b)
 {
     const race_memo_entry& r = race_memo_slot(a, b);
-    return r.a == a && r.b == b && traces_hold(r.kept, race_memo_serial) ? &r : nullptr;
+    if (r.a == a && r.b == b && traces_hold(r.kept, race_memo_serial))
+        return &r;
+    const race_memo_entry& any = race_any_memo[static_cast<size_t>(a)];
+    return any.a == a && traces_hold(any.kept, race_memo_serial) ? &any : nullptr;
 }
 
 } // namespace
@@ -763,7 +775,8 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         put_back_traces(kept->kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
-        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst);
+        bool any_b = false;
+        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst, any_b);
         race_verify().counts++;
         expect.reads = tac_read_calls;
         race_verify().check(lmin == kept->libs_min && lmax == kept->libs_max && lsec == kept->libs_second &&
@@ -783,7 +796,8 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
         race_memo_hits++;
     } else {
         trace_watch watch(keep);
-        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst);
+        bool any_b = false;
+        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst, any_b);
         race_memo_entry r;
         if (watch.finish(r.kept, race_memo_serial)) {
             r.a = static_cast<int16_t>(a);
@@ -794,6 +808,8 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
             r.libs_first = lfirst;
             r.enclosed = enclosed;
             race_memo_slot(a, b) = r;
+            if (any_b)
+                race_any_memo[static_cast<size_t>(a)] = r;
         }
     }
     libs_min = lmin;
@@ -817,8 +833,22 @@ void semeai_count_traces(int a)
     }
     work_count(WORK_SEMEAI_COUNT, a, NOARMY);
     // Of the count's work only the connections part reads, and only it and the
-    // neighbours part build neighbour lists.
-    count_links(a, c, 1 - c, nullptr);
+    // neighbours part build neighbour lists. Without a link whose break moves read, all
+    // it leaves are the neighbour lists its link liberties build, in the same order.
+    bool reads = false;
+    for (uint16_t k = army_strings[a]; k != EOL && !reads; k = list_next[k])
+        for (uint16_t j = string_conns[list_value[k]]; j != EOL && !reads; j = list_next[j])
+            reads = conn_strength[list_value[j]] >= 2 && break_link_reads(list_value[j]);
+    if (reads) {
+        count_links(a, c, 1 - c, nullptr);
+    } else {
+        for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+            for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
+                int o = -1;
+                if (conn_strength[list_value[j]] >= 2)
+                    semeai_link_liberties(a, list_value[j], o);
+            }
+    }
     ensure_nbrs(a);
     for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {
         int n = list_value[k];

@@ -407,6 +407,78 @@ TEST_F(SemeaiValueTest, KeptCountsAnswerOnlyTheStateTheyWereMadeOn)
     EXPECT_EQ(race_memo_hits, after);
 }
 
+// A count that reads nothing of the army counted against is kept for every army: the
+// counts of Black against White and against no army share one. A small neighbour whose
+// capture makes a big eye is passed over only in the count against it: with one, the
+// count against it and the count against another army differ, and each is its own;
+// every answer equals a count made with the memo off.
+TEST_F(SemeaiTest, CountsAgainstAnyArmyAreSharedUnlessASmallNeighbourCounts)
+{
+    auto unkept = [](uint16_t a, uint16_t b) {
+        race_memo_on = false;
+        std::string t = text(count(a, b));
+        race_memo_on = true;
+        return t;
+    };
+    // Black's wall holds White's two stones C8-D8 in a row of four points.
+    board(R"(
+        X X X X X X O . .
+        X . O O . X O . .
+        X X X X X X O . .
+        . . . . . . O . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)");
+    // The two stones taken as neither captured nor threatened.
+    uint16_t s = point_string[pt("C8")];
+    string_aliveness[s] = 9;
+    string_threat[s] = 0;
+    constexpr uint16_t ARMY_P = 302;
+    army(ARMY_X, {"A9"}, {});
+    army(ARMY_O, {"C8"}, {});
+    army(ARMY_P, {"G9"}, {});
+    for (uint16_t a : {ARMY_X, ARMY_O, ARMY_P})
+        army_find_nbrs(a);
+    std::string against_p = unkept(ARMY_X, ARMY_P);
+    std::string against_o = unkept(ARMY_X, ARMY_O);
+    ASSERT_NE(against_p, against_o) << "the two stones add no liberties";
+    {
+        race_memo_scope scope;
+        EXPECT_EQ(text(count(ARMY_X, ARMY_P)), against_p);
+        int64_t hits = race_memo_hits;
+        EXPECT_EQ(text(count(ARMY_X, ARMY_O)), against_o);
+        EXPECT_EQ(text(count(ARMY_X, NOARMY)), against_p);
+        EXPECT_EQ(race_memo_hits, hits);
+    }
+
+    // Without the two stones Black's counts are the same against every army.
+    board(R"(
+        X X X X X X O . .
+        X . . . . X O . .
+        X X X X X X O . .
+        . . . . . . O . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)");
+    army(ARMY_X, {"A9"}, {});
+    army(ARMY_P, {"G9"}, {});
+    for (uint16_t a : {ARMY_X, ARMY_P})
+        army_find_nbrs(a);
+    std::string alone = unkept(ARMY_X, NOARMY);
+    EXPECT_EQ(unkept(ARMY_X, ARMY_P), alone);
+    {
+        race_memo_scope scope;
+        EXPECT_EQ(text(count(ARMY_X, ARMY_P)), alone);
+        int64_t hits = race_memo_hits;
+        EXPECT_EQ(text(count(ARMY_X, NOARMY)), alone);
+        EXPECT_EQ(race_memo_hits, hits + 1);
+    }
+}
+
 // The counts of one army against its several neighbours share the parts that read
 // nothing of the other army (its liberties, and its connections with their link
 // reads): kept inside a scope under the same state as the counts, they are worked out
@@ -464,6 +536,13 @@ TEST_F(SemeaiTest, CountsOfOneArmyShareTheirArmyPart)
         race_memo_scope scope;
         same(traced_count(ARMY_X, ARMY_O), unkept(ARMY_X, ARMY_O));
         EXPECT_EQ(race_part_hits, links);
+        // The count against no army is the same count, kept whole; without that, it
+        // shares the part.
+        int64_t counts = race_memo_hits;
+        same(traced_count(ARMY_X, NOARMY), alone);
+        EXPECT_EQ(race_memo_hits, counts + 1);
+        EXPECT_EQ(race_part_hits, links);
+        race_any_memo[ARMY_X] = {};
         traced shared = traced_count(ARMY_X, NOARMY);
         EXPECT_EQ(race_part_hits, links + 1);
         same(shared, alone);
