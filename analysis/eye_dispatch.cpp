@@ -502,7 +502,10 @@ void eval_dead_stone_eye(int e, int p, int a, int c, uint16_t d, int m, int L)
     eye_type[e] = EYE_SPACE;
 }
 
-void eval_eye(int p, int e, uint16_t d, int m, int L)
+namespace {
+
+// eval_eye; known says the caller found p an eye candidate on this same position.
+void value_eye(int p, int e, uint16_t d, int m, int L, bool known)
 {
     if (!valid_record(e) || !on_board(p))
         return;
@@ -510,7 +513,7 @@ void eval_eye(int p, int e, uint16_t d, int m, int L)
     work_count(WORK_EVAL_EYE, p, m, L, d);
     eye_type[e] = EYE_NEW;
     uint16_t s = point_string[p];
-    if (!eye_candidate(p, s)) {
+    if (!known && !eye_candidate(p, s)) {
         eye_flag[e] = 0;
         eye_pot[e] = 0;
         eye_max[e] = 0;
@@ -560,4 +563,16 @@ void eval_eye(int p, int e, uint16_t d, int m, int L)
     }
     if (eye_pot[e] < eye_val[e])
         eye_pot[e] = eye_val[e];
+}
+
+} // namespace
+
+void eval_eye(int p, int e, uint16_t d, int m, int L)
+{
+    value_eye(p, e, d, m, L, false);
+}
+
+void eval_eye_candidate(int p, int e, uint16_t d, int m, int L)
+{
+    value_eye(p, e, d, m, L, true);
 }
