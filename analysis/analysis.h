@@ -686,6 +686,9 @@ int empty_point_shape(int p);
 // it to the evaluator for its shape; d is the dependency id, m the mode and L the
 // liberty limit passed on. A shape without an eye leaves type EYE_NEW and no points.
 void eval_eye(int p, int e, uint16_t d, int m, int L);
+// eval_eye of a p that eye_candidate(p, point_string[p]) has just passed, nothing
+// having changed since: the test is not asked again.
+void eval_eye_candidate(int p, int e, uint16_t d, int m, int L);
 // Values the region around p (empty, or a stone of a CAPTURED enemy string) for the
 // owner c and army a (NOARMY any, MIXED_ARMIES none), or hands a captured string
 // bordered by several armies over to eval_between_armies_eye.

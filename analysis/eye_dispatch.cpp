@@ -340,18 +340,9 @@ int eye_space_point(int p, int c, int a)
     int empties = point_empty_nbrs[p];
     int own_dist = dist_to_color[2 * p + c];
     int enemy_dist = dist_to_color[2 * p + enemy];
-    int kind = 0;
-    int color = EMPTY;
-    int r = 0;
-    if (point_edge[p] <= 4) {
-        r = edge_eye_probe(p, kind, color);
-        if (kind != 0 && empties > 2) {
-            if ((r & 3) == 3 && enemy_dist <= 3)
-                return 0;
-            if (r == 1 && enemy_dist < 10)
-                return 0;
-        }
-    }
+    // The tests that answer 0 whatever the probe says come first. The probe is made only
+    // where its code can decide: with two empty neighbours or fewer, near own stones and
+    // far from the enemy's, the point is eye space without it.
     if (empties > 2) {
         for (uint16_t k = point_conns_e[p]; k != EOL; k = list_next[k]) {
             int cn = list_value[k];
@@ -369,7 +360,20 @@ int eye_space_point(int p, int c, int a)
         if (src != NOSTRING && string_army[src] != a)
             return 0;
     }
-    if (own_dist <= 2 && enemy_dist >= 6)
+    bool near_own = own_dist <= 2 && enemy_dist >= 6;
+    int kind = 0;
+    int color = EMPTY;
+    int r = 0;
+    if (point_edge[p] <= 4 && (empties > 2 || !near_own)) {
+        r = edge_eye_probe(p, kind, color);
+        if (kind != 0 && empties > 2) {
+            if ((r & 3) == 3 && enemy_dist <= 3)
+                return 0;
+            if (r == 1 && enemy_dist < 10)
+                return 0;
+        }
+    }
+    if (near_own)
         return 1;
     if (kind != 0 && color == c && r == 0)
         return 1;
@@ -502,7 +506,10 @@ void eval_dead_stone_eye(int e, int p, int a, int c, uint16_t d, int m, int L)
     eye_type[e] = EYE_SPACE;
 }
 
-void eval_eye(int p, int e, uint16_t d, int m, int L)
+namespace {
+
+// eval_eye; known says the caller found p an eye candidate on this same position.
+void value_eye(int p, int e, uint16_t d, int m, int L, bool known)
 {
     if (!valid_record(e) || !on_board(p))
         return;
@@ -510,7 +517,7 @@ void eval_eye(int p, int e, uint16_t d, int m, int L)
     work_count(WORK_EVAL_EYE, p, m, L, d);
     eye_type[e] = EYE_NEW;
     uint16_t s = point_string[p];
-    if (!eye_candidate(p, s)) {
+    if (!known && !eye_candidate(p, s)) {
         eye_flag[e] = 0;
         eye_pot[e] = 0;
         eye_max[e] = 0;
@@ -560,4 +567,16 @@ void eval_eye(int p, int e, uint16_t d, int m, int L)
     }
     if (eye_pot[e] < eye_val[e])
         eye_pot[e] = eye_val[e];
+}
+
+} // namespace
+
+void eval_eye(int p, int e, uint16_t d, int m, int L)
+{
+    value_eye(p, e, d, m, L, false);
+}
+
+void eval_eye_candidate(int p, int e, uint16_t d, int m, int L)
+{
+    value_eye(p, e, d, m, L, true);
 }

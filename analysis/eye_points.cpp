@@ -464,9 +464,11 @@ int opponent_stone_fails(int p, int c, uint16_t id, int lim)
         return 0;
     if (p == ko_point)
         return 2;
-    int shape = empty_point_shape(p);
-    if (shape >= 4 && shape <= 8 && edge_count[p] > 0 && edge_flags[p] == 0)
-        return 1;
+    if (edge_count[p] > 0 && edge_flags[p] == 0) {
+        int shape = empty_point_shape(p);
+        if (shape >= 4 && shape <= 8)
+            return 1;
+    }
 
     work_count(WORK_OPPONENT_STONE, p, c, lim);
     return kept_stone_trial(p, c, id, lim);
@@ -492,7 +494,6 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
     bool wide = false;
     entry_set<EYE_POINT_CANDIDATES> candidates;
     entry_set<4> check;
-    entry_set<4> second_libs;
     auto write_vital = [&](int entry) {
         if (mode)
             add_vital(e, entry);
@@ -500,12 +501,8 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
 
     if (empty_at(p))
         // The order decides only the order in which the strings are registered.
-        for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
-            int t = list_value[k];
-            register_point(anchor_of(t), id);
-            if (string_libcount[t] == 2 && !enemy_in_atari_next_to(t))
-                second_libs.add_sorted(other_liberty(t, p));
-        }
+        for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k])
+            register_point(anchor_of(list_value[k]), id);
 
     int start = point_nbr_start[p];
     for (int i = start; i < diag_end[start]; i++) {
@@ -673,7 +670,17 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
             }
         }
 
-    if (good < 3 && cls > 5)
+    if (good < 3 && cls > 5 && empty_at(p)) {
+        // The other liberties of the own two-liberty strings at p whose enemies have
+        // two or more liberties. The trials above took back every move they played, so
+        // the strings and their liberties are as they were; the set is kept ascending,
+        // which leaves the list's order out of it.
+        entry_set<4> second_libs;
+        for (uint16_t k = point_adj_strings[2 * p + c]; k != EOL; k = list_next[k]) {
+            int t = list_value[k];
+            if (string_libcount[t] == 2 && !enemy_in_atari_next_to(t))
+                second_libs.add_sorted(other_liberty(t, p));
+        }
         for (int i = 0; i < second_libs.n; i++) {
             int z = second_libs.v[i];
             if (!on_board(z) || list_contains_sorted(static_cast<uint16_t>(z), point_empty_list[p]))
@@ -704,6 +711,7 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
                         add_vital(e, l | EYE_DEFEND);
                 }
         }
+    }
     return cls;
 }
 

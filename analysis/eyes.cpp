@@ -405,7 +405,7 @@ void update_eyes(int mode)
         if (eye_free == EOL)
             return;
         int e = list_pop_front(eye_free);
-        eval_eye(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, level);
+        eval_eye_candidate(p, e, static_cast<uint16_t>(RESULT_EYE_BASE + e), 1, level);
         if (eye_points[e] == EOL || eye_type[e] == EYE_NEW) {
             free_eye_record(e);
             continue;

@@ -158,6 +158,45 @@ TEST_F(EyePoints, VitalPointsOfTheKoEye)
     free_eye_record(e);
 }
 
+// An eye point that would be worth 10 drops to 5 when the opponent's stone at z, the
+// other liberty of the own string next to p, stands with liberties to spare and puts
+// the string in atari on p; mode 1 writes z as a point the owner must not leave.
+TEST_F(EyePoints, SecondLibertyOfTheStringBesideThePoint)
+{
+    const char* board = R"(
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . O p O . .
+        . O X X X O .
+        . . O z O . .
+        . . . . . . .)";
+    ASSERT_EQ(ab::setup(board), 0);
+    int p = ab::marked(board, 'p');
+    int z = ab::marked(board, 'z');
+    ab::snapshot before;
+    EXPECT_EQ(classify_eye_point(p, BLACK, 0, 0, NOSTRING, 2), 5);
+    EXPECT_EQ(ab::snapshot().diff(before), "");
+    int e = list_pop_front(eye_free);
+    EXPECT_EQ(classify_eye_point(p, BLACK, e, 1, static_cast<uint16_t>(RESULT_EYE_BASE + e), 2), 5);
+    EXPECT_EQ(ab::list_values(eye_vital_points[e]),
+              (std::vector<uint16_t>{static_cast<uint16_t>(at(2, 2)), static_cast<uint16_t>(at(4, 2)),
+                                     static_cast<uint16_t>(z | EYE_ATTACK)}));
+    free_eye_record(e);
+
+    // With a third liberty beside z the string is not short of liberties: the class stays.
+    ASSERT_EQ(ab::setup(R"(
+        . . . . . . .
+        . . . . . . .
+        . . . . . . .
+        . . O p O . .
+        . O X X X . .
+        . . O . O . .
+        . . . . . . .)"),
+              0);
+    EXPECT_EQ(classify_eye_point(p, BLACK, 0, 0, NOSTRING, 2), 10);
+}
+
 TEST_F(EyePoints, LostStrings)
 {
     // Rows: aliveness byte, threat, what the capture point holds; is the White string lost?

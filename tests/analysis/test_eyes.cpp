@@ -152,6 +152,40 @@ TEST_F(Eyes, DispatchHandsEachShapeToItsEvaluator)
     }
 }
 
+// The pass values a point it has just found a candidate without asking again: the
+// record, its registrations and the node count come out as eval_eye's.
+TEST_F(Eyes, CandidateValuedWithoutTheTestAgain)
+{
+    struct valued {
+        int type, min, val, max, pot, flag, steps;
+        std::vector<uint16_t> points, vitals, registered;
+        bool operator==(const valued&) const = default;
+    };
+    auto value = [](int p, bool known) {
+        int e = take_record();
+        uint16_t d = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+        int before = node_counter;
+        if (known)
+            eval_eye_candidate(p, e, d, 1, 2);
+        else
+            eval_eye(p, e, d, 1, 2);
+        valued v{eye_type[e], eye_min[e], eye_val[e], eye_max[e], eye_pot[e], eye_flag[e], node_counter - before,
+                 ab::list_values(eye_points[e]), ab::list_values(eye_vital_points[e]),
+                 ab::list_values(result_points[d])};
+        free_eye_record(e);
+        return v;
+    };
+    for (const dispatch_case& c : dispatch_cases) {
+        SCOPED_TRACE(c.name);
+        setup_shapes(c.board);
+        int p = ab::marked(c.board, 'p');
+        ASSERT_NE(eye_candidate(p, point_string[p]), 0);
+        valued asked = value(p, false);
+        EXPECT_NE(asked.type, EYE_NEW);
+        EXPECT_EQ(value(p, true), asked);
+    }
+}
+
 // A 3x2 space inside one Black string: the region of every point of it, valued by size.
 const char* space_board = R"(
     . . . . . . . . . . . . .
