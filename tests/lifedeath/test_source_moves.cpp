@@ -471,6 +471,8 @@ TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
         if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
             lists.push_back(list);
     const auto first = adj_orders();
+    // The evaluation kept lists for this position.
+    cand_memo_drop();
     int kept = 0, afresh = 0;
     for (uint16_t s : strings)
         for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
@@ -519,6 +521,63 @@ TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
     // Most lists lie away from a string; some the generation depends on.
     EXPECT_GT(kept, afresh);
     EXPECT_GT(afresh, 0);
+}
+
+// A kept list outlives its scope and answers again when the game comes back to its
+// position (a move played and taken back), with the list of the position in between
+// kept beside it; another position or another level makes it afresh.
+TEST(KeptCandidateLists, OutliveTheirScopeForTheirOwnPosition)
+{
+    evaluated_middle_game(1, 220, 4);
+    cand_memo_drop();
+    int tried = 0;
+    for (int p = 0; p < num_points && tried < 4; p++) {
+        int s = point_string[p];
+        if (s == NOSTRING || move_point[string_first_stone[s]] != p || string_libcount[s] < 2 ||
+            string_libcount[s] > 3 || unkept_candidates(CAND_DEFENCE, static_cast<uint16_t>(s)).points.empty())
+            continue;
+        int color = string_color[s];
+        int lib = list_value[string_libs[s]];
+        SCOPED_TRACE("string " + vertex(p) + " stone at " + vertex(lib));
+        auto sid = static_cast<uint16_t>(s);
+        int64_t hits = cand_memo_hits;
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits);
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits + 2);
+
+        ASSERT_EQ(place_stone(lib, 1 - color, 1), PLACE_LEGAL);
+        ASSERT_EQ(point_string[p], s);
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits + 2);
+        take_back_move();
+        ASSERT_EQ(point_string[p], s);
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits + 4);
+
+        int level = play_level;
+        play_level = level == 0 ? 1 : level - 1;
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        play_level = level;
+        EXPECT_EQ(cand_memo_hits, hits + 4);
+        tried++;
+    }
+    EXPECT_EQ(tried, 4);
 }
 
 traced_list traced_army_moves(int which, uint16_t a)
