@@ -39,6 +39,8 @@ struct cand_list_entry {
     kept_traces kept;
     int16_t count = 0;
     int16_t level = 0; // play_level of the work
+    int16_t string = NOSTRING; // the string and its list (CAND_DEFENCE or CAND_ATTACK)
+    int16_t which = 0;
     std::array<int16_t, CAND_LIST_MAX> values{};
 };
 
@@ -56,6 +58,11 @@ template <class Entry> struct cand_ways {
 };
 
 inline constinit std::array<std::array<cand_ways<cand_list_entry>, MAX_STRINGS>, 2> cand_memo{};
+// The lists the eye evaluation asks for (kept_eye_candidates), on the positions of its
+// trial moves as well: by string, list and position, spread over the slots by a hash.
+// An evaluation asks for some hundreds.
+inline constexpr int CAND_EYE_BITS = 10;
+inline constinit std::array<cand_ways<cand_list_entry>, 1 << CAND_EYE_BITS> cand_eye_memo{};
 
 // An army's capture (CAND_ATTACK) or saving (CAND_DEFENCE) moves with its figure words.
 inline constexpr int ARMY_FIGURES_MAX = 48;
@@ -98,6 +105,7 @@ inline void cand_memo_drop()
     if (++cand_memo_serial == 0) {
         for (auto& side : cand_memo)
             side.fill(cand_ways<cand_list_entry>{});
+        cand_eye_memo.fill(cand_ways<cand_list_entry>{});
         for (auto& side : army_moves_memo)
             side.fill(cand_ways<army_moves_entry>{});
         cand_memo_serial = 1;
@@ -173,18 +181,19 @@ template <class Entry, class Holds> int cand_way_holding(const cand_ways<Entry>&
     return -1;
 }
 
-// tac_attack_list(s) (which CAND_ATTACK) or tac_defence_list(s) (CAND_DEFENCE): from
-// the memo while a scope is open and it holds the list for this state (its traces put
-// back), otherwise made, and kept while a scope is open.
-inline cell_list kept_candidates(int which, uint16_t s)
+// Whether kept lists are answered and kept now, for a list of string s.
+inline bool cand_lists_on(uint16_t s)
 {
-    bool on = cand_memo_depth > 0 && cand_memo_on && board_changing == 0 && s < MAX_STRINGS &&
-              adj_record_depth + 1 <= ADJ_RECORDINGS;
-    if (!on)
-        return cand_memo_detail::make_list(which, s);
-    cand_ways<cand_list_entry>& ways = cand_memo[static_cast<size_t>(which)][s];
-    int w = cand_way_holding(ways, [](const cand_list_entry& e) {
-        return e.level == play_level && traces_hold(e.kept, cand_memo_serial);
+    return cand_memo_depth > 0 && cand_memo_on && board_changing == 0 && s < MAX_STRINGS &&
+           adj_record_depth + 1 <= ADJ_RECORDINGS;
+}
+
+// The list of s from the states kept in ways (its traces put back) when one is this
+// state, otherwise made and kept there.
+inline cell_list kept_list_in(cand_ways<cand_list_entry>& ways, int which, uint16_t s)
+{
+    int w = cand_way_holding(ways, [&](const cand_list_entry& e) {
+        return e.string == s && e.which == which && e.level == play_level && traces_hold(e.kept, cand_memo_serial);
     });
     if (w >= 0) {
         ways.last = static_cast<uint8_t>(w);
@@ -209,9 +218,39 @@ inline cell_list kept_candidates(int which, uint16_t s)
     cell_list l = cand_memo_detail::make_list(which, s);
     cand_list_entry r;
     r.level = static_cast<int16_t>(play_level);
+    r.string = static_cast<int16_t>(s);
+    r.which = static_cast<int16_t>(which);
     if (watch.finish(r.kept, cand_memo_serial) && keep_values(l, r))
         ways.next() = r;
     return l;
+}
+
+// tac_attack_list(s) (which CAND_ATTACK) or tac_defence_list(s) (CAND_DEFENCE): from
+// the memo while a scope is open and it holds the list for this state (its traces put
+// back), otherwise made, and kept while a scope is open.
+inline cell_list kept_candidates(int which, uint16_t s)
+{
+    if (!cand_lists_on(s))
+        return cand_memo_detail::make_list(which, s);
+    return kept_list_in(cand_memo[static_cast<size_t>(which)][s], which, s);
+}
+
+// The slot of cand_eye_memo for list which of s on the position the readers see.
+inline cand_ways<cand_list_entry>& cand_eye_slot(int which, uint16_t s)
+{
+    uint64_t h = (board_state_key ^ (read_path_hash * 0x9E3779B97F4A7C15ULL) ^
+                  static_cast<uint64_t>(2 * s + which) * 0xC2B2AE3D27D4EB4FULL) *
+                 0xD6E8FEB86659FD93ULL;
+    return cand_eye_memo[h >> (64 - CAND_EYE_BITS)];
+}
+
+// kept_candidates for the eye evaluation, which asks on its trial positions too: kept
+// apart, so that those do not push out the lists of the position valued.
+inline cell_list kept_eye_candidates(int which, uint16_t s)
+{
+    if (!cand_lists_on(s))
+        return cand_memo_detail::make_list(which, s);
+    return kept_list_in(cand_eye_slot(which, s), which, s);
 }
 
 // An army's capture or saving moves into the empty list: afresh() makes them into list
