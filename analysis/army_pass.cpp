@@ -417,7 +417,8 @@ void pass_armies()
     list_free(rebuild);
 
     // The life evaluation, highest army first. From here to the end of the pass the
-    // life sources' candidate lists and their armies' capture and saving moves are kept
+    // life sources' candidate lists and their armies' capture and saving moves are
+    // answered from those kept for the same state, here or in an earlier evaluation
     // (analysis/cand_memo.h).
     cand_memo_scope candidates;
     cell_list undecided = EOL;

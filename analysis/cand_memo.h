@@ -1,21 +1,26 @@
 // The unsearched attacking and defending moves of a string (tac_attack_list and
 // tac_defence_list) that the life sources' capture and saving moves ask for, and those
 // capture and saving moves of a whole army (army_capture_moves and army_saving_moves
-// into an empty list), kept while the army pass runs (cand_memo_scope): the sources of
-// armies that share a threatened neighbour, and the second look at an army, ask for the
-// same lists again.
+// into an empty list), asked for while the army pass runs (cand_memo_scope): the sources
+// of armies that share a threatened neighbour, and the second look at an army, ask for
+// the same lists again, and so does the pass of a later evaluation on the same
+// position (a take-back to a position valued before). The lists are kept from one
+// evaluation to the next, two states by string (by army): the last one asked and the
+// one before it, so that two positions valued in turn (a move, then its take-back) do
+// not push out each other's.
 //
 // What a string's list reads: the board and its strings only (the tactical move
 // generators read no figure of the evaluation), with point_adj_strings in the order it
-// finds them. An army's moves read besides its list of strings, their tactical threats,
-// capture and save points and the eye records at their anchors (the vital points):
-// those are its figure words, kept with the answer and compared before it is given
-// again. So an answer is only given on the same board, reading path and reading hash as
-// the work it stores, with the lists whose order the work depended on in the orders it
-// found them in (the race memo's traces, in its ring), and for an army with the same
-// figure words. The other traces are those of the work's reads (node steps, reads,
-// tac_nodes), which a stored answer puts back. A list longer than CAND_LIST_MAX, figures
-// beyond ARMY_FIGURES_MAX words, or work done while the cell pool ran dry are not kept.
+// finds them, and the pruning tables of play_level. An army's moves read besides its
+// list of strings, their tactical threats, capture and save points and the eye records
+// at their anchors (the vital points): those are its figure words, kept with the answer
+// and compared before it is given again. So an answer is only given on the same board,
+// reading path, reading hash and level as the work it stores, with the lists whose
+// order the work depended on in the orders it found them in (the race memo's traces, in
+// its ring), and for an army with the same figure words. The other traces are those of
+// the work's reads (node steps, reads, tac_nodes), which a stored answer puts back. A
+// list longer than CAND_LIST_MAX, figures beyond ARMY_FIGURES_MAX words, or work done
+// while the cell pool ran dry are not kept.
 #pragma once
 
 #include <array>
@@ -33,10 +38,31 @@ inline constexpr int CAND_ATTACK = 1;
 struct cand_list_entry {
     kept_traces kept;
     int16_t count = 0;
+    int16_t level = 0; // play_level of the work
+    int16_t string = NOSTRING; // the string and its list (CAND_DEFENCE or CAND_ATTACK)
+    int16_t which = 0;
     std::array<int16_t, CAND_LIST_MAX> values{};
 };
 
-inline constinit std::array<std::array<cand_list_entry, MAX_STRINGS>, 2> cand_memo{};
+// The states kept by string (by army), and which of them was asked last.
+inline constexpr int CAND_WAYS = 2;
+template <class Entry> struct cand_ways {
+    std::array<Entry, CAND_WAYS> way{};
+    uint8_t last = 0;
+    // The way a new answer goes into: the one not asked last.
+    Entry& next()
+    {
+        last = static_cast<uint8_t>((last + 1) % CAND_WAYS);
+        return way[last];
+    }
+};
+
+inline constinit std::array<std::array<cand_ways<cand_list_entry>, MAX_STRINGS>, 2> cand_memo{};
+// The lists the eye evaluation asks for (kept_eye_candidates), on the positions of its
+// trial moves as well: by string, list and position, spread over the slots by a hash.
+// An evaluation asks for some hundreds.
+inline constexpr int CAND_EYE_BITS = 10;
+inline constinit std::array<cand_ways<cand_list_entry>, 1 << CAND_EYE_BITS> cand_eye_memo{};
 
 // An army's capture (CAND_ATTACK) or saving (CAND_DEFENCE) moves with its figure words.
 inline constexpr int ARMY_FIGURES_MAX = 48;
@@ -65,7 +91,7 @@ struct army_moves_entry {
     cand_list_entry moves; // the answer, with its traces
     army_figures figures;
 };
-inline constinit std::array<std::array<army_moves_entry, MAX_ARMIES>, 2> army_moves_memo{};
+inline constinit std::array<std::array<cand_ways<army_moves_entry>, MAX_ARMIES>, 2> army_moves_memo{};
 inline constinit int64_t army_moves_hits = 0;
 inline constinit uint32_t cand_memo_serial = 1; // entries of other serials are void
 inline constinit int cand_memo_depth = 0;       // scopes open
@@ -73,21 +99,27 @@ inline constinit int cand_memo_depth = 0;       // scopes open
 inline constinit bool cand_memo_on = true;
 inline constinit int64_t cand_memo_hits = 0;
 
-// Forgets every kept list (the scope stays open).
+// Forgets every kept list.
 inline void cand_memo_drop()
 {
     if (++cand_memo_serial == 0) {
         for (auto& side : cand_memo)
-            side.fill(cand_list_entry{});
+            side.fill(cand_ways<cand_list_entry>{});
+        cand_eye_memo.fill(cand_ways<cand_list_entry>{});
         for (auto& side : army_moves_memo)
-            side.fill(army_moves_entry{});
+            side.fill(cand_ways<army_moves_entry>{});
         cand_memo_serial = 1;
     }
 }
 
-// While one is alive, kept_candidates keeps its lists; the outermost one forgets them
-// when it ends.
-using cand_memo_scope = memo_span<cand_memo_depth, cand_memo_drop>;
+// While one is alive, kept_candidates and kept_army_moves answer from the memo and keep
+// what they make; the lists stay kept when the last one ends, each for its own state.
+struct cand_memo_scope {
+    cand_memo_scope() { cand_memo_depth++; }
+    ~cand_memo_scope() { cand_memo_depth--; }
+    cand_memo_scope(const cand_memo_scope&) = delete;
+    cand_memo_scope& operator=(const cand_memo_scope&) = delete;
+};
 
 namespace cand_memo_detail {
 
@@ -138,17 +170,34 @@ inline bool same_values(cell_list l, const cand_list_entry& e)
     return i == e.count;
 }
 
-// tac_attack_list(s) (which CAND_ATTACK) or tac_defence_list(s) (CAND_DEFENCE): from
-// the memo while a scope is open and it holds the list for this state (its traces put
-// back), otherwise made, and kept while a scope is open.
-inline cell_list kept_candidates(int which, uint16_t s)
+// The way of ways that holds an answer for this state (hold(entry) says), or -1.
+template <class Entry, class Holds> int cand_way_holding(const cand_ways<Entry>& ways, Holds hold)
 {
-    bool on = cand_memo_depth > 0 && cand_memo_on && board_changing == 0 && s < MAX_STRINGS &&
-              adj_record_depth + 1 <= ADJ_RECORDINGS;
-    if (!on)
-        return cand_memo_detail::make_list(which, s);
-    cand_list_entry& slot = cand_memo[static_cast<size_t>(which)][s];
-    if (traces_hold(slot.kept, cand_memo_serial)) {
+    for (int i = 0; i < CAND_WAYS; i++) {
+        int w = (ways.last + CAND_WAYS - i) % CAND_WAYS;
+        if (hold(ways.way[static_cast<size_t>(w)]))
+            return w;
+    }
+    return -1;
+}
+
+// Whether kept lists are answered and kept now, for a list of string s.
+inline bool cand_lists_on(uint16_t s)
+{
+    return cand_memo_depth > 0 && cand_memo_on && board_changing == 0 && s < MAX_STRINGS &&
+           adj_record_depth + 1 <= ADJ_RECORDINGS;
+}
+
+// The list of s from the states kept in ways (its traces put back) when one is this
+// state, otherwise made and kept there.
+inline cell_list kept_list_in(cand_ways<cand_list_entry>& ways, int which, uint16_t s)
+{
+    int w = cand_way_holding(ways, [&](const cand_list_entry& e) {
+        return e.string == s && e.which == which && e.level == play_level && traces_hold(e.kept, cand_memo_serial);
+    });
+    if (w >= 0) {
+        ways.last = static_cast<uint8_t>(w);
+        const cand_list_entry& slot = ways.way[static_cast<size_t>(w)];
 #ifdef VELM_CAND_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
         put_back_traces_and_reads(slot.kept);
@@ -168,9 +217,40 @@ inline cell_list kept_candidates(int which, uint16_t s)
     trace_watch watch(true);
     cell_list l = cand_memo_detail::make_list(which, s);
     cand_list_entry r;
+    r.level = static_cast<int16_t>(play_level);
+    r.string = static_cast<int16_t>(s);
+    r.which = static_cast<int16_t>(which);
     if (watch.finish(r.kept, cand_memo_serial) && keep_values(l, r))
-        slot = r;
+        ways.next() = r;
     return l;
+}
+
+// tac_attack_list(s) (which CAND_ATTACK) or tac_defence_list(s) (CAND_DEFENCE): from
+// the memo while a scope is open and it holds the list for this state (its traces put
+// back), otherwise made, and kept while a scope is open.
+inline cell_list kept_candidates(int which, uint16_t s)
+{
+    if (!cand_lists_on(s))
+        return cand_memo_detail::make_list(which, s);
+    return kept_list_in(cand_memo[static_cast<size_t>(which)][s], which, s);
+}
+
+// The slot of cand_eye_memo for list which of s on the position the readers see.
+inline cand_ways<cand_list_entry>& cand_eye_slot(int which, uint16_t s)
+{
+    uint64_t h = (board_state_key ^ (read_path_hash * 0x9E3779B97F4A7C15ULL) ^
+                  static_cast<uint64_t>(2 * s + which) * 0xC2B2AE3D27D4EB4FULL) *
+                 0xD6E8FEB86659FD93ULL;
+    return cand_eye_memo[h >> (64 - CAND_EYE_BITS)];
+}
+
+// kept_candidates for the eye evaluation, which asks on its trial positions too: kept
+// apart, so that those do not push out the lists of the position valued.
+inline cell_list kept_eye_candidates(int which, uint16_t s)
+{
+    if (!cand_lists_on(s))
+        return cand_memo_detail::make_list(which, s);
+    return kept_list_in(cand_eye_slot(which, s), which, s);
 }
 
 // An army's capture or saving moves into the empty list: afresh() makes them into list
@@ -188,8 +268,13 @@ void kept_army_moves(int which, uint16_t army, cell_list& list, Figures figures,
     }
     army_figures now;
     figures(now);
-    army_moves_entry& slot = army_moves_memo[static_cast<size_t>(which)][army];
-    if (slot.figures == now && traces_hold(slot.moves.kept, cand_memo_serial)) {
+    cand_ways<army_moves_entry>& ways = army_moves_memo[static_cast<size_t>(which)][army];
+    int w = cand_way_holding(ways, [&](const army_moves_entry& e) {
+        return e.figures == now && traces_hold(e.moves.kept, cand_memo_serial);
+    });
+    if (w >= 0) {
+        ways.last = static_cast<uint8_t>(w);
+        const army_moves_entry& slot = ways.way[static_cast<size_t>(w)];
 #ifdef VELM_CAND_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
         put_back_traces_and_reads(slot.moves.kept);
@@ -211,6 +296,6 @@ void kept_army_moves(int which, uint16_t army, cell_list& list, Figures figures,
     army_moves_entry r;
     if (watch.finish(r.moves.kept, cand_memo_serial) && !now.overflow && keep_values(list, r.moves)) {
         r.figures = now;
-        slot = r;
+        ways.next() = r;
     }
 }

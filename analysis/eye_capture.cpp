@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
 #include "analysis/conn_eval_detail.h"
 
 using conn_eval::anchor_of;
@@ -608,7 +609,9 @@ void eval_capture_eye(int p, int s, int c, int e, uint16_t d, int L)
                 add_vital(e, only_empty_nbr(l) | EYE_DEFEND);
         }
 
-    cell_list defences = tac_defence_list(static_cast<uint16_t>(s));
+    // The string's lists, kept for their position wherever the eye is valued.
+    cand_memo_scope kept_lists;
+    cell_list defences = kept_eye_candidates(CAND_DEFENCE, static_cast<uint16_t>(s));
     for (uint16_t k = defences; k != EOL; k = list_next[k]) {
         int x = list_value[k];
         if (!on_board(x))
@@ -617,7 +620,7 @@ void eval_capture_eye(int p, int s, int c, int e, uint16_t d, int L)
             add_vital(e, x | EYE_ATTACK);
     }
     list_free(defences);
-    cell_list attacks = tac_attack_list(static_cast<uint16_t>(s));
+    cell_list attacks = kept_eye_candidates(CAND_ATTACK, static_cast<uint16_t>(s));
     for (uint16_t k = attacks; k != EOL; k = list_next[k])
         if (on_board(list_value[k]))
             add_vital(e, list_value[k] | EYE_DEFEND);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/cand_memo.h"
 #include "analysis/conn_eval_detail.h"
 
 using conn_eval::anchor_of;
@@ -129,7 +130,8 @@ cell_list capture_short_liberty_reasons(int s)
     int cp = string_capture_point[s];
     int color = string_color[s];
     int anchor = anchor_of(s);
-    cell_list attacks = tac_attack_list(static_cast<uint16_t>(s));
+    cand_memo_scope kept_lists; // the string's list, kept for its position
+    cell_list attacks = kept_eye_candidates(CAND_ATTACK, static_cast<uint16_t>(s));
     for (uint16_t k = attacks; k != EOL; k = list_next[k]) {
         int m = list_value[k];
         if (m == cp)
@@ -209,7 +211,8 @@ void eval_single_point_eye(int p, int c, int e, uint16_t d, int m, int L)
                 add_vital(e, list_value[j] | EYE_ATTACK);
         list_free(captures);
         int anchor = anchor_of(t);
-        cell_list defences = tac_defence_list(static_cast<uint16_t>(t));
+        cand_memo_scope kept_lists; // the string's list, kept for its position
+        cell_list defences = kept_eye_candidates(CAND_DEFENCE, static_cast<uint16_t>(t));
         for (uint16_t j = defences; j != EOL; j = list_next[j]) {
             int y = list_value[j];
             if (y == PASS || y == p || !on_board(y))

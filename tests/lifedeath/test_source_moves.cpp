@@ -471,6 +471,8 @@ TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
         if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
             lists.push_back(list);
     const auto first = adj_orders();
+    // The evaluation kept lists for this position.
+    cand_memo_drop();
     int kept = 0, afresh = 0;
     for (uint16_t s : strings)
         for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
@@ -519,6 +521,143 @@ TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
     // Most lists lie away from a string; some the generation depends on.
     EXPECT_GT(kept, afresh);
     EXPECT_GT(afresh, 0);
+}
+
+// A kept list outlives its scope and answers again when the game comes back to its
+// position (a move played and taken back), with the list of the position in between
+// kept beside it; another position or another level makes it afresh.
+TEST(KeptCandidateLists, OutliveTheirScopeForTheirOwnPosition)
+{
+    evaluated_middle_game(1, 220, 4);
+    cand_memo_drop();
+    int tried = 0;
+    for (int p = 0; p < num_points && tried < 4; p++) {
+        int s = point_string[p];
+        if (s == NOSTRING || move_point[string_first_stone[s]] != p || string_libcount[s] < 2 ||
+            string_libcount[s] > 3 || unkept_candidates(CAND_DEFENCE, static_cast<uint16_t>(s)).points.empty())
+            continue;
+        int color = string_color[s];
+        int lib = list_value[string_libs[s]];
+        SCOPED_TRACE("string " + vertex(p) + " stone at " + vertex(lib));
+        auto sid = static_cast<uint16_t>(s);
+        int64_t hits = cand_memo_hits;
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits);
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits + 2);
+
+        ASSERT_EQ(place_stone(lib, 1 - color, 1), PLACE_LEGAL);
+        ASSERT_EQ(point_string[p], s);
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits + 2);
+        take_back_move();
+        ASSERT_EQ(point_string[p], s);
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        EXPECT_EQ(cand_memo_hits, hits + 4);
+
+        int level = play_level;
+        play_level = level == 0 ? 1 : level - 1;
+        for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+            cand_memo_scope scope;
+            EXPECT_TRUE(traced_candidates(which, sid) == unkept_candidates(which, sid));
+        }
+        play_level = level;
+        EXPECT_EQ(cand_memo_hits, hits + 4);
+        tried++;
+    }
+    EXPECT_EQ(tried, 4);
+}
+
+traced_list traced_eye_candidates(int which, uint16_t s)
+{
+    int before = node_counter;
+    tac_nodes = -7;
+    cell_list l = kept_eye_candidates(which, s);
+    traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
+    list_free(l);
+    return t;
+}
+
+// The eye evaluation's kept lists: two lists that share a slot are told apart and both
+// kept; a list on a trial position (a stone on the reading path) is made for it, and
+// the lists of the position under it stay kept, its own and the life sources'.
+TEST(KeptCandidateLists, EyeListsTellTheirStringAndPosition)
+{
+    evaluated_middle_game(1, 220, 4);
+    cand_memo_drop();
+    std::vector<std::pair<int, uint16_t>> lists; // which, string
+    for (int p = 0; p < num_points; p++) {
+        int s = point_string[p];
+        if (s != NOSTRING && move_point[string_first_stone[s]] == p)
+            for (int which : {CAND_DEFENCE, CAND_ATTACK})
+                lists.emplace_back(which, static_cast<uint16_t>(s));
+    }
+    int shared = 0;
+    for (size_t i = 0; i < lists.size() && shared < 3; i++)
+        for (size_t j = i + 1; j < lists.size(); j++) {
+            auto [wa, a] = lists[i];
+            auto [wb, b] = lists[j];
+            if (&cand_eye_slot(wa, a) != &cand_eye_slot(wb, b))
+                continue;
+            SCOPED_TRACE("lists " + std::to_string(i) + " and " + std::to_string(j));
+            cand_memo_scope scope;
+            int64_t hits = cand_memo_hits;
+            for (int round = 0; round < 2; round++) {
+                EXPECT_TRUE(traced_eye_candidates(wa, a) == unkept_candidates(wa, a));
+                EXPECT_TRUE(traced_eye_candidates(wb, b) == unkept_candidates(wb, b));
+            }
+            EXPECT_EQ(cand_memo_hits, hits + 2);
+            shared++;
+            break;
+        }
+    EXPECT_EQ(shared, 3);
+
+    int tried = 0;
+    for (auto [which, s] : lists) {
+        if (string_libcount[s] < 2 || tried == 6)
+            continue;
+        SCOPED_TRACE("string " + vertex(move_point[string_first_stone[s]]) + " list " + std::to_string(which));
+        cand_memo_scope scope;
+        const auto start = adj_orders();
+        traced_list root = unkept_candidates(which, s);
+        put_adj_orders(start);
+        EXPECT_TRUE(traced_eye_candidates(which, s) == root);
+        put_adj_orders(start);
+        EXPECT_TRUE(traced_candidates(which, s) == root);
+        int lib = list_value[string_libs[s]];
+        std::array<uint32_t, 2> hash = board_hash;
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(lib);
+        move_color[m] = static_cast<int8_t>(1 - string_color[s]);
+        ASSERT_TRUE(make_move_update(m));
+        move_count = m + 1;
+        int64_t hits = cand_memo_hits;
+        EXPECT_TRUE(traced_eye_candidates(which, s) == unkept_candidates(which, s));
+        EXPECT_TRUE(traced_eye_candidates(which, s) == unkept_candidates(which, s));
+        EXPECT_EQ(cand_memo_hits, hits + 1);
+        move_count = m;
+        undo_move_update(m);
+        board_hash = hash;
+        put_adj_orders(start);
+        EXPECT_TRUE(traced_eye_candidates(which, s) == root);
+        put_adj_orders(start);
+        EXPECT_TRUE(traced_candidates(which, s) == root);
+        EXPECT_EQ(cand_memo_hits, hits + 3);
+        tried++;
+    }
+    EXPECT_EQ(tried, 6);
 }
 
 traced_list traced_army_moves(int which, uint16_t a)
