@@ -21,9 +21,9 @@ struct move_contacts {
     int nlibs = 0;
     int nfriends = 0;
     int nenemies = 0;
-    std::array<int16_t, 4> libs{};
-    std::array<uint16_t, 4> friends{};
-    std::array<uint16_t, 4> enemies{};
+    std::array<int16_t, 4> libs;
+    std::array<uint16_t, 4> friends;
+    std::array<uint16_t, 4> enemies;
 };
 
 bool holds(const std::array<uint16_t, 4>& set, int n, uint16_t s)
@@ -41,7 +41,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
 }
 
 // Takes string s off the board; its own record stays for the undo.
-void capture_string(uint16_t s)
+[[gnu::noinline]] void capture_string(uint16_t s)
 {
     int color = string_color[s];
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
@@ -57,7 +57,7 @@ void capture_string(uint16_t s)
 }
 
 // Puts a captured string back on its stones.
-void restore_string(uint16_t s)
+[[gnu::noinline]] void restore_string(uint16_t s)
 {
     int color = string_color[s];
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
@@ -201,7 +201,7 @@ void unlink_string(uint16_t s, int color)
 }
 
 // Undo of a merge: the new string goes, the joined strings come back on their stones.
-void split_strings(uint16_t n, int m, int color)
+[[gnu::noinline]] void split_strings(uint16_t n, int m, int color)
 {
     unlink_string(n, color);
     string_count--;
@@ -309,7 +309,9 @@ const adj_recording& adj_record_stop()
 }
 
 // Make and undo are flattened: the list steps, the merges and the recording's notes of
-// this file are inlined into the two paths, which every reading step takes.
+// this file are inlined into the two paths, which every reading step takes. Captures,
+// their undo and the undo of a merge stay calls: inlined, they cost the common path
+// more in spilled registers than the calls cost.
 [[gnu::flatten]] int make_move_update(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
