@@ -68,6 +68,31 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     }
 }
 
+// In the sorted list head, string f gives way to string n > f: what removing f and then
+// inserting n does, pool included. The cell given back for f is the one the insert takes,
+// so when n is not in the list already, f's cell takes n's value and moves to n's place.
+void replace_enemy(uint16_t f, uint16_t n, cell_list& head)
+{
+    uint16_t* link = list_place_sorted(f, head);
+    uint16_t c = *link;
+    if (list_value[c] != f) {
+        list_insert_sorted(n, *link);
+        return;
+    }
+    uint16_t* at = list_place_sorted(n, list_next[c]);
+    if (list_value[*at] == n) {
+        *link = list_next[c];
+        list_give_cell(c);
+        return;
+    }
+    list_value[c] = n;
+    if (at == &list_next[c])
+        return;
+    *link = list_next[c];
+    list_next[c] = *at;
+    *at = c;
+}
+
 // Last stone of the chain that starts at move number st.
 int chain_last(int st)
 {
@@ -89,11 +114,8 @@ void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
         uint16_t f = mc.friends[i];
         string_size[n] += string_size[f];
         list_push_front(f, move_merged[m]);
-        for (uint16_t c = string_enemies[f]; c != EOL; c = list_next[c]) {
-            uint16_t e = list_value[c];
-            list_remove_sorted(f, string_enemies[e]);
-            list_insert_sorted(n, string_enemies[e]);
-        }
+        for (uint16_t c = string_enemies[f]; c != EOL; c = list_next[c])
+            replace_enemy(f, n, string_enemies[list_value[c]]);
         for (uint16_t c = string_libs[f]; c != EOL; c = list_next[c])
             adj_remove(f, 2 * list_value[c] + color);
     }
