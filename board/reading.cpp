@@ -40,13 +40,27 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
         set[n++] = s;
 }
 
+// Gives back the list head whose last cell is last, as list_free does; for a caller that
+// has walked the list already.
+void give_walked_list(cell_list& head, uint16_t last)
+{
+    if (head == EOL)
+        return;
+    list_next[last] = list_free_head;
+    list_free_head = head;
+    head = EOL;
+}
+
 // Takes string s off the board; its own record stays for the undo.
 [[gnu::noinline]] void capture_string(uint16_t s)
 {
     int color = string_color[s];
-    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
+    uint16_t last = EOL;
+    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
         list_remove_sorted(s, string_enemies[list_value[c]]);
-    list_free(string_enemies[s]);
+        last = c;
+    }
+    give_walked_list(string_enemies[s], last);
 
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
         int x = move_point[st];
@@ -214,12 +228,17 @@ void free_point(int p, int color, int skip)
 // Gives back string s's liberty and enemy lists, taking it out of the lists that name it.
 void unlink_string(uint16_t s, int color)
 {
-    for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
+    uint16_t last = EOL;
+    for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c]) {
         adj_remove(s, 2 * list_value[c] + color);
-    list_free(string_libs[s]);
-    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
+        last = c;
+    }
+    give_walked_list(string_libs[s], last);
+    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
         list_remove_sorted(s, string_enemies[list_value[c]]);
-    list_free(string_enemies[s]);
+        last = c;
+    }
+    give_walked_list(string_enemies[s], last);
 }
 
 // Undo of a merge: the new string goes, the joined strings come back on their stones.
