@@ -21,9 +21,9 @@ struct move_contacts {
     int nlibs = 0;
     int nfriends = 0;
     int nenemies = 0;
-    std::array<int16_t, 4> libs{};
-    std::array<uint16_t, 4> friends{};
-    std::array<uint16_t, 4> enemies{};
+    std::array<int16_t, 4> libs;
+    std::array<uint16_t, 4> friends;
+    std::array<uint16_t, 4> enemies;
 };
 
 bool holds(const std::array<uint16_t, 4>& set, int n, uint16_t s)
@@ -40,13 +40,27 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
         set[n++] = s;
 }
 
+// Gives back the list head whose last cell is last, as list_free does; for a caller that
+// has walked the list already.
+void give_walked_list(cell_list& head, uint16_t last)
+{
+    if (head == EOL)
+        return;
+    list_next[last] = list_free_head;
+    list_free_head = head;
+    head = EOL;
+}
+
 // Takes string s off the board; its own record stays for the undo.
-void capture_string(uint16_t s)
+[[gnu::noinline]] void capture_string(uint16_t s)
 {
     int color = string_color[s];
-    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
+    uint16_t last = EOL;
+    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
         list_remove_sorted(s, string_enemies[list_value[c]]);
-    list_free(string_enemies[s]);
+        last = c;
+    }
+    give_walked_list(string_enemies[s], last);
 
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
         int x = move_point[st];
@@ -57,7 +71,7 @@ void capture_string(uint16_t s)
 }
 
 // Puts a captured string back on its stones.
-void restore_string(uint16_t s)
+[[gnu::noinline]] void restore_string(uint16_t s)
 {
     int color = string_color[s];
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
@@ -66,6 +80,59 @@ void restore_string(uint16_t s)
         board_hash[color] ^= hash_randoms[2 * x + color];
         link_stone(x, s);
     }
+}
+
+// In the sorted list head, string f gives way to string n > f: what removing f and then
+// inserting n does, pool included. The cell given back for f is the one the insert takes,
+// so when n is not in the list already, f's cell takes n's value and moves to n's place.
+void replace_enemy(uint16_t f, uint16_t n, cell_list& head)
+{
+    uint16_t* link = list_place_sorted(f, head);
+    uint16_t c = *link;
+    if (list_value[c] != f) {
+        list_insert_sorted(n, *link);
+        return;
+    }
+    uint16_t* at = list_place_sorted(n, list_next[c]);
+    if (list_value[*at] == n) {
+        *link = list_next[c];
+        list_give_cell(c);
+        return;
+    }
+    list_value[c] = n;
+    if (at == &list_next[c])
+        return;
+    *link = list_next[c];
+    list_next[c] = *at;
+    *at = c;
+}
+
+// Whether a recording is open, for the steps below: NOTED_OFF, NOTED_ON, or NOTED_ASK
+// to test adj_record_on at every list changed.
+inline constexpr int NOTED_OFF = 0;
+inline constexpr int NOTED_ON = 1;
+inline constexpr int NOTED_ASK = 2;
+
+template <int NOTED>
+void adj_push(uint16_t s, int list)
+{
+    if constexpr (NOTED == NOTED_ASK)
+        adj_push_front(s, list);
+    else if constexpr (NOTED == NOTED_ON)
+        adj_push_front_noted(s, list);
+    else
+        adj_link_front(s, list);
+}
+
+template <int NOTED>
+void adj_drop(uint16_t s, int list)
+{
+    if constexpr (NOTED == NOTED_ASK)
+        adj_remove(s, list);
+    else if constexpr (NOTED == NOTED_ON)
+        adj_remove_noted(s, list);
+    else
+        adj_unlink(s, list);
 }
 
 // Last stone of the chain that starts at move number st.
@@ -78,6 +145,7 @@ int chain_last(int st)
 
 // Builds the new string n out of the friendly strings, in the order found; the
 // strings' own records are left as they were.
+template <int NOTED>
 void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
 {
     string_size[n] = 0;
@@ -89,13 +157,10 @@ void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
         uint16_t f = mc.friends[i];
         string_size[n] += string_size[f];
         list_push_front(f, move_merged[m]);
-        for (uint16_t c = string_enemies[f]; c != EOL; c = list_next[c]) {
-            uint16_t e = list_value[c];
-            list_remove_sorted(f, string_enemies[e]);
-            list_insert_sorted(n, string_enemies[e]);
-        }
+        for (uint16_t c = string_enemies[f]; c != EOL; c = list_next[c])
+            replace_enemy(f, n, string_enemies[list_value[c]]);
         for (uint16_t c = string_libs[f]; c != EOL; c = list_next[c])
-            adj_remove(f, 2 * list_value[c] + color);
+            adj_drop<NOTED>(f, 2 * list_value[c] + color);
     }
 
     uint16_t f0 = mc.friends[0];
@@ -116,11 +181,12 @@ void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
     for (int st = string_first_stone[n]; st != -1; st = stone_next[st])
         point_string[move_point[st]] = n;
     for (uint16_t c = string_libs[n]; c != EOL; c = list_next[c])
-        adj_push_front(n, 2 * list_value[c] + color);
+        adj_push<NOTED>(n, 2 * list_value[c] + color);
 }
 
 // The new stone's string s takes the remembered enemies and liberties; with record set,
 // what the string gains goes on the move's undo lists.
+template <int NOTED>
 void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool record)
 {
     for (int i = 0; i < mc.nenemies; i++) {
@@ -135,7 +201,7 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
         uint16_t q = static_cast<uint16_t>(mc.libs[i]);
         if (list_insert_sorted(q, string_libs[s])) {
             string_libcount[s]++;
-            adj_push_front(s, 2 * q + color);
+            adj_push<NOTED>(s, 2 * q + color);
             if (record)
                 list_push_front(q, move_new_libs[m]);
         }
@@ -143,6 +209,7 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
 }
 
 // A string of one stone at p, move m.
+template <int NOTED>
 void new_string(const move_contacts& mc, uint16_t s, int p, int m, int color)
 {
     assert(string_libs[s] == EOL && string_enemies[s] == EOL);
@@ -154,7 +221,7 @@ void new_string(const move_contacts& mc, uint16_t s, int p, int m, int color)
     string_capture_point[s] = NOSQUARE;
     string_save_point[s] = NOSQUARE;
     string_libcount[s] = 0;
-    join_contacts(mc, s, m, color, false);
+    join_contacts<NOTED>(mc, s, m, color, false);
     stone_next[m] = -1;
     string_first_stone[s] = static_cast<int16_t>(m);
 
@@ -171,6 +238,7 @@ void new_string(const move_contacts& mc, uint16_t s, int p, int m, int color)
 }
 
 // Adds the empty point p back to the strings around it, skipping the colour skip.
+template <int NOTED>
 void free_point(int p, int color, int skip)
 {
     int start = point_nbr_start[p];
@@ -184,26 +252,33 @@ void free_point(int p, int color, int skip)
             continue;
         if (list_insert_sorted(static_cast<uint16_t>(p), string_libs[u])) {
             string_libcount[u]++;
-            adj_push_front(u, 2 * p + string_color[u]);
+            adj_push<NOTED>(u, 2 * p + string_color[u]);
         }
     }
 }
 
 // Gives back string s's liberty and enemy lists, taking it out of the lists that name it.
+template <int NOTED>
 void unlink_string(uint16_t s, int color)
 {
-    for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
-        adj_remove(s, 2 * list_value[c] + color);
-    list_free(string_libs[s]);
-    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c])
+    uint16_t last = EOL;
+    for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c]) {
+        adj_drop<NOTED>(s, 2 * list_value[c] + color);
+        last = c;
+    }
+    give_walked_list(string_libs[s], last);
+    for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
         list_remove_sorted(s, string_enemies[list_value[c]]);
-    list_free(string_enemies[s]);
+        last = c;
+    }
+    give_walked_list(string_enemies[s], last);
 }
 
 // Undo of a merge: the new string goes, the joined strings come back on their stones.
-void split_strings(uint16_t n, int m, int color)
+template <int NOTED>
+[[gnu::noinline]] void split_strings(uint16_t n, int m, int color)
 {
-    unlink_string(n, color);
+    unlink_string<NOTED>(n, color);
     string_count--;
     int st = stone_next[m];
     for (uint16_t c = move_merged[m]; c != EOL; c = list_next[c]) {
@@ -216,7 +291,7 @@ void split_strings(uint16_t n, int m, int color)
         }
         stone_next[last] = -1;
         for (uint16_t l = string_libs[f]; l != EOL; l = list_next[l])
-            adj_push_front(f, 2 * list_value[l] + color);
+            adj_push<NOTED>(f, 2 * list_value[l] + color);
         for (uint16_t e = string_enemies[f]; e != EOL; e = list_next[e])
             list_insert_sorted(f, string_enemies[list_value[e]]);
     }
@@ -309,8 +384,15 @@ const adj_recording& adj_record_stop()
 }
 
 // Make and undo are flattened: the list steps, the merges and the recording's notes of
-// this file are inlined into the two paths, which every reading step takes.
-[[gnu::flatten]] int make_move_update(int m)
+// this file are inlined into the two paths, which every reading step takes. Captures,
+// their undo and the undo of a merge stay calls: inlined, they cost the common path
+// more in spilled registers than the calls cost. Undo comes in two forms, for a
+// recording open or not, so that neither tests it at every list it changes; two forms
+// of the larger make cost more in instruction-cache misses than the tests cost.
+namespace {
+
+template <int NOTED>
+[[gnu::flatten]] int make_move(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
     if (input_moves_noted)
@@ -350,7 +432,7 @@ const adj_recording& adj_record_stop()
             add_once(mc.friends, mc.nfriends, s);
         } else if (!holds(mc.enemies, mc.nenemies, s) &&
                    list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
-            adj_remove(s, 2 * p + other);
+            adj_drop<NOTED>(s, 2 * p + other);
             if (--string_libcount[s] == 0) {
                 mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
                 list_push_front(s, move_captured[m]);
@@ -364,15 +446,15 @@ const adj_recording& adj_record_stop()
     uint16_t t;
     if (mc.nfriends == 0) {
         t = string_count++;
-        new_string(mc, t, p, m, color);
+        new_string<NOTED>(mc, t, p, m, color);
     } else {
         if (mc.nfriends == 1) {
             t = mc.friends[0];
-            join_contacts(mc, t, m, color, true);
+            join_contacts<NOTED>(mc, t, m, color, true);
         } else {
             t = string_count++;
-            merge_strings(mc, t, m, color);
-            join_contacts(mc, t, m, color, false);
+            merge_strings<NOTED>(mc, t, m, color);
+            join_contacts<NOTED>(mc, t, m, color, false);
         }
         string_size[t]++;
         string_libcount[t]--;
@@ -380,7 +462,7 @@ const adj_recording& adj_record_stop()
         stone_next[m] = string_first_stone[t];
         string_first_stone[t] = static_cast<int16_t>(m);
         list_remove_sorted(static_cast<uint16_t>(p), string_libs[t]);
-        adj_remove(t, 2 * p + color);
+        adj_drop<NOTED>(t, 2 * p + color);
     }
 
     if (string_libcount[t] == 0 || string_count >= READ_STRING_LIMIT || m >= READ_MOVE_LIMIT)
@@ -388,7 +470,8 @@ const adj_recording& adj_record_stop()
     return 1;
 }
 
-[[gnu::flatten]] void undo_move_update(int m)
+template <int NOTED>
+[[gnu::flatten]] void undo_move(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
     int p = move_point[m];
@@ -407,26 +490,26 @@ const adj_recording& adj_record_stop()
 
     bool merged = move_merged[m] != EOL;
     if (merged)
-        split_strings(s, m, color);
+        split_strings<NOTED>(s, m, color);
 
     for (uint16_t c = move_captured[m]; c != EOL; c = list_next[c])
         restore_string(list_value[c]);
 
     if (merged) {
-        free_point(p, color, color);
+        free_point<NOTED>(p, color, color);
         return;
     }
 
     if (--string_size[s] == 0) {
         string_count--;
-        unlink_string(s, color);
+        unlink_string<NOTED>(s, color);
     } else {
         string_first_stone[s] = stone_next[m];
         while (move_new_libs[m] != EOL) {
             uint16_t q = list_pop_front(move_new_libs[m]);
             if (list_remove_sorted(q, string_libs[s])) {
                 string_libcount[s]--;
-                adj_remove(s, 2 * q + color);
+                adj_drop<NOTED>(s, 2 * q + color);
             }
         }
         while (move_new_nbrs[m] != EOL) {
@@ -435,5 +518,20 @@ const adj_recording& adj_record_stop()
             list_remove_sorted(s, string_enemies[e]);
         }
     }
-    free_point(p, color, EMPTY);
+    free_point<NOTED>(p, color, EMPTY);
+}
+
+} // namespace
+
+int make_move_update(int m)
+{
+    return make_move<NOTED_ASK>(m);
+}
+
+void undo_move_update(int m)
+{
+    if (adj_record_on)
+        undo_move<NOTED_ON>(m);
+    else
+        undo_move<NOTED_OFF>(m);
 }

@@ -4,7 +4,9 @@
 // the notes of the open recordings and the dependency lists into one hash, compared
 // with the value this code gave when the hash was taken. The other reading tests
 // compare sets; a change that keeps every set but moves a string within a list, or
-// notes a list differently, shows only here.
+// notes a list differently, shows only here. Folded with the cells too, every list's
+// cell numbers and the front of the free chain, the hash also shows a change that
+// keeps every order but hands out other cells.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,15 +22,28 @@ namespace ab = ascii_board;
 
 struct fold {
     uint64_t h = 0xCBF29CE484222325ULL;
+    bool cells = false; // fold every cell's number with its value
     void add(uint64_t v) { h = (h ^ v) * 0x100000001B3ULL; }
     void add_list(cell_list head)
     {
         int n = 0;
-        for (uint16_t c = head; c != EOL && n <= LIST_CELLS; c = list_next[c], n++)
+        for (uint16_t c = head; c != EOL && n <= LIST_CELLS; c = list_next[c], n++) {
             add(list_value[c]);
+            if (cells)
+                add(c);
+        }
         add(0x10000u + static_cast<unsigned>(n));
     }
 };
+
+// The cells the next takes from the pool would hand out, in order.
+void fold_free_chain(fold& f)
+{
+    uint16_t c = list_free_head;
+    for (int n = 0; n < 64 && c != EOL; n++, c = list_next[c])
+        f.add(c);
+    f.add(list_pool_exhausted);
+}
 
 void fold_board(fold& f)
 {
@@ -69,6 +84,8 @@ void fold_board(fold& f)
     f.add(read_path_hash);
     f.add(adj_order_hash);
     f.add(static_cast<uint32_t>(node_counter));
+    if (f.cells)
+        fold_free_chain(f);
 }
 
 void fold_recording(fold& f, const adj_recording& r)
@@ -88,8 +105,8 @@ void fold_recording(fold& f, const adj_recording& r)
 // A random reading on a board of side size from a random position: moves made and
 // taken back in a walk of depth up to 30, recordings opened and closed around parts of
 // it with order-dependent walks in between, and registrations made, recorded and
-// dropped. Returns the hash of every step.
-uint64_t reading_orders(int size, unsigned seed, int base_moves, int steps)
+// dropped. Returns the hash of every step, with the cells when cells is set.
+uint64_t reading_orders(int size, unsigned seed, int base_moves, int steps, bool cells = false)
 {
     std::mt19937 rng(seed);
     new_game(size, 325, 1, 1000);
@@ -111,6 +128,7 @@ uint64_t reading_orders(int size, unsigned seed, int base_moves, int steps)
     }
     int base = move_count;
     fold f;
+    f.cells = cells;
     for (int step = 0; step < steps; step++) {
         unsigned r = rng() % 100;
         if (r < 45 && move_count - base < 30) {
@@ -170,6 +188,25 @@ TEST(ExactOrders, RandomReadingKeepsEveryListOrder)
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << "size " << r.size << " seed " << r.seed);
         EXPECT_EQ(reading_orders(r.size, r.seed, r.base_moves, 1500), r.hash);
+    }
+}
+
+TEST(ExactOrders, RandomReadingHandsOutTheSameCells)
+{
+    struct row {
+        int size;
+        unsigned seed;
+        int base_moves;
+        uint64_t hash;
+    };
+    const row rows[] = {
+        {9, 21u, 40, 0x693eb30816e3bc53ULL},
+        {19, 22u, 150, 0x136eefbd57aa5cddULL},
+        {19, 23u, 230, 0x86f6c9398cc43275ULL},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "size " << r.size << " seed " << r.seed);
+        EXPECT_EQ(reading_orders(r.size, r.seed, r.base_moves, 1500, true), r.hash);
     }
 }
 
