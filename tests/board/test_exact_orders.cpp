@@ -9,6 +9,7 @@
 // keeps every order but hands out other cells.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 
 #include "board/board.h"
@@ -172,42 +173,37 @@ uint64_t reading_orders(int size, unsigned seed, int base_moves, int steps, bool
     return f.h;
 }
 
+struct reading_row {
+    int size;
+    unsigned seed;
+    int base_moves;
+    uint64_t hash;
+};
+
+// Each row's random reading of 1,500 steps gives its recorded hash; cells says whether
+// the hash takes in the lists' cells and the free chain as well.
+void expect_reading_hashes(std::initializer_list<reading_row> rows, bool cells)
+{
+    for (const reading_row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "size " << r.size << " seed " << r.seed);
+        EXPECT_EQ(reading_orders(r.size, r.seed, r.base_moves, 1500, cells), r.hash);
+    }
+}
+
 TEST(ExactOrders, RandomReadingKeepsEveryListOrder)
 {
-    struct row {
-        int size;
-        unsigned seed;
-        int base_moves;
-        uint64_t hash;
-    };
-    const row rows[] = {
-        {9, 11u, 40, 0x026a062e29ab3dceULL},
-        {19, 12u, 150, 0xe4e8c6849813f6d8ULL},
-        {19, 13u, 230, 0xa538e2193889f355ULL},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "size " << r.size << " seed " << r.seed);
-        EXPECT_EQ(reading_orders(r.size, r.seed, r.base_moves, 1500), r.hash);
-    }
+    expect_reading_hashes({{9, 11u, 40, 0x026a062e29ab3dceULL},
+                           {19, 12u, 150, 0xe4e8c6849813f6d8ULL},
+                           {19, 13u, 230, 0xa538e2193889f355ULL}},
+                          false);
 }
 
 TEST(ExactOrders, RandomReadingHandsOutTheSameCells)
 {
-    struct row {
-        int size;
-        unsigned seed;
-        int base_moves;
-        uint64_t hash;
-    };
-    const row rows[] = {
-        {9, 21u, 40, 0x693eb30816e3bc53ULL},
-        {19, 22u, 150, 0x136eefbd57aa5cddULL},
-        {19, 23u, 230, 0x86f6c9398cc43275ULL},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "size " << r.size << " seed " << r.seed);
-        EXPECT_EQ(reading_orders(r.size, r.seed, r.base_moves, 1500, true), r.hash);
-    }
+    expect_reading_hashes({{9, 21u, 40, 0x693eb30816e3bc53ULL},
+                           {19, 22u, 150, 0x136eefbd57aa5cddULL},
+                           {19, 23u, 230, 0x86f6c9398cc43275ULL}},
+                          true);
 }
 
 } // namespace

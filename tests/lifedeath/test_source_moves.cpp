@@ -432,14 +432,20 @@ using ascii_board::adj_orders;
 using ascii_board::on_reversed_list;
 using ascii_board::put_adj_orders;
 
-traced_list traced_candidates(int which, uint16_t s)
+// The list get(which, s) gives, with the traces it leaves.
+traced_list traced_list_from(cell_list (*get)(int, uint16_t), int which, uint16_t s)
 {
     int before = node_counter;
     tac_nodes = -7;
-    cell_list l = kept_candidates(which, s);
+    cell_list l = get(which, s);
     traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
     list_free(l);
     return t;
+}
+
+traced_list traced_candidates(int which, uint16_t s)
+{
+    return traced_list_from(kept_candidates, which, s);
 }
 
 traced_list unkept_candidates(int which, uint16_t s)
@@ -582,12 +588,7 @@ TEST(KeptCandidateLists, OutliveTheirScopeForTheirOwnPosition)
 
 traced_list traced_eye_candidates(int which, uint16_t s)
 {
-    int before = node_counter;
-    tac_nodes = -7;
-    cell_list l = kept_eye_candidates(which, s);
-    traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
-    list_free(l);
-    return t;
+    return traced_list_from(kept_eye_candidates, which, s);
 }
 
 // The eye evaluation's kept lists: two lists that share a slot are told apart and both
