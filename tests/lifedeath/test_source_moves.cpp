@@ -448,6 +448,29 @@ traced_list traced_candidates(int which, uint16_t s)
     return traced_list_from(kept_candidates, which, s);
 }
 
+// An enemy stone on the first liberty of string s, on the reading path, and its take-back.
+struct liberty_stone {
+    std::array<uint32_t, 2> hash{};
+    int m = 0;
+    bool play(uint16_t s)
+    {
+        hash = board_hash;
+        m = move_count;
+        move_point[m] = static_cast<int16_t>(list_value[string_libs[s]]);
+        move_color[m] = static_cast<int8_t>(1 - string_color[s]);
+        if (!make_move_update(m))
+            return false;
+        move_count = m + 1;
+        return true;
+    }
+    void take_back()
+    {
+        move_count = m;
+        undo_move_update(m);
+        board_hash = hash;
+    }
+};
+
 traced_list unkept_candidates(int which, uint16_t s)
 {
     cand_memo_on = false;
@@ -495,20 +518,13 @@ TEST(KeptCandidateLists, AnswerOnlyTheStateTheyWereMadeOn)
                 EXPECT_EQ(cand_memo_hits, hits + 1);
 
                 // A stone on one of its liberties, on the reading path.
-                int lib = list_value[string_libs[s]];
-                std::array<uint32_t, 2> hash = board_hash;
-                int m = move_count;
-                move_point[m] = static_cast<int16_t>(lib);
-                move_color[m] = static_cast<int8_t>(1 - string_color[s]);
-                ASSERT_TRUE(make_move_update(m));
-                move_count = m + 1;
+                liberty_stone stone;
+                ASSERT_TRUE(stone.play(s));
                 if (point_string[move_point[string_first_stone[s]]] == s) {
                     EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
                     EXPECT_EQ(cand_memo_hits, hits + 1);
                 }
-                move_count = m;
-                undo_move_update(m);
-                board_hash = hash;
+                stone.take_back();
                 // The take-back may leave lists in another order: kept or not, the same.
                 EXPECT_TRUE(traced_candidates(which, s) == unkept_candidates(which, s));
             }
@@ -637,20 +653,13 @@ TEST(KeptCandidateLists, EyeListsTellTheirStringAndPosition)
         EXPECT_TRUE(traced_eye_candidates(which, s) == root);
         put_adj_orders(start);
         EXPECT_TRUE(traced_candidates(which, s) == root);
-        int lib = list_value[string_libs[s]];
-        std::array<uint32_t, 2> hash = board_hash;
-        int m = move_count;
-        move_point[m] = static_cast<int16_t>(lib);
-        move_color[m] = static_cast<int8_t>(1 - string_color[s]);
-        ASSERT_TRUE(make_move_update(m));
-        move_count = m + 1;
+        liberty_stone stone;
+        ASSERT_TRUE(stone.play(s));
         int64_t hits = cand_memo_hits;
         EXPECT_TRUE(traced_eye_candidates(which, s) == unkept_candidates(which, s));
         EXPECT_TRUE(traced_eye_candidates(which, s) == unkept_candidates(which, s));
         EXPECT_EQ(cand_memo_hits, hits + 1);
-        move_count = m;
-        undo_move_update(m);
-        board_hash = hash;
+        stone.take_back();
         put_adj_orders(start);
         EXPECT_TRUE(traced_eye_candidates(which, s) == root);
         put_adj_orders(start);
