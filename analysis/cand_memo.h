@@ -114,12 +114,7 @@ inline void cand_memo_drop()
 
 // While one is alive, kept_candidates and kept_army_moves answer from the memo and keep
 // what they make; the lists stay kept when the last one ends, each for its own state.
-struct cand_memo_scope {
-    cand_memo_scope() { cand_memo_depth++; }
-    ~cand_memo_scope() { cand_memo_depth--; }
-    cand_memo_scope(const cand_memo_scope&) = delete;
-    cand_memo_scope& operator=(const cand_memo_scope&) = delete;
-};
+using cand_memo_scope = memo_span<cand_memo_depth>;
 
 namespace cand_memo_detail {
 

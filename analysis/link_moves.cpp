@@ -405,6 +405,8 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
     bool two_a = first_two(conn_points_a[conn], a1, a2);
     bool two_b = first_two(conn_points_b[conn], b1, b2);
     bool two_c = first_two(conn_points_c[conn], c1, c2);
+    // Only types 10, 13 and 14 ask the link judges, which read: break_link_reads names
+    // them, and a type that starts to read is added there.
     switch (conn_type[conn]) {
     case 0:
         if (conn_points_e[conn] != EOL) {

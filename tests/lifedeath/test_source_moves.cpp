@@ -432,20 +432,29 @@ using ascii_board::adj_orders;
 using ascii_board::on_reversed_list;
 using ascii_board::put_adj_orders;
 
-// The list get(which, s) gives, with the traces it leaves.
-traced_list traced_list_from(cell_list (*get)(int, uint16_t), int which, uint16_t s)
+// The list make() gives, with the traces it leaves.
+template <class Make> traced_list traced_list_of(Make make)
 {
     int before = node_counter;
     tac_nodes = -7;
-    cell_list l = get(which, s);
+    cell_list l = make();
     traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
     list_free(l);
     return t;
 }
 
+// trace(), made with the candidate memo off.
+template <class Trace> traced_list unkept(Trace trace)
+{
+    cand_memo_on = false;
+    traced_list t = trace();
+    cand_memo_on = true;
+    return t;
+}
+
 traced_list traced_candidates(int which, uint16_t s)
 {
-    return traced_list_from(kept_candidates, which, s);
+    return traced_list_of([&] { return kept_candidates(which, s); });
 }
 
 // An enemy stone on the first liberty of string s, on the reading path, and its take-back.
@@ -473,10 +482,7 @@ struct liberty_stone {
 
 traced_list unkept_candidates(int which, uint16_t s)
 {
-    cand_memo_on = false;
-    traced_list t = traced_candidates(which, s);
-    cand_memo_on = true;
-    return t;
+    return unkept([&] { return traced_candidates(which, s); });
 }
 
 // Kept attacking and defending lists of a middle game's strings are given again inside
@@ -604,7 +610,7 @@ TEST(KeptCandidateLists, OutliveTheirScopeForTheirOwnPosition)
 
 traced_list traced_eye_candidates(int which, uint16_t s)
 {
-    return traced_list_from(kept_eye_candidates, which, s);
+    return traced_list_of([&] { return kept_eye_candidates(which, s); });
 }
 
 // The eye evaluation's kept lists: two lists that share a slot are told apart and both
@@ -672,24 +678,19 @@ TEST(KeptCandidateLists, EyeListsTellTheirStringAndPosition)
 
 traced_list traced_army_moves(int which, uint16_t a)
 {
-    int before = node_counter;
-    tac_nodes = -7;
-    cell_list l = EOL;
-    if (which == CAND_ATTACK)
-        army_capture_moves(a, l, capture_tests_by_level[play_level]);
-    else
-        army_saving_moves(a, l);
-    traced_list t{ab::list_values(l), node_counter - before, tac_nodes, adj_orders(), adj_order_hash};
-    list_free(l);
-    return t;
+    return traced_list_of([&] {
+        cell_list l = EOL;
+        if (which == CAND_ATTACK)
+            army_capture_moves(a, l, capture_tests_by_level[play_level]);
+        else
+            army_saving_moves(a, l);
+        return l;
+    });
 }
 
 traced_list unkept_army_moves(int which, uint16_t a)
 {
-    cand_memo_on = false;
-    traced_list t = traced_army_moves(which, a);
-    cand_memo_on = true;
-    return t;
+    return unkept([&] { return traced_army_moves(which, a); });
 }
 
 // An army's kept capture and saving moves are given again on the same state and
