@@ -26,23 +26,20 @@ template <auto& WORDS, uint64_t& WRITTEN> struct word_ring {
     static bool holds(uint64_t start) { return WRITTEN - start <= SIZE; }
 };
 
+// The forget of a memo whose answers outlive its spans: nothing.
+inline void memo_outlives_span() {}
+
 // The span of work in which a memo keeps its answers, DEPTH counting the spans open:
-// the outermost one forgets them (FORGET) as it opens and as it closes; a memo whose
-// answers outlive the span gives no FORGET.
-template <int& DEPTH, void (*FORGET)() = nullptr> struct memo_span {
+// the outermost one forgets them (FORGET) as it opens and as it closes.
+template <int& DEPTH, void (*FORGET)() = memo_outlives_span> struct memo_span {
     memo_span()
     {
         if (DEPTH++ == 0)
-            forget();
+            FORGET();
     }
     ~memo_span()
     {
         if (--DEPTH == 0)
-            forget();
-    }
-    static void forget()
-    {
-        if constexpr (FORGET != nullptr)
             FORGET();
     }
     memo_span(const memo_span&) = delete;
