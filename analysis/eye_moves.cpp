@@ -222,7 +222,7 @@ int spare_find(const spare_key& k, int t, uint16_t d)
             e.args != k.args || e.patches != spare_trial_patches || e.hash_before != board_hash ||
             e.drops != release_count(d) || !ring.holds(e.order_at))
             continue;
-        if (e.color_before == e.color_after && eye_color[t] != e.color_before)
+        if (!e.color_set && eye_color[t] != e.color_after)
             continue;
         if (class_tests_hold(ring, e.order_at, e.reads) &&
             orders_hold(ring, e.order_at + 2 * static_cast<uint64_t>(e.reads), e.checks))
@@ -298,22 +298,29 @@ void give_spare(const spare_entry& e, int t)
 
 // Value not yet set by the work in tac_nodes: a read sets it afresh.
 constexpr int32_t SPARE_NODES_UNTOUCHED = INT32_MIN;
+// A colour no record holds, given the spare record while a valuation runs to tell
+// whether the work set its colour (eval_eye sets it before reading it, or not at all).
+constexpr int8_t SPARE_COLOR_UNSET = INT8_MIN;
 
 // eval_eye of q on the spare record t under d, made afresh and kept.
 void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
 {
     spare_entry e;
     e.hash_before = board_hash;
-    e.color_before = eye_color[t];
     e.drops = release_count(d);
     int32_t nodes_before = tac_nodes;
     int32_t counter_before = node_counter;
+    int8_t color_before = eye_color[t];
     tac_nodes = SPARE_NODES_UNTOUCHED;
+    eye_color[t] = SPARE_COLOR_UNSET;
     adj_record_start();
     class_read_start();
     eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
     const class_read_recording& reads = class_read_stop();
     const adj_recording& rec = adj_record_stop();
+    e.color_set = eye_color[t] != SPARE_COLOR_UNSET;
+    if (!e.color_set)
+        eye_color[t] = color_before;
     e.nodes_set = tac_nodes != SPARE_NODES_UNTOUCHED;
     if (!e.nodes_set)
         tac_nodes = nodes_before;

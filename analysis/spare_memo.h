@@ -13,11 +13,13 @@
 //
 // A kept answer puts back what the valuation leaves: the spare record's fields and
 // point lists, the node count it added, tac_nodes and board_hash when the work set
-// them, and the list orders. Its registrations stand: it is given only under the result
-// id it was kept for, while that id's registrations were not dropped since (for an eye
-// record, only its release drops them, and each release is counted), so a fresh
-// valuation would register nothing new. No answer is kept that was made while the
-// list pool is short, or whose walks dropped entries by the order they came in.
+// them, and the list orders. The record's colour is no input where the work set it,
+// for the work never reads it first; an answer whose work set none is given only while
+// the record holds the colour it had. Its registrations stand: it is given only under
+// the result id it was kept for, while that id's registrations were not dropped since
+// (for an eye record, only its release drops them, and each release is counted), so a
+// fresh valuation would register nothing new. No answer is kept that was made while
+// the list pool is short, or whose walks dropped entries by the order they came in.
 #pragma once
 
 #include <array>
@@ -44,14 +46,14 @@ struct spare_entry {
     std::array<uint32_t, 2> hash_before{}; // board_hash when the work began and ended
     std::array<uint32_t, 2> hash_after{};
     int8_t type = 0;
-    int8_t color_before = 0; // eye_color of the spare record before and after
-    int8_t color_after = 0;
+    int8_t color_after = 0; // eye_color of the spare record after
     int8_t val = 0;
     int8_t min = 0;
     int8_t max = 0;
     int8_t pot = 0;
     int8_t flag = 0;
     bool nodes_set = false;
+    bool color_set = false; // the work set eye_color
     bool used = false;
 };
 

@@ -374,7 +374,8 @@ values vital_points_of(int a)
 }
 
 // What one army pass's eye-move readings of two armies leave: their sources, the node
-// count and node figure, every list order, the free eye records and every registration.
+// count and node figure, every list order, the free eye records with their colours and
+// every registration.
 struct pair_outcome {
     std::vector<eye_source> first, second;
     int32_t nodes = 0;
@@ -382,6 +383,7 @@ struct pair_outcome {
     std::vector<values> orders;
     uint64_t hash = 0;
     values eye_free_order;
+    values eye_free_colors;
     std::vector<values> deps;
     bool operator==(const pair_outcome&) const = default;
 };
@@ -423,6 +425,8 @@ pair_outcome read_pair(int a, int b, bool kept, const std::function<void()>& cha
     out.orders = adj_orders();
     out.hash = adj_order_hash;
     out.eye_free_order = ab::list_values(eye_free);
+    for (uint16_t e : out.eye_free_order)
+        out.eye_free_colors.push_back(static_cast<uint16_t>(eye_color[e]));
     for (cell_list h : point_deps)
         out.deps.push_back(ab::list_values(h));
     for (cell_list h : result_points)
@@ -450,6 +454,13 @@ pair_outcome read_pair(int a, int b, bool kept, const std::function<void()>& cha
     return out;
 }
 
+// Gives every free eye record the colour, as if it was last used for an eye of it.
+void paint_free_records(int colour)
+{
+    for (uint16_t k = eye_free; k != EOL; k = list_next[k])
+        eye_color[list_value[k]] = static_cast<int8_t>(colour);
+}
+
 bool near(int p, int q, int steps)
 {
     return std::abs(point_x[p] - point_x[q]) + std::abs(point_y[p] - point_y[q]) <= steps;
@@ -462,10 +473,14 @@ bool near(int p, int q, int steps)
 // CAPTURED or back: the second reading is given the valuations that read nothing of
 // what changed from the memo and makes the others afresh, and either way everything it
 // leaves equals a reading with the memo off on the same orders and classes (without the
-// check of the orders, or of the classes, some readings differ).
+// check of the orders, or of the classes, some readings differ). The colour a free eye
+// record keeps from its last use is read by no valuation that sets it: with the free
+// records of the army's colour for the first reading and of the other for the second,
+// the second reading is given all its valuations again.
 TEST_F(EyeMoves, KeptSpareValuationsFollowOrdersAndClasses)
 {
     play_middle_game(11);
+    enum change_kind { ORDERS, CLASSES, COLOURS };
     int pairs = 0, kept = 0, redone_orders = 0, redone_classes = 0;
     for (int a = 0; a < NOARMY && pairs < 10; a++) {
         if (army_strings[a] == EOL || army_eyes[a] == EOL)
@@ -489,7 +504,7 @@ TEST_F(EyeMoves, KeptSpareValuationsFollowOrdersAndClasses)
             pairs++;
             kept++;
             std::vector<std::function<void()>> changes;
-            std::vector<bool> of_orders;
+            std::vector<change_kind> kinds;
             for (int list = 0; list < 2 * num_points; list++) {
                 if (!near(list / 2, p, 3) || list_length(point_adj_strings[list]) < 2)
                     continue;
@@ -498,7 +513,7 @@ TEST_F(EyeMoves, KeptSpareValuationsFollowOrdersAndClasses)
                     std::reverse(v[static_cast<size_t>(list)].begin(), v[static_cast<size_t>(list)].end());
                     put_adj_orders(v);
                 });
-                of_orders.push_back(true);
+                kinds.push_back(ORDERS);
             }
             for (int s = 0; s < string_count; s++) {
                 if (!string_active[s] || !near(move_point[string_first_stone[s]], p, 3))
@@ -506,15 +521,24 @@ TEST_F(EyeMoves, KeptSpareValuationsFollowOrdersAndClasses)
                 changes.push_back([s] {
                     string_aliveness[s] = string_aliveness[s] == CAPTURED ? ALIVE_UNDECIDED : CAPTURED;
                 });
-                of_orders.push_back(false);
+                kinds.push_back(CLASSES);
             }
+            int own = army_color(a);
+            changes.push_back([own] { paint_free_records(1 - own); });
+            kinds.push_back(COLOURS);
             for (size_t i = 0; i < changes.size(); i++) {
                 SCOPED_TRACE("change " + std::to_string(i));
+                if (kinds[i] == COLOURS)
+                    paint_free_records(own);
                 pair_outcome got = read_pair(a, b, true, changes[i], hits);
+                if (kinds[i] == COLOURS)
+                    paint_free_records(own);
                 EXPECT_TRUE(got == read_pair(a, b, false, changes[i], fresh_hits));
                 kept += hits > 0;
-                if (hits < base_hits)
-                    (of_orders[i] ? redone_orders : redone_classes)++;
+                if (kinds[i] == COLOURS)
+                    EXPECT_EQ(hits, base_hits);
+                else if (hits < base_hits)
+                    (kinds[i] == ORDERS ? redone_orders : redone_classes)++;
             }
         }
     }
