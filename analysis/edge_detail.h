@@ -1,7 +1,9 @@
 // What the edge analysis's files share: the checked step and the walk limits.
 #pragma once
 
+#include <array>
 #include <cassert>
+#include <cstdint>
 
 #include "analysis/conn_eval_detail.h"
 
@@ -9,6 +11,14 @@
 // pass at most this many empty points.
 inline constexpr int EDGE_DEPTH = 4;
 inline constexpr int EDGE_SEARCH_EMPTY = 4;
+
+// How far the hane test's search along the side looks from p by each unit step: the
+// points it passes before the side, a corner, a step onto the first line from off it
+// or EDGE_SEARCH_EMPTY points stop it, 0 where its first steps rule the search out.
+// Only the geometry decides it, so it is built once for each board size
+// (edge_hane_reach_size), by step slot: +1, -1, +board_size, -board_size.
+inline constinit std::array<std::array<int8_t, MAX_POINTS>, 4> edge_hane_reach{};
+inline constinit int edge_hane_reach_size = 0;
 
 // The point one step of off (+1 or -1 along a row, +board_size or -board_size along a
 // column) from p; NOSQUARE past a side or from NOSQUARE, never the wrap into the next

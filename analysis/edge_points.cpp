@@ -4,7 +4,13 @@
 //
 // Every step of in, along or out goes through edge_step, which answers NOSQUARE past a
 // side instead of wrapping into the next row; the queries of conn_eval take NOSQUARE as
-// a point that holds no stone, is not empty and has no neighbours.
+// a point that holds no stone, is not empty and has no neighbours. The hane search's
+// steps along the side stay within a reach worked out through edge_step once per board
+// size.
+#ifdef VELM_HANE_REACH_VERIFY
+#include <cstdio>
+#endif
+
 #include "analysis/edge_detail.h"
 
 using namespace conn_eval;
@@ -129,27 +135,75 @@ bool weak_link_through(int q)
     return false;
 }
 
-// The first stone seen from p along d, as the hane test looks for it; NOSQUARE when
-// there is none. k receives the empty points passed.
-int hane_stone(int p, int d, int& k)
+// How many points the hane test's search from p along d looks at (edge_hane_reach):
+// it stops past the side, at a corner, on a first-line point entered from off the first
+// line, and after EDGE_SEARCH_EMPTY points; from the first line it does not start when
+// the side turns away one point on, nor from a corner unless the second point is on the
+// first line.
+int hane_reach_afresh(int p, int d)
 {
-    k = 0;
     int pd = edge_step(p, d);
     if (pd == NOSQUARE)
-        return NOSQUARE;
+        return 0;
     if (first_line(p) && edge_of(pd) <= 1 && edge_of(edge_step(pd, d)) > edge_of(pd))
-        return NOSQUARE;
+        return 0;
     if (corner(p) && !first_line(edge_step(pd, d)))
-        return NOSQUARE;
+        return 0;
+    int n = 0;
     int prev = NOSQUARE;
     for (int x = pd; x != NOSQUARE; x = edge_step(x, d)) {
-        if (stone_at(x))
-            return x;
-        if (corner(x) || (first_line(x) && prev != NOSQUARE && !first_line(prev)))
-            return NOSQUARE;
-        if (++k == EDGE_SEARCH_EMPTY)
-            return NOSQUARE;
+        n++;
+        if (corner(x) || (first_line(x) && prev != NOSQUARE && !first_line(prev)) || n == EDGE_SEARCH_EMPTY)
+            break;
         prev = x;
+    }
+    return n;
+}
+
+// The slot of the unit step d in edge_hane_reach.
+int hane_slot(int d)
+{
+    return d == 1 ? 0 : d == -1 ? 1 : d == board_size ? 2 : 3;
+}
+
+// Fills edge_hane_reach for the board of the present size.
+void build_hane_reach()
+{
+    for (int slot = 0; slot < 4; slot++) {
+        int d = slot == 0 ? 1 : slot == 1 ? -1 : slot == 2 ? board_size : -board_size;
+        for (int p = 0; p < num_points; p++)
+            edge_hane_reach[static_cast<size_t>(slot)][static_cast<size_t>(p)] =
+                static_cast<int8_t>(hane_reach_afresh(p, d));
+    }
+    edge_hane_reach_size = board_size;
+}
+
+#ifdef VELM_HANE_REACH_VERIFY
+// Built with VELM_HANE_REACH_VERIFY, every reach taken from the table is worked out
+// afresh too and the two are compared (counts on stderr at exit).
+struct hane_verify_report {
+    long uses = 0;
+    long bad = 0;
+    ~hane_verify_report() { fprintf(stderr, "VERIFY hane reach uses %ld bad %ld\n", uses, bad); }
+} hane_verify;
+#endif
+
+// The first stone seen from the empty p along d, as the hane test looks for it, within
+// the reach of p along d; NOSQUARE when there is none. k receives the empty points
+// passed.
+int hane_stone(int p, int d, int& k)
+{
+    int n = edge_hane_reach[static_cast<size_t>(hane_slot(d))][static_cast<size_t>(p)];
+#ifdef VELM_HANE_REACH_VERIFY
+    hane_verify.uses++;
+    if (n != hane_reach_afresh(p, d) && hane_verify.bad++ < 10)
+        fprintf(stderr, "VERIFY hane reach mismatch at %d by %d: %d/%d\n", p, d, n, hane_reach_afresh(p, d));
+#endif
+    int x = p;
+    for (k = 0; k < n; k++) {
+        x += d;
+        if (point_string[x] != NOSTRING)
+            return x;
     }
     return NOSQUARE;
 }
@@ -279,6 +333,8 @@ int edge_hane_test(int q, int out, int along, int col, int slot_plus, int slot_m
 {
     if (!on_board(q))
         return 0;
+    if (edge_hane_reach_size != board_size)
+        build_hane_reach();
     if (own_only(q, col)) {
         int o = point_owner[q];
         if (o != NOSTRING && string_threat[o] == 2)

@@ -7,7 +7,7 @@
 // reference means any army, and MIXED_ARMIES as the reference matches no army. A
 // reference of NOARMY is replaced by the first army met where the steps say so, and
 // the replacement is passed down by value into the recursions it starts.
-#ifdef VELM_EYE_PROBE_VERIFY
+#if defined(VELM_EYE_PROBE_VERIFY) || defined(VELM_PROBE_WALK_VERIFY)
 #include <cstdio>
 #endif
 
@@ -114,24 +114,64 @@ int one_color_at(int x, int color)
     return color;
 }
 
+// The walk of eye_probe_walks from x against in: the points to its end, 0 when it
+// leaves the board first.
+int walk_length_afresh(int x, const probe_dir& in)
+{
+    int y = x;
+    int count = 1;
+    for (;;) {
+        if (point_edge[y] == 0 || (point_edge[y] == 1 && edge_at(step(y, in)) != 1))
+            return count;
+        int next = step(y, in, -1);
+        if (!on_board(next))
+            return 0;
+        y = next;
+        count++;
+    }
+}
+
+// Fills eye_probe_walks for the board of the present size.
+void build_probe_walks()
+{
+    static constexpr int slot_dx[NUM_DIR_SLOTS] = {0, -1, 1, 0};
+    static constexpr int slot_dy[NUM_DIR_SLOTS] = {-1, 0, 0, 1};
+    for (int slot = 0; slot < NUM_DIR_SLOTS; slot++)
+        for (int x = 0; x < num_points; x++)
+            eye_probe_walks[static_cast<size_t>(slot)][static_cast<size_t>(x)] =
+                static_cast<int8_t>(walk_length_afresh(x, {slot_dx[slot], slot_dy[slot], slot}));
+    eye_probe_walks_size = board_size;
+}
+
+#ifdef VELM_PROBE_WALK_VERIFY
+// Built with VELM_PROBE_WALK_VERIFY, every walk length taken from the table is worked
+// out afresh too and the two are compared (counts on stderr at exit).
+struct walk_verify_report {
+    long uses = 0;
+    long bad = 0;
+    ~walk_verify_report() { fprintf(stderr, "VERIFY probe walk uses %ld bad %ld\n", uses, bad); }
+} walk_verify;
+#endif
+
 // Walks from the empty x by -in, counting points from 1, to a corner point or to a
 // first-line point whose inward neighbour is off the first line; false when a stone
 // (or the edge) comes first.
 bool walk_to_edge(int x, const probe_dir& in, int& count)
 {
-    int y = x;
-    count = 1;
-    for (;;) {
-        if (!empty_at(y))
+    if (eye_probe_walks_size != board_size)
+        build_probe_walks();
+    int n = eye_probe_walks[static_cast<size_t>(in.slot)][static_cast<size_t>(x)];
+#ifdef VELM_PROBE_WALK_VERIFY
+    walk_verify.uses++;
+    if (n != walk_length_afresh(x, in) && walk_verify.bad++ < 10)
+        fprintf(stderr, "VERIFY probe walk mismatch at %d slot %d: %d/%d\n", x, in.slot, n, walk_length_afresh(x, in));
+#endif
+    int back = -in.offset();
+    for (int i = 0, y = x; i < n; i++, y += back)
+        if (point_string[y] != NOSTRING)
             return false;
-        if (point_edge[y] == 0 || (point_edge[y] == 1 && edge_at(step(y, in)) != 1))
-            return true;
-        int next = step(y, in, -1);
-        if (!on_board(next))
-            return false;
-        y = next;
-        count++;
-    }
+    count = n;
+    return n > 0;
 }
 
 // Walks from p by d while the point has no stone next to it and keep(x) holds,

@@ -39,6 +39,14 @@ inline constinit int eye_probe_holds = 0; // holds open
 inline constinit bool eye_probe_memo_on = true;
 inline constinit int64_t eye_probe_hits = 0;
 
+// The probe's walk from an empty point to the edge, against the inward step of slot
+// (dir_slot_offset): how many points it passes to its end, a corner point or a
+// first-line point whose inward neighbour is off the first line, 0 when it leaves the
+// board first. Only the geometry decides it, so it is built once for each board size
+// (eye_probe_walks_size).
+inline constinit std::array<std::array<int8_t, MAX_POINTS>, NUM_DIR_SLOTS> eye_probe_walks{};
+inline constinit int eye_probe_walks_size = 0;
+
 // Voids every kept probe.
 inline void eye_probe_drop()
 {

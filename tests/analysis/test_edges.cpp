@@ -289,7 +289,8 @@ TEST_F(Edges, WallMakesSecureEdgeTerritory)
 // The hane test's search along the side at the sides and corners: a stone in the row
 // above or below is not seen across the side, the bottom-right corner's step past the
 // last point reads nothing (run under the sanitizer build), and an own stone in atari
-// beside the walk counts as one side's reach.
+// beside the walk counts as one side's reach. The search's reach is built for each board
+// size: on 13x13 after 9x9 the point that is 9x9's left column looks along its own row.
 TEST_F(Edges, HaneSearchStopsAtTheSide)
 {
     struct row {
@@ -302,6 +303,7 @@ TEST_F(Edges, HaneSearchStopsAtTheSide)
         {"right column, the row below holds the stone", 9, 8, 2, -1, 0, 1, 0, 3, 0},
         {"bottom-right corner, past the last point", 7, 6, 6, 1, 0, 1, 0, 0, 0},
         {"the walk reaches the first line beside a stone in atari", 9, 3, 1, -1, 0, 1, 4, 0, EDGE_REACH_ONE},
+        {"the same on 13x13, where 9x9 has its left column", 13, 9, 1, -1, 0, -1, 8, 0, EDGE_REACH_ONE},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

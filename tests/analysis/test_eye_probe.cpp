@@ -78,6 +78,23 @@ const probe_case probe_cases[] = {
         . . . . . . . . .
         . . . . . . . . .)",
      1, 1, BLACK},
+    // The same on 13x13 after the cases before it: the walks follow the board's own
+    // geometry.
+    {"first line beside a stone, on 13x13", R"(
+        . . X X p . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .
+        . . . . . . . . . . . . .)",
+     1, 1, BLACK},
     // Touched by White (2) and, touching both colours, contested: no colour found.
     {"first line between the colours", R"(
         . . X X p O O . .
