@@ -981,6 +981,57 @@ struct race_view {
     int approach;     // the approach moves summed by add_approaches
 };
 
+// The liberties of a that are b's or next to one of b's own, and whether every string
+// of a has two liberties.
+void pair_figures_afresh(int a, int b, int& shared, bool& two_libs)
+{
+    army_lib_set libs_b(b);
+    shared = 0;
+    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
+        int p = list_value[k];
+        bool counts = libs_b.has(p);
+        for (uint16_t q = point_empty_list[p]; q != EOL && !counts; q = list_next[q])
+            counts = libs_b.has(list_value[q]) && !is_army_lib(a, list_value[q]);
+        shared += counts;
+    }
+    two_libs = true;
+    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+        two_libs &= string_libcount[list_value[k]] == 2;
+}
+
+// pair_figures_afresh, from race_pair_memo inside a scope when it holds the pair for
+// this state; otherwise worked out, and kept inside a scope.
+void pair_figures(int a, int b, int& shared, bool& two_libs)
+{
+    bool keep = race_memo_depth > 0 && race_memo_on && board_changing == 0;
+    race_pair_entry& slot = race_pair_memo[race_pair_hash(a, b)];
+    if (keep && slot.a == a && slot.b == b && slot.serial == race_memo_serial && slot.board_key == board_state_key &&
+        slot.path == read_path_hash && slot.move_count == move_count) {
+#ifdef VELM_RACE_MEMO_VERIFY
+        race_verify_state expect = race_verify_state::now();
+        pair_figures_afresh(a, b, shared, two_libs);
+        race_verify().pairs++;
+        race_verify().check(shared == slot.shared && two_libs == slot.two_libs, expect, "pair figures");
+#else
+        shared = slot.shared;
+        two_libs = slot.two_libs;
+#endif
+        race_pair_hits++;
+        return;
+    }
+    pair_figures_afresh(a, b, shared, two_libs);
+    if (keep) {
+        slot.serial = race_memo_serial;
+        slot.move_count = move_count;
+        slot.board_key = board_state_key;
+        slot.path = read_path_hash;
+        slot.a = static_cast<int16_t>(a);
+        slot.b = static_cast<int16_t>(b);
+        slot.shared = static_cast<int16_t>(shared);
+        slot.two_libs = two_libs;
+    }
+}
+
 race_view view_of(int a, int b)
 {
     race_view v{};
@@ -1004,17 +1055,7 @@ race_view view_of(int a, int b)
     v.strongA = !(v.runA < 8 && (v.minA & 127) < 20 && (v.secA & 127) < 25 && v.eA < 16);
     v.strongB = v.runB > 7 || (v.minB & 127) > 19 || (v.secB & 127) > 24 || v.eB > 15;
 
-    army_lib_set libs_b(b);
-    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
-        int p = list_value[k];
-        bool counts = libs_b.has(p);
-        for (uint16_t q = point_empty_list[p]; q != EOL && !counts; q = list_next[q])
-            counts = libs_b.has(list_value[q]) && !is_army_lib(a, list_value[q]);
-        v.shared += counts;
-    }
-    v.two_libs = true;
-    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
-        v.two_libs &= string_libcount[list_value[k]] == 2;
+    pair_figures(a, b, v.shared, v.two_libs);
     int f = army_first_string(a);
     v.first_ok = !conn_eval::captured(f) && !conn_eval::threatened(f);
     return v;
