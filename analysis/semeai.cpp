@@ -147,40 +147,39 @@ struct break_memo {
     }
 };
 
-// What semeai_link_liberties gave for each connection of the first links loop of a
-// count, in the order met (0 and -1 for one it did not ask about), so that the second
-// loop, meeting the same connections in the same order, takes them from here: the
-// figures it reads stand still between the two loops. Connections past the room are
-// asked again.
-class link_libs_seen {
+// The connections of strength 2 to 5 the first links loop of a count meets, in that
+// order, with what semeai_link_liberties gave for them, so that the second loop, which
+// asks about those same connections in the same order, takes them from here: the
+// figures they read stand still between the two loops. An army with more of them than
+// the room holds walks its connections again and asks afresh.
+class links_met {
 public:
-    void keep(int u, int o)
+    void keep(int cn, int u, int o)
     {
         if (count_ < ENTRIES)
-            entries_[static_cast<size_t>(count_)] = {u, o};
+            entries_[static_cast<size_t>(count_)] = {cn, u, o};
         count_++;
     }
-    void rewind() { at_ = 0; }
-    // The next connection's figures; false when they were not kept.
-    bool next(int& u, int& o)
+    bool complete() const { return count_ <= ENTRIES; }
+    int count() const { return count_; }
+    // Entry i: its connection, link liberties and other army.
+    void get(int i, int& cn, int& u, int& o) const
     {
-        int i = at_++;
-        if (i >= ENTRIES || i >= count_)
-            return false;
-        u = entries_[static_cast<size_t>(i)].u;
-        o = entries_[static_cast<size_t>(i)].o;
-        return true;
+        const entry& e = entries_[static_cast<size_t>(i)];
+        cn = e.cn;
+        u = e.u;
+        o = e.o;
     }
 
 private:
     static constexpr int ENTRIES = 64;
     struct entry {
+        int cn;
         int u;
         int o;
     };
     std::array<entry, ENTRIES> entries_; // only those below count_ are set
     int count_ = 0;
-    int at_ = 0;
 };
 
 bool lists_share_value(cell_list x, cell_list y)
@@ -415,7 +414,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     int best_link = 0, second_link = 0;
     cell_list best_link_moves = EOL;
     int best_link_conn = -1; // the connection whose break moves best_link_moves holds
-    link_libs_seen seen;
+    links_met met;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_libcount[s] == 2)
@@ -423,8 +422,6 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
         for (uint16_t j = string_conns[s]; j != EOL; j = list_next[j]) {
             int cn = list_value[j];
             int strength = conn_strength[cn];
-            int s1 = conn_string1[cn], s2 = conn_string2[cn];
-            bool one_army = s1 != NOSTRING && s2 != NOSTRING && string_army[s1] == string_army[s2];
             if (gather && strength >= CONN_ARMY_STRENGTH) {
                 if (conn_count_e[cn] == 0) {
                     list_merge(conn_points_a[cn] != EOL ? conn_points_a[cn] : conn_points_b[cn], link_area);
@@ -454,15 +451,18 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
                             list_insert_sorted(static_cast<uint16_t>(p), link_area);
                     }
                 }
-            } else if (gather && strength >= 2 && one_army) {
-                list_merge(conn_points_e[cn], link_area);
+            } else if (gather && strength >= 2) {
+                int s1 = conn_string1[cn], s2 = conn_string2[cn];
+                if (s1 != NOSTRING && s2 != NOSTRING && string_army[s1] == string_army[s2])
+                    list_merge(conn_points_e[cn], link_area);
             }
 
             int u = 0;
             int o = -1;
             if (strength >= 2)
                 u = semeai_link_liberties(a, cn, o);
-            seen.keep(u, o);
+            if (strength >= 2 && strength <= 5)
+                met.keep(cn, u, o);
             // The break moves only matter to a link at least as good as the best so far.
             if (u < best_link)
                 continue;
@@ -495,39 +495,44 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     }
 
     // Links independent of the best one, met in the same order as above.
-    seen.rewind();
-    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
-        for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
-            int cn = list_value[j];
-            int o = -1;
-            int u = 0;
-            bool known = seen.next(u, o);
-            if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
-                continue;
-            if (!known) {
-                o = -1;
-                u = semeai_link_liberties(a, cn, o);
-            }
-            if (u <= second_link || o < 0)
-                continue;
-            // The best link's own break moves are best_link_moves: they share a value
-            // with themselves unless there are none.
-            if (cn == best_link_conn) {
-                if (best_link_moves == EOL)
-                    second_link = u;
-                continue;
-            }
-            cell_list m = known_breaks.find(cn, o);
-            if (m != EOL) {
-                if (!lists_share_value(m, best_link_moves))
-                    second_link = u;
-                continue;
-            }
-            m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
+    auto independent = [&](int cn, int u, int o) {
+        if (u <= second_link || o < 0)
+            return;
+        // The best link's own break moves are best_link_moves: they share a value
+        // with themselves unless there are none.
+        if (cn == best_link_conn) {
+            if (best_link_moves == EOL)
+                second_link = u;
+            return;
+        }
+        cell_list m = known_breaks.find(cn, o);
+        if (m != EOL) {
             if (!lists_share_value(m, best_link_moves))
                 second_link = u;
-            list_free(m);
+            return;
         }
+        m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
+        if (!lists_share_value(m, best_link_moves))
+            second_link = u;
+        list_free(m);
+    };
+    if (met.complete()) {
+        for (int i = 0; i < met.count(); i++) {
+            int cn, u, o;
+            met.get(i, cn, u, o);
+            independent(cn, u, o);
+        }
+    } else {
+        for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+            for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
+                int cn = list_value[j];
+                if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
+                    continue;
+                int o = -1;
+                int u = semeai_link_liberties(a, cn, o);
+                independent(cn, u, o);
+            }
+    }
     known_breaks.release();
     list_free(best_link_moves);
     if (conn_eval::threatened(army_first_string(a)))
