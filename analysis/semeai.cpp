@@ -327,14 +327,16 @@ int liberty_room(int a, const army_lib_set& libs, int p)
     if (n > 1)
         r = std::max(0, n - libs.among_empty_nbrs(p) - 1);
 
-    bool open = point_shape[p] != 1;
-    for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k]) {
-        int q = list_value[k];
-        if ((col != EMPTY && touches_color(q, enemy)) || point_edge[q] < 2)
-            open = false;
+    // A point of shape above 2 with three empty neighbours, none of them on the edge
+    // lines or touching the enemy, adds one.
+    if (point_shape[p] > 2 && n == 3) {
+        bool open = true;
+        for (uint16_t k = point_empty_list[p]; k != EOL && open; k = list_next[k]) {
+            int q = list_value[k];
+            open = !((col != EMPTY && touches_color(q, enemy)) || point_edge[q] < 2);
+        }
+        r += open;
     }
-    if (point_shape[p] > 2 && n == 3 && open)
-        r++;
 
     int wide = 0;
     bool roomy_nbr = false;
