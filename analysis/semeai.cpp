@@ -466,21 +466,20 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             if (strength >= 2 && strength <= 5)
                 met.keep(cn, u, o);
             // The break moves only matter to a link at least as good as the best so far.
-            if (u < best_link)
+            // A connection to no other army has none and counts 0, which never passes
+            // the best (never below 0).
+            if (o < 0 || u < best_link)
                 continue;
-            cell_list m = EOL;
-            if (o >= 0) {
-                // Every tactical read starts its count at 0: one left at -1 means the call read nothing.
-                int nodes_before = node_counter;
-                int tac_before = tac_nodes;
-                tac_nodes = -1;
-                m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
-                bool read = tac_nodes != -1;
-                if (!read)
-                    tac_nodes = tac_before;
-                if (strength >= 2 && strength <= 5)
-                    known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
-            }
+            // Every tactical read starts its count at 0: one left at -1 means the call read nothing.
+            int nodes_before = node_counter;
+            int tac_before = tac_nodes;
+            tac_nodes = -1;
+            cell_list m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
+            bool read = tac_nodes != -1;
+            if (!read)
+                tac_nodes = tac_before;
+            if (strength >= 2 && strength <= 5)
+                known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
             int len_m = list_length(m), len_best = list_length(best_link_moves);
             if (u > best_link || (u == best_link && len_m > len_best) ||
                 (u == best_link && len_m == len_best && list_value[m] < list_value[best_link_moves])) {
