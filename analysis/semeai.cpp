@@ -93,11 +93,13 @@ void top_three(int v, int& v1, int& v2, int& v3)
 }
 
 // The break moves of links that the independent-links loop of semeai_count may ask
-// for again, as copies, with the reading nodes the first call spent and the node count
-// its last tactical read left. The position does
-// not change between the two loops, so a second call would give the same list after
-// the same nodes: handing out the copy and counting the nodes leaves every result as
-// it was. An empty list, or one that finds no room here, is simply read again.
+// for again, with the reading nodes the first call spent and the node count its last
+// tactical read left. The position does not change between the two loops, so a
+// second call would give the same list after the same nodes: handing out the kept
+// list and counting the nodes leaves every result as it was. A kept list is the
+// memo's from then on, freed by release. An empty list, one that finds no room here,
+// or one made while the cell pool is dry (it may be short of cells) is simply read
+// again.
 struct break_memo {
     static constexpr int ENTRIES = 32;
     // Only the entries below count are set.
@@ -108,23 +110,18 @@ struct break_memo {
     std::array<int32_t, ENTRIES> last_read; // tac_nodes the call left; -1 when it left it alone
     int count = 0;
 
-    void keep(int cn, int o, cell_list m, int32_t spent, bool read)
+    // Whether m was kept (and is the memo's now).
+    bool keep(int cn, int o, cell_list m, int32_t spent, bool read)
     {
-        if (m == EOL || count >= ENTRIES)
-            return;
-        cell_list copy = EOL;
-        list_copy(m, copy);
-        if (list_pool_exhausted) {
-            // The copy may be short of cells.
-            list_free(copy);
-            return;
-        }
+        if (m == EOL || count >= ENTRIES || list_pool_exhausted)
+            return false;
         conn[count] = static_cast<uint16_t>(cn);
         army[count] = o;
-        moves[count] = copy;
+        moves[count] = m;
         nodes[count] = spent;
         last_read[count] = read ? tac_nodes : -1;
         count++;
+        return true;
     }
     // The kept list for cn and army o, its nodes counted again as a call would have
     // counted them; EOL when none is kept. The list stays the memo's.
@@ -416,6 +413,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     int best_link = 0, second_link = 0;
     cell_list best_link_moves = EOL;
     int best_link_conn = -1; // the connection whose break moves best_link_moves holds
+    bool best_kept = false;  // best_link_moves is known_breaks' list
     links_met met;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
@@ -478,18 +476,19 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             bool read = tac_nodes != -1;
             if (!read)
                 tac_nodes = tac_before;
-            if (strength >= 2 && strength <= 5)
-                known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
+            bool kept = strength >= 2 && strength <= 5 && known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
             int len_m = list_length(m), len_best = list_length(best_link_moves);
             if (u > best_link || (u == best_link && len_m > len_best) ||
                 (u == best_link && len_m == len_best && list_value[m] < list_value[best_link_moves])) {
-                list_free(best_link_moves);
+                if (!best_kept)
+                    list_free(best_link_moves);
                 best_link_moves = m;
+                best_kept = kept;
                 best_link_conn = cn;
                 best_link = u;
                 if (strength == 4 && u > second_link)
                     second_link = u;
-            } else {
+            } else if (!kept) {
                 list_free(m);
             }
         }
@@ -535,7 +534,8 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             }
     }
     known_breaks.release();
-    list_free(best_link_moves);
+    if (!best_kept)
+        list_free(best_link_moves);
     if (conn_eval::threatened(army_first_string(a)))
         second_link = 0;
 
