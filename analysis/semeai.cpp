@@ -314,10 +314,9 @@ int semeai_approach_moves(int a, int p, int c, int skip1, int skip2)
 
 namespace {
 
-// semeai_liberty_room with a's liberties given as a set.
-int liberty_room(int a, const army_lib_set& libs, int p)
+// semeai_liberty_room for an army of colour col, with its liberties given as a set.
+int liberty_room(int col, const army_lib_set& libs, int p)
 {
-    int col = army_color(a);
     int enemy = 1 - col;
     int n = point_empty_nbrs[p];
     int r = 0;
@@ -355,7 +354,7 @@ int liberty_room(int a, const army_lib_set& libs, int p)
 
 int semeai_liberty_room(int a, int p)
 {
-    return liberty_room(a, army_lib_set(a), p);
+    return liberty_room(army_color(a), army_lib_set(a), p);
 }
 
 int semeai_link_liberties(int a, int cn, int& other)
@@ -414,6 +413,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     cell_list best_link_moves = EOL;
     int best_link_conn = -1; // the connection whose break moves best_link_moves holds
     bool best_kept = false;  // best_link_moves is known_breaks' list
+    int len_best = 0;        // its length
     links_met met;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
@@ -477,12 +477,13 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             if (!read)
                 tac_nodes = tac_before;
             bool kept = strength >= 2 && strength <= 5 && known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
-            int len_m = list_length(m), len_best = list_length(best_link_moves);
+            int len_m = list_length(m);
             if (u > best_link || (u == best_link && len_m > len_best) ||
                 (u == best_link && len_m == len_best && list_value[m] < list_value[best_link_moves])) {
                 if (!best_kept)
                     list_free(best_link_moves);
                 best_link_moves = m;
+                len_best = len_m;
                 best_kept = kept;
                 best_link_conn = cn;
                 best_link = u;
@@ -580,7 +581,7 @@ race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs
                 t += semeai_approach_moves(a, p, enemy, NOSTRING, NOSTRING);
             }
         }
-        int r = liberty_room(a, libs, p);
+        int r = liberty_room(c, libs, p);
         room_sum += r;
         top_three(r, room1, room2, room3);
         approach += t;
