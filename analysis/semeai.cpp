@@ -476,7 +476,8 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             bool read = tac_nodes != -1;
             if (!read)
                 tac_nodes = tac_before;
-            bool kept = strength >= 2 && strength <= 5 && known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
+            bool kept =
+                strength >= 2 && strength <= 5 && known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
             int len_m = list_length(m);
             if (u > best_link || (u == best_link && len_m > len_best) ||
                 (u == best_link && len_m == len_best && list_value[m] < list_value[best_link_moves])) {
