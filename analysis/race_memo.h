@@ -119,10 +119,33 @@ inline constinit int64_t race_part_hits = 0; // army parts answered from the mem
 // The reads those answers counted in tac_read_calls without making them.
 inline constinit int64_t race_part_reads = 0;
 
-inline race_memo_entry& race_memo_slot(int a, int b)
+// What the class tests read of a pair of armies a and b besides their counts and
+// figures: the liberties of a that are b's or next to one of b's own, and whether every
+// string of a has two liberties. They read the board and the two armies' liberties and
+// strings alone, which stand still inside a scope on one state, and are kept by pair
+// under the same serial and state as the counts.
+struct race_pair_entry {
+    uint32_t serial = 0; // race_memo_serial when it was kept; an older one is void
+    int32_t move_count = 0;
+    uint64_t board_key = 0; // board_state_key
+    uint64_t path = 0;      // read_path_hash
+    int16_t a = 0;
+    int16_t b = 0;
+    int16_t shared = 0;
+    bool two_libs = false;
+};
+inline constinit std::array<race_pair_entry, RACE_MEMO_SLOTS> race_pair_memo{};
+inline constinit int64_t race_pair_hits = 0; // pairs answered from the memo since start-up
+
+inline uint32_t race_pair_hash(int a, int b)
 {
     uint32_t h = static_cast<uint32_t>(a * MAX_ARMIES + b) * 2654435761u;
-    return race_memo[h >> (32 - RACE_MEMO_BITS)];
+    return h >> (32 - RACE_MEMO_BITS);
+}
+
+inline race_memo_entry& race_memo_slot(int a, int b)
+{
+    return race_memo[race_pair_hash(a, b)];
 }
 
 // Forgets every kept count (the scope stays open).
@@ -132,6 +155,7 @@ inline void race_memo_drop()
         race_memo.fill(race_memo_entry{});
         race_any_memo.fill(race_memo_entry{});
         race_part_memo.fill(race_part_entry{});
+        race_pair_memo.fill(race_pair_entry{});
         race_memo_serial = 1;
     }
 }
@@ -335,7 +359,7 @@ struct race_verify_state {
 };
 // The checks made, and those that found the kept answer or its traces wrong.
 struct race_verify_report {
-    long counts = 0, parts = 0, links = 0, lists = 0, bad = 0;
+    long counts = 0, parts = 0, links = 0, lists = 0, pairs = 0, bad = 0;
     void check(bool answer_same, const race_verify_state& expect, const char* what)
     {
         race_verify_state got = race_verify_state::now();
@@ -346,8 +370,8 @@ struct race_verify_report {
     }
     ~race_verify_report()
     {
-        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld lists %ld bad %ld\n", counts, parts, links, lists,
-                bad);
+        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld lists %ld pairs %ld bad %ld\n", counts, parts, links,
+                lists, pairs, bad);
     }
 };
 inline race_verify_report& race_verify()

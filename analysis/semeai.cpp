@@ -93,11 +93,13 @@ void top_three(int v, int& v1, int& v2, int& v3)
 }
 
 // The break moves of links that the independent-links loop of semeai_count may ask
-// for again, as copies, with the reading nodes the first call spent and the node count
-// its last tactical read left. The position does
-// not change between the two loops, so a second call would give the same list after
-// the same nodes: handing out the copy and counting the nodes leaves every result as
-// it was. An empty list, or one that finds no room here, is simply read again.
+// for again, with the reading nodes the first call spent and the node count its last
+// tactical read left. The position does not change between the two loops, so a
+// second call would give the same list after the same nodes: handing out the kept
+// list and counting the nodes leaves every result as it was. A kept list is the
+// memo's from then on, freed by release. An empty list, one that finds no room here,
+// or one made while the cell pool is dry (it may be short of cells) is simply read
+// again.
 struct break_memo {
     static constexpr int ENTRIES = 32;
     // Only the entries below count are set.
@@ -108,23 +110,18 @@ struct break_memo {
     std::array<int32_t, ENTRIES> last_read; // tac_nodes the call left; -1 when it left it alone
     int count = 0;
 
-    void keep(int cn, int o, cell_list m, int32_t spent, bool read)
+    // Whether m was kept (and is the memo's now).
+    bool keep(int cn, int o, cell_list m, int32_t spent, bool read)
     {
-        if (m == EOL || count >= ENTRIES)
-            return;
-        cell_list copy = EOL;
-        list_copy(m, copy);
-        if (list_pool_exhausted) {
-            // The copy may be short of cells.
-            list_free(copy);
-            return;
-        }
+        if (m == EOL || count >= ENTRIES || list_pool_exhausted)
+            return false;
         conn[count] = static_cast<uint16_t>(cn);
         army[count] = o;
-        moves[count] = copy;
+        moves[count] = m;
         nodes[count] = spent;
         last_read[count] = read ? tac_nodes : -1;
         count++;
+        return true;
     }
     // The kept list for cn and army o, its nodes counted again as a call would have
     // counted them; EOL when none is kept. The list stays the memo's.
@@ -147,40 +144,39 @@ struct break_memo {
     }
 };
 
-// What semeai_link_liberties gave for each connection of the first links loop of a
-// count, in the order met (0 and -1 for one it did not ask about), so that the second
-// loop, meeting the same connections in the same order, takes them from here: the
-// figures it reads stand still between the two loops. Connections past the room are
-// asked again.
-class link_libs_seen {
+// The connections of strength 2 to 5 the first links loop of a count meets, in that
+// order, with what semeai_link_liberties gave for them, so that the second loop, which
+// asks about those same connections in the same order, takes them from here: the
+// figures they read stand still between the two loops. An army with more of them than
+// the room holds walks its connections again and asks afresh.
+class links_met {
 public:
-    void keep(int u, int o)
+    void keep(int cn, int u, int o)
     {
         if (count_ < ENTRIES)
-            entries_[static_cast<size_t>(count_)] = {u, o};
+            entries_[static_cast<size_t>(count_)] = {cn, u, o};
         count_++;
     }
-    void rewind() { at_ = 0; }
-    // The next connection's figures; false when they were not kept.
-    bool next(int& u, int& o)
+    bool complete() const { return count_ <= ENTRIES; }
+    int count() const { return count_; }
+    // Entry i: its connection, link liberties and other army.
+    void get(int i, int& cn, int& u, int& o) const
     {
-        int i = at_++;
-        if (i >= ENTRIES || i >= count_)
-            return false;
-        u = entries_[static_cast<size_t>(i)].u;
-        o = entries_[static_cast<size_t>(i)].o;
-        return true;
+        const entry& e = entries_[static_cast<size_t>(i)];
+        cn = e.cn;
+        u = e.u;
+        o = e.o;
     }
 
 private:
     static constexpr int ENTRIES = 64;
     struct entry {
+        int cn;
         int u;
         int o;
     };
     std::array<entry, ENTRIES> entries_; // only those below count_ are set
     int count_ = 0;
-    int at_ = 0;
 };
 
 bool lists_share_value(cell_list x, cell_list y)
@@ -318,24 +314,25 @@ int semeai_approach_moves(int a, int p, int c, int skip1, int skip2)
 
 namespace {
 
-// semeai_liberty_room with a's liberties given as a set.
-int liberty_room(int a, const army_lib_set& libs, int p)
+// semeai_liberty_room for an army of colour col, with its liberties given as a set.
+int liberty_room(int col, const army_lib_set& libs, int p)
 {
-    int col = army_color(a);
     int enemy = 1 - col;
     int n = point_empty_nbrs[p];
     int r = 0;
     if (n > 1)
         r = std::max(0, n - libs.among_empty_nbrs(p) - 1);
 
-    bool open = point_shape[p] != 1;
-    for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k]) {
-        int q = list_value[k];
-        if ((col != EMPTY && touches_color(q, enemy)) || point_edge[q] < 2)
-            open = false;
+    // A point of shape above 2 with three empty neighbours, none of them on the edge
+    // lines or touching the enemy, adds one.
+    if (point_shape[p] > 2 && n == 3) {
+        bool open = true;
+        for (uint16_t k = point_empty_list[p]; k != EOL && open; k = list_next[k]) {
+            int q = list_value[k];
+            open = !((col != EMPTY && touches_color(q, enemy)) || point_edge[q] < 2);
+        }
+        r += open;
     }
-    if (point_shape[p] > 2 && n == 3 && open)
-        r++;
 
     int wide = 0;
     bool roomy_nbr = false;
@@ -357,7 +354,7 @@ int liberty_room(int a, const army_lib_set& libs, int p)
 
 int semeai_liberty_room(int a, int p)
 {
-    return liberty_room(a, army_lib_set(a), p);
+    return liberty_room(army_color(a), army_lib_set(a), p);
 }
 
 int semeai_link_liberties(int a, int cn, int& other)
@@ -415,7 +412,9 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     int best_link = 0, second_link = 0;
     cell_list best_link_moves = EOL;
     int best_link_conn = -1; // the connection whose break moves best_link_moves holds
-    link_libs_seen seen;
+    bool best_kept = false;  // best_link_moves is known_breaks' list
+    int len_best = 0;        // its length
+    links_met met;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_libcount[s] == 2)
@@ -423,8 +422,6 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
         for (uint16_t j = string_conns[s]; j != EOL; j = list_next[j]) {
             int cn = list_value[j];
             int strength = conn_strength[cn];
-            int s1 = conn_string1[cn], s2 = conn_string2[cn];
-            bool one_army = s1 != NOSTRING && s2 != NOSTRING && string_army[s1] == string_army[s2];
             if (gather && strength >= CONN_ARMY_STRENGTH) {
                 if (conn_count_e[cn] == 0) {
                     list_merge(conn_points_a[cn] != EOL ? conn_points_a[cn] : conn_points_b[cn], link_area);
@@ -454,82 +451,93 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
                             list_insert_sorted(static_cast<uint16_t>(p), link_area);
                     }
                 }
-            } else if (gather && strength >= 2 && one_army) {
-                list_merge(conn_points_e[cn], link_area);
+            } else if (gather && strength >= 2) {
+                int s1 = conn_string1[cn], s2 = conn_string2[cn];
+                if (s1 != NOSTRING && s2 != NOSTRING && string_army[s1] == string_army[s2])
+                    list_merge(conn_points_e[cn], link_area);
             }
 
             int u = 0;
             int o = -1;
             if (strength >= 2)
                 u = semeai_link_liberties(a, cn, o);
-            seen.keep(u, o);
+            if (strength >= 2 && strength <= 5)
+                met.keep(cn, u, o);
             // The break moves only matter to a link at least as good as the best so far.
-            if (u < best_link)
+            // A connection to no other army has none and counts 0, which never passes
+            // the best (never below 0).
+            if (o < 0 || u < best_link)
                 continue;
-            cell_list m = EOL;
-            if (o >= 0) {
-                // Every tactical read starts its count at 0: one left at -1 means the call read nothing.
-                int nodes_before = node_counter;
-                int tac_before = tac_nodes;
-                tac_nodes = -1;
-                m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
-                bool read = tac_nodes != -1;
-                if (!read)
-                    tac_nodes = tac_before;
-                if (strength >= 2 && strength <= 5)
-                    known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
-            }
-            int len_m = list_length(m), len_best = list_length(best_link_moves);
+            // Every tactical read starts its count at 0: one left at -1 means the call read nothing.
+            int nodes_before = node_counter;
+            int tac_before = tac_nodes;
+            tac_nodes = -1;
+            cell_list m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
+            bool read = tac_nodes != -1;
+            if (!read)
+                tac_nodes = tac_before;
+            bool kept =
+                strength >= 2 && strength <= 5 && known_breaks.keep(cn, o, m, node_counter - nodes_before, read);
+            int len_m = list_length(m);
             if (u > best_link || (u == best_link && len_m > len_best) ||
                 (u == best_link && len_m == len_best && list_value[m] < list_value[best_link_moves])) {
-                list_free(best_link_moves);
+                if (!best_kept)
+                    list_free(best_link_moves);
                 best_link_moves = m;
+                len_best = len_m;
+                best_kept = kept;
                 best_link_conn = cn;
                 best_link = u;
                 if (strength == 4 && u > second_link)
                     second_link = u;
-            } else {
+            } else if (!kept) {
                 list_free(m);
             }
         }
     }
 
     // Links independent of the best one, met in the same order as above.
-    seen.rewind();
-    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
-        for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
-            int cn = list_value[j];
-            int o = -1;
-            int u = 0;
-            bool known = seen.next(u, o);
-            if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
-                continue;
-            if (!known) {
-                o = -1;
-                u = semeai_link_liberties(a, cn, o);
-            }
-            if (u <= second_link || o < 0)
-                continue;
-            // The best link's own break moves are best_link_moves: they share a value
-            // with themselves unless there are none.
-            if (cn == best_link_conn) {
-                if (best_link_moves == EOL)
-                    second_link = u;
-                continue;
-            }
-            cell_list m = known_breaks.find(cn, o);
-            if (m != EOL) {
-                if (!lists_share_value(m, best_link_moves))
-                    second_link = u;
-                continue;
-            }
-            m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
+    auto independent = [&](int cn, int u, int o) {
+        if (u <= second_link || o < 0)
+            return;
+        // The best link's own break moves are best_link_moves: they share a value
+        // with themselves unless there are none.
+        if (cn == best_link_conn) {
+            if (best_link_moves == EOL)
+                second_link = u;
+            return;
+        }
+        cell_list m = known_breaks.find(cn, o);
+        if (m != EOL) {
             if (!lists_share_value(m, best_link_moves))
                 second_link = u;
-            list_free(m);
+            return;
         }
+        m = break_link_moves(static_cast<uint16_t>(o), static_cast<uint16_t>(cn));
+        if (!lists_share_value(m, best_link_moves))
+            second_link = u;
+        list_free(m);
+    };
+    if (met.complete()) {
+        for (int i = 0; i < met.count(); i++) {
+            int cn, u, o;
+            met.get(i, cn, u, o);
+            independent(cn, u, o);
+        }
+    } else {
+        for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+            for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
+                int cn = list_value[j];
+                if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
+                    continue;
+                int o = -1;
+                int u = semeai_link_liberties(a, cn, o);
+                independent(cn, u, o);
+            }
+    }
     known_breaks.release();
-    list_free(best_link_moves);
+    if (!best_kept)
+        list_free(best_link_moves);
     if (conn_eval::threatened(army_first_string(a)))
         second_link = 0;
 
@@ -574,7 +582,7 @@ race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs
                 t += semeai_approach_moves(a, p, enemy, NOSTRING, NOSTRING);
             }
         }
-        int r = liberty_room(a, libs, p);
+        int r = liberty_room(c, libs, p);
         room_sum += r;
         top_three(r, room1, room2, room3);
         approach += t;
@@ -981,6 +989,57 @@ struct race_view {
     int approach;     // the approach moves summed by add_approaches
 };
 
+// The liberties of a that are b's or next to one of b's own, and whether every string
+// of a has two liberties.
+void pair_figures_afresh(int a, int b, int& shared, bool& two_libs)
+{
+    army_lib_set libs_b(b);
+    shared = 0;
+    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
+        int p = list_value[k];
+        bool counts = libs_b.has(p);
+        for (uint16_t q = point_empty_list[p]; q != EOL && !counts; q = list_next[q])
+            counts = libs_b.has(list_value[q]) && !is_army_lib(a, list_value[q]);
+        shared += counts;
+    }
+    two_libs = true;
+    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+        two_libs &= string_libcount[list_value[k]] == 2;
+}
+
+// pair_figures_afresh, from race_pair_memo inside a scope when it holds the pair for
+// this state; otherwise worked out, and kept inside a scope.
+void pair_figures(int a, int b, int& shared, bool& two_libs)
+{
+    bool keep = race_memo_depth > 0 && race_memo_on && board_changing == 0;
+    race_pair_entry& slot = race_pair_memo[race_pair_hash(a, b)];
+    if (keep && slot.a == a && slot.b == b && slot.serial == race_memo_serial && slot.board_key == board_state_key &&
+        slot.path == read_path_hash && slot.move_count == move_count) {
+#ifdef VELM_RACE_MEMO_VERIFY
+        race_verify_state expect = race_verify_state::now();
+        pair_figures_afresh(a, b, shared, two_libs);
+        race_verify().pairs++;
+        race_verify().check(shared == slot.shared && two_libs == slot.two_libs, expect, "pair figures");
+#else
+        shared = slot.shared;
+        two_libs = slot.two_libs;
+#endif
+        race_pair_hits++;
+        return;
+    }
+    pair_figures_afresh(a, b, shared, two_libs);
+    if (keep) {
+        slot.serial = race_memo_serial;
+        slot.move_count = move_count;
+        slot.board_key = board_state_key;
+        slot.path = read_path_hash;
+        slot.a = static_cast<int16_t>(a);
+        slot.b = static_cast<int16_t>(b);
+        slot.shared = static_cast<int16_t>(shared);
+        slot.two_libs = two_libs;
+    }
+}
+
 race_view view_of(int a, int b)
 {
     race_view v{};
@@ -1004,17 +1063,7 @@ race_view view_of(int a, int b)
     v.strongA = !(v.runA < 8 && (v.minA & 127) < 20 && (v.secA & 127) < 25 && v.eA < 16);
     v.strongB = v.runB > 7 || (v.minB & 127) > 19 || (v.secB & 127) > 24 || v.eB > 15;
 
-    army_lib_set libs_b(b);
-    for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k]) {
-        int p = list_value[k];
-        bool counts = libs_b.has(p);
-        for (uint16_t q = point_empty_list[p]; q != EOL && !counts; q = list_next[q])
-            counts = libs_b.has(list_value[q]) && !is_army_lib(a, list_value[q]);
-        v.shared += counts;
-    }
-    v.two_libs = true;
-    for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
-        v.two_libs &= string_libcount[list_value[k]] == 2;
+    pair_figures(a, b, v.shared, v.two_libs);
     int f = army_first_string(a);
     v.first_ok = !conn_eval::captured(f) && !conn_eval::threatened(f);
     return v;

@@ -407,6 +407,71 @@ TEST_F(SemeaiValueTest, KeptCountsAnswerOnlyTheStateTheyWereMadeOn)
     EXPECT_EQ(race_memo_hits, after);
 }
 
+// The class tests' figures of a pair's liberties and strings are kept by pair inside a
+// scope: Black's liberty D9 counts as shared through White's liberty E9 beside it until
+// White fills E9 with a reading move, and the figures are worked out again on that
+// state, on the first state once more, and after a neighbour turns CAPTURED; every class
+// equals one made with the memo off.
+TEST_F(SemeaiTest, KeptPairFiguresAnswerOnlyTheStateTheyWereMadeOn)
+{
+    board(R"(
+        X X X . . O O O O
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)");
+    army(ARMY_X, {"A9"}, {});
+    army(ARMY_O, {"F9"}, {});
+    neighbours(ARMY_X, ARMY_O);
+    auto unkept = [] {
+        race_memo_on = false;
+        int r = semeai_classify(ARMY_X, ARMY_O);
+        race_memo_on = true;
+        return r;
+    };
+    const race_pair_entry& slot = race_pair_memo[race_pair_hash(ARMY_X, ARMY_O)];
+    int64_t hits = race_pair_hits;
+    {
+        race_memo_scope scope;
+        int first = unkept();
+        EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), first);
+        EXPECT_EQ(race_pair_hits, hits);
+        EXPECT_EQ(slot.shared, 1);
+        EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), first);
+        EXPECT_EQ(race_pair_hits, hits + 1);
+
+        int m = move_count;
+        move_point[m] = static_cast<int16_t>(pt("E9"));
+        move_color[m] = WHITE;
+        ASSERT_TRUE(make_move_update(m));
+        move_count = m + 1;
+        int filled = unkept();
+        EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), filled);
+        EXPECT_EQ(race_pair_hits, hits + 1);
+        EXPECT_EQ(slot.shared, 0);
+        move_count = m;
+        undo_move_update(m);
+        EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), first);
+        EXPECT_EQ(race_pair_hits, hits + 1);
+        EXPECT_EQ(slot.shared, 1);
+        EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), first);
+        EXPECT_EQ(race_pair_hits, hits + 2);
+
+        army_set_alive(ARMY_O, CAPTURED, 0, 0);
+        int taken = unkept();
+        EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), taken);
+        EXPECT_EQ(race_pair_hits, hits + 2);
+    }
+    // Out of the scope nothing is kept.
+    semeai_classify(ARMY_X, ARMY_O);
+    semeai_classify(ARMY_X, ARMY_O);
+    EXPECT_EQ(race_pair_hits, hits + 2);
+}
+
 // A count that reads nothing of the army counted against is kept for every army: the
 // counts of Black against White and against no army share one. A small neighbour whose
 // capture makes a big eye is passed over only in the count against it: with one, the
