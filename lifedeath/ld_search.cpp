@@ -20,6 +20,7 @@
 #include <cassert>
 
 #include "analysis/analysis.h"
+#include "analysis/race_memo.h"
 #include "lifedeath/lifedeath.h"
 
 namespace {
@@ -451,7 +452,15 @@ int ld_eval_leaf(uint16_t node, cell_list& played, uint16_t key, cell_list strin
 
 void ld_expand(uint16_t node, int s, cell_list strings, int aim, int, int count)
 {
-    cell_list moves = aim == LD_AIM_KILL ? kill_moves(s) : live_moves_union(strings);
+    // The move lists read the analysis and write none of it; the fight moves of the
+    // weak neighbours ask for the same race counts and link reads again and again, so
+    // those are kept over the lists.
+    cell_list moves = EOL;
+    {
+        race_memo_scope races;
+        link_break_scope link_reads;
+        moves = aim == LD_AIM_KILL ? kill_moves(s) : live_moves_union(strings);
+    }
     if (list_pool_exhausted)
         ld_halted = true;
     bool no_pass = string_libcount[s] > 2;

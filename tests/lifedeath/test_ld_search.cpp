@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/patterns.h"
+#include "analysis/race_memo.h"
+#include "bench/bench_positions.h"
 #include "ld_fixture.h"
+#include "movegen/joseki.h"
 #include "platform/platform.h"
 
 namespace {
@@ -661,6 +665,52 @@ TEST_F(TimedTest, DeadlineAcrossTheTickWrap)
         EXPECT_GE(fake_calls, 1);
         check.check();
     }
+}
+
+// The race counts and link reads of an expansion's move lists are kept over the
+// expansion: a timed reading of a middle game makes the same evaluations, node steps,
+// reading nodes, trees and cache entries as one with every count and link read made
+// afresh, and the kept ones answered some of its asks.
+TEST_F(LifeDeathTest, ReadingWithKeptRaceCountsAsAfresh)
+{
+    pattern_init();
+    joseki_init();
+    struct outcome {
+        int runs, steps, tac;
+        std::vector<uint8_t> nodes, cache;
+        bool operator==(const outcome&) const = default;
+    };
+    auto bytes = [](const auto& a) {
+        const auto* b = reinterpret_cast<const uint8_t*>(a.data());
+        return std::vector<uint8_t>(b, b + sizeof(a));
+    };
+    auto read = [&] {
+        evaluated_middle_game(1, 160, 5);
+        ld_list_weak_armies(BLACK);
+        life_cache_clear();
+        eval_run_count = 0;
+        int before = node_counter;
+        ld_reading_timed(BLACK, tick_count() + 1000000000u, 100);
+        return outcome{eval_run_count, node_counter - before, tac_nodes, bytes(ld_nodes), bytes(life_cache)};
+    };
+    int64_t race_hits = race_memo_hits;
+    int64_t link_hits = link_break_hits;
+    outcome kept = read();
+    EXPECT_GT(race_memo_hits, race_hits);
+    EXPECT_GT(link_break_hits, link_hits);
+    EXPECT_GT(kept.runs, 100);
+
+    race_memo_on = false;
+    link_break_memo_on = false;
+    race_hits = race_memo_hits;
+    link_hits = link_break_hits;
+    outcome afresh = read();
+    race_memo_on = true;
+    link_break_memo_on = true;
+    EXPECT_EQ(race_memo_hits, race_hits);
+    EXPECT_EQ(link_break_hits, link_hits);
+    EXPECT_TRUE(kept == afresh) << "runs " << kept.runs << "/" << afresh.runs << " steps " << kept.steps << "/"
+                                << afresh.steps << " tac " << kept.tac << "/" << afresh.tac;
 }
 
 // ---- Known answers ----
