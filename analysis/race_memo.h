@@ -1,6 +1,7 @@
 // Race counts kept while the army figures they read stand still: the army pass opens a
-// race_memo_scope from its seki step to its end, and a count asked again for the same
-// two armies inside it is answered from the memo.
+// race_memo_scope from its seki step to its end, and the life-and-death reading one
+// around the move lists of a node it expands; a count asked again for the same two
+// armies inside it is answered from the memo.
 //
 // What a count reads: the board and its strings (liberties, sizes, enemies, armies,
 // connections, tactical threats and save points, point_adj_strings in order), the shape
@@ -167,8 +168,8 @@ using race_memo_scope = memo_span<race_memo_depth, race_memo_drop>;
 // The reads of a one-point link's break moves (break_link_moves of a connection of
 // type 10, asked by the race counts of the armies on both sides and by their life
 // sources): the key and second points eval_link_a_one finds at the link point, and
-// link_point_safe of the key point, kept by connection while the army pass runs
-// (link_break_scope) with the traces their reads leave. They read the board, the
+// link_point_safe of the key point, kept by connection while the army pass or the
+// reading's move lists run (link_break_scope) with the traces their reads leave. They read the board, the
 // connection record, the strings' tactical threats and the CAPTURED test, and of all
 // that the army pass writes only classes: army_set_alive drops them when the CAPTURED
 // test turns. The classes and threats an eye-move trial patches are not the pass's:
