@@ -212,6 +212,16 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
     }
 }
 
+// The merge and the new string's contacts, in the form for a recording open or not:
+// a merge changes so many lists that testing adj_record_on at each costs more than
+// the call.
+template <int NOTED>
+[[gnu::noinline]] void merge_contacts(const move_contacts& mc, uint16_t n, int m, int color, bool noted)
+{
+    merge_strings<NOTED>(mc, n, m, color, noted);
+    join_contacts<NOTED>(mc, n, m, color, false);
+}
+
 // A string of one stone at p, move m.
 template <int NOTED>
 void new_string(const move_contacts& mc, uint16_t s, int p, int m, int color)
@@ -473,8 +483,12 @@ template <int NOTED>
             join_contacts<NOTED>(mc, t, m, color, true);
         } else {
             t = string_count++;
-            merge_strings<NOTED>(mc, t, m, color, noted);
-            join_contacts<NOTED>(mc, t, m, color, false);
+            if (NOTED != NOTED_ASK)
+                merge_contacts<NOTED>(mc, t, m, color, noted);
+            else if (adj_record_on)
+                merge_contacts<NOTED_ON>(mc, t, m, color, noted);
+            else
+                merge_contacts<NOTED_OFF>(mc, t, m, color, noted);
         }
         string_size[t]++;
         string_libcount[t]--;
