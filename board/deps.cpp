@@ -156,21 +156,9 @@ uint16_t& known_slot(int p, uint16_t id)
     return dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS];
 }
 
-void record_at(int p, uint16_t id)
-{
-    if (id != dep_record_id) {
-        dep_record_foreign = true;
-        return;
-    }
-    if (dep_record_at[p] == dep_record_serial)
-        return;
-    dep_record_at[p] = dep_record_serial;
-    dep_record_points[dep_record_count++] = static_cast<int16_t>(p);
-}
+} // namespace
 
-// The registration of id at p when p's slot does not know id. A failed insert leaves
-// the slot as it was: the value may be missing for want of a cell.
-[[gnu::noinline]] void insert_at(int p, uint16_t id, uint16_t& slot)
+[[gnu::noinline]] void dep_insert_at(int p, uint16_t id, uint16_t& slot)
 {
     if (list_insert_sorted(id, point_deps[p])) {
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
@@ -179,17 +167,6 @@ void record_at(int p, uint16_t id)
         slot = static_cast<uint16_t>(id + 1);
     }
 }
-
-inline void register_at(int p, uint16_t id)
-{
-    if (dep_record_id != NOSTRING)
-        record_at(p, id);
-    uint16_t& slot = known_slot(p, id);
-    if (slot != id + 1)
-        insert_at(p, id, slot);
-}
-
-} // namespace
 
 void forget_dependency_marks()
 {
@@ -201,20 +178,17 @@ void add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    register_at(p, id);
+    bool record = dep_record_id != NOSTRING;
+    bool own = id == dep_record_id;
+    uint32_t serial = dep_record_serial;
+    auto register_at = [=](int x) { dep_register(x, id, record, own, serial); };
+    register_at(p);
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         uint16_t s = point_string[p + nbr_offset[i]];
         if (s != NOSTRING)
-            register_at(anchor_point(s), id);
+            register_at(anchor_point(s));
     }
-}
-
-void add_point_dependency(int p, uint16_t id)
-{
-    if (id == NOSTRING)
-        return;
-    register_at(p, id);
 }
 
 void dep_record_start(uint16_t id)

@@ -78,8 +78,7 @@ void note_move_inputs(int m)
                 joins_two = true;
             friends[static_cast<size_t>(nf++)] = s;
         } else if (string_libcount[s] == 1) {
-            for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
-                note_point_and_nbrs(move_point[st]);
+            note_captured_inputs(s);
         }
     }
     if (!joins_two)
@@ -87,6 +86,12 @@ void note_move_inputs(int m)
     for (int f = 0; f < nf; f++)
         for (uint16_t c = string_libs[friends[static_cast<size_t>(f)]]; c != EOL; c = list_next[c])
             note_read_point(list_value[c]);
+}
+
+void note_captured_inputs(uint16_t s)
+{
+    for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
+        note_point_and_nbrs(move_point[st]);
 }
 
 void input_clear()

@@ -32,14 +32,17 @@ void input_clear();
 // The noted points, put into bits.
 void input_point_set(input_point_bits& bits);
 
-// While true, make_move_update notes the points and strings it reads or changes (see
-// note_move_inputs); the tactical reader turns it on for its own moves.
+// While true, make_move_update notes the points and strings it reads or changes, the
+// notes of note_move_inputs; the tactical reader turns it on for its own moves.
 inline constinit bool input_moves_noted = false;
 // Notes what make_move_update(m) reads or changes when it plays move m now: the point,
 // its neighbours and the strings on them; the liberties of the strings the stone joins
 // when it joins two or more; the stones of every string it captures, their neighbours
 // and the strings there.
 void note_move_inputs(int m);
+// The part of those notes for string s that the move captures: its stones, their
+// neighbours and the strings there; make_move_update notes the rest as it goes.
+void note_captured_inputs(uint16_t s);
 
 // The stones of every noted string with an id below first_new, put into bits.
 void input_string_stones(uint16_t first_new, input_point_bits& bits);

@@ -144,9 +144,10 @@ int chain_last(int st)
 }
 
 // Builds the new string n out of the friendly strings, in the order found; the
-// strings' own records are left as they were.
+// strings' own records are left as they were. With noted, the liberties of the strings
+// joined are noted as inputs of the move.
 template <int NOTED>
-void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
+void merge_strings(const move_contacts& mc, uint16_t n, int m, int color, bool noted)
 {
     string_size[n] = 0;
     string_threat[n] = 0;
@@ -159,8 +160,11 @@ void merge_strings(const move_contacts& mc, uint16_t n, int m, int color)
         list_push_front(f, move_merged[m]);
         for (uint16_t c = string_enemies[f]; c != EOL; c = list_next[c])
             replace_enemy(f, n, string_enemies[list_value[c]]);
-        for (uint16_t c = string_libs[f]; c != EOL; c = list_next[c])
+        for (uint16_t c = string_libs[f]; c != EOL; c = list_next[c]) {
+            if (noted)
+                note_read_point(list_value[c]);
             adj_drop<NOTED>(f, 2 * list_value[c] + color);
+        }
     }
 
     uint16_t f0 = mc.friends[0];
@@ -206,6 +210,16 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
                 list_push_front(q, move_new_libs[m]);
         }
     }
+}
+
+// The merge and the new string's contacts, in the form for a recording open or not:
+// a merge changes so many lists that testing adj_record_on at each costs more than
+// the call.
+template <int NOTED>
+[[gnu::noinline]] void merge_contacts(const move_contacts& mc, uint16_t n, int m, int color, bool noted)
+{
+    merge_strings<NOTED>(mc, n, m, color, noted);
+    join_contacts<NOTED>(mc, n, m, color, false);
 }
 
 // A string of one stone at p, move m.
@@ -395,13 +409,18 @@ template <int NOTED>
 [[gnu::flatten]] int make_move(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
-    if (input_moves_noted)
-        note_move_inputs(m);
+    // With noted, the walks below note what note_move_inputs would: the point, each
+    // neighbour and its string, the stones of a string captured (before they go) and,
+    // in the merge, the liberties of the strings joined.
+    bool noted = input_moves_noted;
     int p = move_point[m];
     int color = move_color[m];
     // A stone may need a new id; refuse before anything changes when none is left.
-    if (p != PASS && string_count >= NOSTRING)
+    if (p != PASS && string_count >= NOSTRING) {
+        if (noted)
+            note_move_inputs(m);
         return 0;
+    }
 
     node_counter++;
     move_saved_path[m] = read_path_hash;
@@ -418,17 +437,26 @@ template <int NOTED>
     move_contacts mc;
     int other = 1 - color;
     int start = point_nbr_start[p];
+    if (noted)
+        note_read_point(p);
     // An enemy string gives up p at the first of its stones met; at the others its
-    // liberties are not looked at again.
+    // liberties are not looked at again. A point whose string was captured at an
+    // earlier neighbour is empty here; its string was noted there.
     for (int i = start; i < nbr_end[start]; i++) {
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]--;
         point_color_nbrs[2 * q + color]++;
         list_remove_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
         uint16_t s = point_string[q];
+        if (noted)
+            note_read_point(q);
         if (s == NOSTRING) {
             mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
-        } else if (string_color[s] == color) {
+            continue;
+        }
+        if (noted)
+            note_read_string(s);
+        if (string_color[s] == color) {
             add_once(mc.friends, mc.nfriends, s);
         } else if (!holds(mc.enemies, mc.nenemies, s) &&
                    list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
@@ -436,6 +464,8 @@ template <int NOTED>
             if (--string_libcount[s] == 0) {
                 mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
                 list_push_front(s, move_captured[m]);
+                if (noted)
+                    note_captured_inputs(s);
                 capture_string(s);
             } else {
                 mc.enemies[mc.nenemies++] = s;
@@ -453,8 +483,12 @@ template <int NOTED>
             join_contacts<NOTED>(mc, t, m, color, true);
         } else {
             t = string_count++;
-            merge_strings<NOTED>(mc, t, m, color);
-            join_contacts<NOTED>(mc, t, m, color, false);
+            if (NOTED != NOTED_ASK)
+                merge_contacts<NOTED>(mc, t, m, color, noted);
+            else if (adj_record_on)
+                merge_contacts<NOTED_ON>(mc, t, m, color, noted);
+            else
+                merge_contacts<NOTED_OFF>(mc, t, m, color, noted);
         }
         string_size[t]++;
         string_libcount[t]--;

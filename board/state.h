@@ -300,8 +300,37 @@ const adj_recording& adj_record_stop();
 // Dependency marks. add_dependency registers result id at p and at the anchor point of
 // every string next to p; NOSTRING is ignored.
 void add_dependency(int p, uint16_t id);
+// The registration of id (not NOSTRING) at p when p's slot does not know id; a failed
+// insert leaves the slot as it was, the value may be missing for want of a cell.
+void dep_insert_at(int p, uint16_t id, uint16_t& slot);
+// Registers id (not NOSTRING) at p: recorded when a recording is open (record), as
+// its own id (own) or a foreign one, and inserted unless p's slot knows id already.
+// Inline, as readers register at every step; a caller registering at several points
+// reads the recording's state once, as registering changes none of it but the count.
+inline void dep_register(int p, uint16_t id, bool record, bool own, uint32_t serial)
+{
+    if (record) {
+        if (!own) {
+            dep_record_foreign = true;
+        } else if (dep_record_at[static_cast<size_t>(p)] != serial) {
+            dep_record_at[static_cast<size_t>(p)] = serial;
+            dep_record_points[static_cast<size_t>(dep_record_count++)] = static_cast<int16_t>(p);
+        }
+    }
+    uint16_t& slot = dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS];
+    if (slot != id + 1)
+        dep_insert_at(p, id, slot);
+}
+inline void dep_register(int p, uint16_t id)
+{
+    dep_register(p, id, dep_record_id != NOSTRING, id == dep_record_id, dep_record_serial);
+}
 // Registers id at p alone (a string's anchor point, or a point recorded earlier).
-void add_point_dependency(int p, uint16_t id);
+inline void add_point_dependency(int p, uint16_t id)
+{
+    if (id != NOSTRING)
+        dep_register(p, id);
+}
 // Starts recording the registrations of id (not NOSTRING) on dep_record_points; stops.
 void dep_record_start(uint16_t id);
 void dep_record_stop();

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "board/board.h"
+#include "board/read_inputs.h"
 #include "support/ascii_board.h"
 #include "engine/engine.h"
 
@@ -377,6 +378,70 @@ TEST(RandomReading, NineByNine)
 TEST(RandomReading, NineteenByNineteen)
 {
     random_reading(19, 777u, 3, 150, 300, 30);
+}
+
+// The notes a noted make leaves: over a random reading, every make with
+// input_moves_noted marks exactly the points and strings note_move_inputs marks for
+// the same move before it, captures and merges included.
+void expect_noted_makes(int size, unsigned seed, int base_moves, int steps)
+{
+    std::mt19937 rng(seed);
+    new_game(size, 325, 1, 1000);
+    auto random_empty = [&] {
+        for (;;) {
+            int p = static_cast<int>(rng() % num_points);
+            if (point_string[p] == NOSTRING && p != ko_point)
+                return p;
+        }
+    };
+    int color = BLACK;
+    for (int i = 0; i < base_moves; i++) {
+        if (ab::play(random_empty(), color) == 1)
+            color = 1 - color;
+        else
+            ab::undo();
+    }
+    int base = move_count;
+    int captures = 0;
+    int merges = 0;
+    for (int step = 0; step < steps; step++) {
+        if (move_count - base < 20 && rng() % 3 != 0) {
+            int m = move_count;
+            move_point[m] = static_cast<int16_t>(rng() % 12 == 0 ? PASS : random_empty());
+            move_color[m] = static_cast<int8_t>(color);
+            input_clear();
+            note_move_inputs(m);
+            auto points = input_point_marks;
+            auto strings = input_string_marks;
+            input_clear();
+            input_moves_noted = true;
+            int r = ab::play(move_point[m], color);
+            input_moves_noted = false;
+            ASSERT_TRUE(input_point_marks == points) << "step " << step << " at " << move_point[m];
+            ASSERT_TRUE(input_string_marks == strings) << "step " << step << " at " << move_point[m];
+            captures += move_captured[m] != EOL;
+            merges += move_merged[m] != EOL;
+            if (r == 1) {
+                color = 1 - color;
+                continue;
+            }
+        } else if (move_count == base) {
+            continue;
+        } else {
+            color = 1 - color;
+        }
+        ab::undo();
+    }
+    while (move_count > base)
+        ab::undo();
+    EXPECT_GT(captures, 0);
+    EXPECT_GT(merges, 0);
+}
+
+TEST(RandomReading, NotedMakesNoteTheirInputs)
+{
+    expect_noted_makes(9, 31u, 40, 1500);
+    expect_noted_makes(19, 32u, 200, 1500);
 }
 
 } // namespace
