@@ -87,7 +87,9 @@ inline constinit int64_t tac_read_calls = 0;
 // order_count such entries for the orders it left; they are lost once the ring has been
 // written on by more than its size.
 inline constexpr int TAC_MEMO_SLOTS = 16384;
-inline constexpr int TAC_MEMO_RING = 1 << 18;
+// The ring: a timed life-and-death reading at level 5 writes some 550 thousand words,
+// so that a ring of 2^20 keeps the entries of one such reading.
+inline constexpr int TAC_MEMO_RING = 1 << 20;
 static_assert((TAC_MEMO_SLOTS & (TAC_MEMO_SLOTS - 1)) == 0 && (TAC_MEMO_RING & (TAC_MEMO_RING - 1)) == 0);
 // One read's entries fit: every point, and every list with the most strings twice.
 static_assert(MAX_POINTS + 2 * MAX_POINT_COLORS * (2 + ADJ_LIST_MAX) <= TAC_MEMO_RING);
