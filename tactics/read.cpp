@@ -309,6 +309,23 @@ int keep_find(const memo_words& w)
     return -1;
 }
 
+// The level a read kept on the present position, reading bits, is kept at: the level
+// below input_level when no footprint of the last game move lies on bits, so that it
+// also answers on a position the take-back of that move and another move lead to,
+// else input_level. Going lower would let it answer more lines but lose it sooner, as
+// a line keeps no more than INPUT_LEVELS levels.
+int keep_level(const input_point_bits& bits)
+{
+    int below = input_level - 1;
+    if (below < input_chain_start)
+        return input_level;
+    const input_point_bits& since = input_level_since[static_cast<size_t>(below % INPUT_LEVELS)];
+    uint64_t met = 0;
+    for (int w = 0; w < INPUT_POINT_WORDS; w++)
+        met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
+    return met == 0 ? below : input_level;
+}
+
 // The slot of the set a new kept read goes to: an empty one, else one kept on a
 // position off the present line, else the oldest.
 int keep_victim(const memo_words& w)
@@ -587,6 +604,8 @@ int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, in
                 note_path_inputs();
                 input_point_set(e.inputs);
                 input_string_stones(first_new, e.inputs);
+                e.level = keep_level(e.inputs);
+                e.position = input_level_key[static_cast<size_t>(e.level % INPUT_LEVELS)];
             }
         }
     }

@@ -87,7 +87,9 @@ inline constinit int64_t tac_read_calls = 0;
 // order_count such entries for the orders it left; they are lost once the ring has been
 // written on by more than its size.
 inline constexpr int TAC_MEMO_SLOTS = 16384;
-inline constexpr int TAC_MEMO_RING = 1 << 18;
+// The ring: a timed life-and-death reading at level 5 writes some 550 thousand words,
+// so that a ring of 2^20 keeps the entries of one such reading.
+inline constexpr int TAC_MEMO_RING = 1 << 20;
 static_assert((TAC_MEMO_SLOTS & (TAC_MEMO_SLOTS - 1)) == 0 && (TAC_MEMO_RING & (TAC_MEMO_RING - 1)) == 0);
 // One read's entries fit: every point, and every list with the most strings twice.
 static_assert(MAX_POINTS + 2 * MAX_POINT_COLORS * (2 + ADJ_LIST_MAX) <= TAC_MEMO_RING);
@@ -121,9 +123,11 @@ inline constinit int64_t tac_memo_order_misses = 0;
 // (see board/read_inputs.h), and answers the same question on a later position of the
 // same line of play when no game move made since has a footprint on any of those
 // points, every list order it depended on holds and the move and string numbers stay
-// as far from their limits. Its other entries are those of its read memo slot, in the
-// same ring; string ids the moves made stand there as on the position read, and move up
-// by as many ids as the later position has more in use.
+// as far from their limits. When the last game move's footprint missed them too, the
+// read is kept on the position before that move, so that it also answers after the
+// move's take-back and another move. Its other entries are those of its read memo
+// slot, in the same ring; string ids the moves made stand there as on the position
+// read, and move up by as many ids as the later position has more in use.
 inline constexpr int TAC_KEEP_SLOTS = 8192;
 inline constexpr int TAC_KEEP_WAYS = 8;
 static_assert((TAC_KEEP_SLOTS & (TAC_KEEP_SLOTS - 1)) == 0 && (TAC_KEEP_WAYS & (TAC_KEEP_WAYS - 1)) == 0);

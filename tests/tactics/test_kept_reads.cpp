@@ -231,6 +231,54 @@ TEST_F(KeptReadTest, AStoneOnAnInputReadsAfreshAndOneOutsideIsAnswered)
         EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
 }
 
+// A read made after a game move whose footprint misses what it read answers after that
+// move's take-back and another move that misses it too; one made after a move that
+// changed what it read does not answer beside it.
+TEST_F(KeptReadTest, AReadAfterAMoveThatMissesItAnswersAfterASiblingMove)
+{
+    constexpr uint16_t depid = 7;
+    int b = ab::marked(ladder, 'b');
+    setup_ladder();
+    uint16_t o = point_string[ab::marked(ladder, 'o')];
+    read_string(o, WHITE, depid);
+    input_point_bits inputs = kept_inputs();
+    int outside = point_just_outside(inputs);
+    ASSERT_NE(outside, NOSQUARE);
+    // The corner farthest from the ladder, clear of the inputs too.
+    int far = 0;
+    ASSERT_EQ(point_string[far], NOSTRING);
+    ASSERT_FALSE(has_bit(inputs, far));
+
+    // A white stone at each point in turn, the read asked, the stone taken back; nothing
+    // is read on the ladder position itself.
+    auto run = [&](bool keep) {
+        tac_keep_on = keep;
+        tac_memo_clear();
+        setup_ladder();
+        std::vector<read_record> reads;
+        std::vector<int64_t> hits;
+        for (int q : {b, outside, far}) {
+            EXPECT_EQ(place_stone(q, WHITE, 1), PLACE_LEGAL);
+            reads.push_back(read_string(o, WHITE, depid));
+            hits.push_back(tac_keep_hits);
+            take_back_move();
+        }
+        return std::pair{reads, hits};
+    };
+    auto [fresh, no_hits] = run(false);
+    auto [kept, hits] = run(true);
+    EXPECT_EQ(fresh[0].answer, TAC_ESCAPES);
+    EXPECT_EQ(fresh[1].answer, TAC_CAPTURED);
+    EXPECT_EQ(fresh[2].answer, TAC_CAPTURED);
+    EXPECT_EQ(no_hits, (std::vector<int64_t>{0, 0, 0}));
+    // The read beside b's stone is not answered by the one made with it; the read beside
+    // the far stone is answered by the one made beside the near one.
+    EXPECT_EQ(hits, (std::vector<int64_t>{0, 0, 1}));
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); i++)
+        EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
+}
+
 // Every string of a seeded game read, and read after a move of each colour at its first
 // two liberties (reading moves made on the game position, with the strings they make),
 // on the game position, after a stone at a random point and after its take-back; the
