@@ -8,7 +8,7 @@
 // steps along the side stay within a reach worked out through edge_step once per board
 // size.
 #ifdef VELM_HANE_REACH_VERIFY
-#include <cstdio>
+#include "analysis/table_verify.h"
 #endif
 
 #include "analysis/edge_detail.h"
@@ -180,12 +180,8 @@ void build_hane_reach()
 
 #ifdef VELM_HANE_REACH_VERIFY
 // Built with VELM_HANE_REACH_VERIFY, every reach taken from the table is worked out
-// afresh too and the two are compared (counts on stderr at exit).
-struct hane_verify_report {
-    long uses = 0;
-    long bad = 0;
-    ~hane_verify_report() { fprintf(stderr, "VERIFY hane reach uses %ld bad %ld\n", uses, bad); }
-} hane_verify;
+// afresh too and the two are compared.
+table_verify_report hane_verify{"hane reach"};
 #endif
 
 // The first stone seen from the empty p along d, as the hane test looks for it, within
@@ -195,9 +191,7 @@ int hane_stone(int p, int d, int& k)
 {
     int n = edge_hane_reach[static_cast<size_t>(hane_slot(d))][static_cast<size_t>(p)];
 #ifdef VELM_HANE_REACH_VERIFY
-    hane_verify.uses++;
-    if (n != hane_reach_afresh(p, d) && hane_verify.bad++ < 10)
-        fprintf(stderr, "VERIFY hane reach mismatch at %d by %d: %d/%d\n", p, d, n, hane_reach_afresh(p, d));
+    hane_verify.check(n, hane_reach_afresh(p, d), p, d);
 #endif
     int x = p;
     for (k = 0; k < n; k++) {

@@ -7,8 +7,11 @@
 // reference means any army, and MIXED_ARMIES as the reference matches no army. A
 // reference of NOARMY is replaced by the first army met where the steps say so, and
 // the replacement is passed down by value into the recursions it starts.
-#if defined(VELM_EYE_PROBE_VERIFY) || defined(VELM_PROBE_WALK_VERIFY)
+#ifdef VELM_EYE_PROBE_VERIFY
 #include <cstdio>
+#endif
+#ifdef VELM_PROBE_WALK_VERIFY
+#include "analysis/table_verify.h"
 #endif
 
 #include "analysis/analysis.h"
@@ -145,12 +148,8 @@ void build_probe_walks()
 
 #ifdef VELM_PROBE_WALK_VERIFY
 // Built with VELM_PROBE_WALK_VERIFY, every walk length taken from the table is worked
-// out afresh too and the two are compared (counts on stderr at exit).
-struct walk_verify_report {
-    long uses = 0;
-    long bad = 0;
-    ~walk_verify_report() { fprintf(stderr, "VERIFY probe walk uses %ld bad %ld\n", uses, bad); }
-} walk_verify;
+// out afresh too and the two are compared.
+table_verify_report walk_verify{"probe walk"};
 #endif
 
 // Walks from the empty x by -in, counting points from 1, to a corner point or to a
@@ -162,9 +161,7 @@ bool walk_to_edge(int x, const probe_dir& in, int& count)
         build_probe_walks();
     int n = eye_probe_walks[static_cast<size_t>(in.slot)][static_cast<size_t>(x)];
 #ifdef VELM_PROBE_WALK_VERIFY
-    walk_verify.uses++;
-    if (n != walk_length_afresh(x, in) && walk_verify.bad++ < 10)
-        fprintf(stderr, "VERIFY probe walk mismatch at %d slot %d: %d/%d\n", x, in.slot, n, walk_length_afresh(x, in));
+    walk_verify.check(n, walk_length_afresh(x, in), x, in.slot);
 #endif
     int back = -in.offset();
     for (int i = 0, y = x; i < n; i++, y += back)

@@ -113,20 +113,8 @@ uint64_t reading_orders(int size, unsigned seed, int base_moves, int steps, bool
     new_game(size, 325, 1, 1000);
     // A new game keeps the reading hash; the walk starts it afresh.
     read_path_hash = 0;
-    auto random_empty = [&] {
-        for (;;) {
-            int p = static_cast<int>(rng() % num_points);
-            if (point_string[p] == NOSTRING && p != ko_point)
-                return p;
-        }
-    };
-    int color = BLACK;
-    for (int i = 0; i < base_moves; i++) {
-        if (ab::play(random_empty(), color) == 1)
-            color = 1 - color;
-        else
-            ab::undo();
-    }
+    auto random_empty = [&] { return ab::random_empty(rng); };
+    int color = ab::random_reading_stones(rng, base_moves);
     int base = move_count;
     fold f;
     f.cells = cells;

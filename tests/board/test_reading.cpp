@@ -318,21 +318,8 @@ void random_reading(int size, unsigned seed, int games, int base_moves, int step
     std::mt19937 rng(seed);
     for (int g = 0; g < games; g++) {
         new_game(size, 325, 1, 1000);
-        auto random_empty = [&] {
-            for (;;) {
-                int p = static_cast<int>(rng() % num_points);
-                if (point_string[p] == NOSTRING && p != ko_point)
-                    return p;
-            }
-        };
-        int color = BLACK;
-        for (int i = 0; i < base_moves; i++) {
-            int p = random_empty();
-            if (ab::play(p, color) == 1)
-                color = 1 - color;
-            else
-                ab::undo();
-        }
+        auto random_empty = [&] { return ab::random_empty(rng); };
+        int color = ab::random_reading_stones(rng, base_moves);
         ASSERT_EQ(board_check(), BOARD_CHECK_OK);
 
         std::vector<ab::snapshot> stack;
@@ -387,20 +374,8 @@ void expect_noted_makes(int size, unsigned seed, int base_moves, int steps)
 {
     std::mt19937 rng(seed);
     new_game(size, 325, 1, 1000);
-    auto random_empty = [&] {
-        for (;;) {
-            int p = static_cast<int>(rng() % num_points);
-            if (point_string[p] == NOSTRING && p != ko_point)
-                return p;
-        }
-    };
-    int color = BLACK;
-    for (int i = 0; i < base_moves; i++) {
-        if (ab::play(random_empty(), color) == 1)
-            color = 1 - color;
-        else
-            ab::undo();
-    }
+    auto random_empty = [&] { return ab::random_empty(rng); };
+    int color = ab::random_reading_stones(rng, base_moves);
     int base = move_count;
     int captures = 0;
     int merges = 0;

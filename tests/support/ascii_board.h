@@ -398,4 +398,29 @@ inline bool random_stone(std::mt19937& rng, int color)
     return true;
 }
 
+// A random empty point of the board other than the ko point.
+inline int random_empty(std::mt19937& rng)
+{
+    for (;;) {
+        int p = static_cast<int>(rng() % num_points);
+        if (point_string[p] == NOSTRING && p != ko_point)
+            return p;
+    }
+}
+
+// The start of a seeded random reading: count stones at random empty points on the
+// reading path, Black first, a refused one taken back and the turn passing only after
+// one that stands. The colour to play next.
+inline int random_reading_stones(std::mt19937& rng, int count)
+{
+    int color = BLACK;
+    for (int i = 0; i < count; i++) {
+        if (play(random_empty(rng), color) == 1)
+            color = 1 - color;
+        else
+            undo();
+    }
+    return color;
+}
+
 } // namespace ascii_board

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tac_fixture.h"
@@ -190,6 +191,28 @@ TEST_F(KeptReadTest, NotedPointsAndStringsBecomeBits)
     input_clear();
 }
 
+// With keeping on or off, from a fresh ladder: o read first when read_first, then a
+// white stone at each point in turn, o read again and the stone taken back; the reads,
+// and the kept-read hits counted after each stone.
+std::pair<std::vector<read_record>, std::vector<int64_t>> reads_beside_stones(bool keep, uint16_t o, uint16_t depid,
+                                                                              std::vector<int> points, bool read_first)
+{
+    tac_keep_on = keep;
+    tac_memo_clear();
+    setup_ladder();
+    std::vector<read_record> reads;
+    if (read_first)
+        reads.push_back(read_string(o, WHITE, depid));
+    std::vector<int64_t> hits;
+    for (int q : points) {
+        EXPECT_EQ(place_stone(q, WHITE, 1), PLACE_LEGAL);
+        reads.push_back(read_string(o, WHITE, depid));
+        hits.push_back(tac_keep_hits);
+        take_back_move();
+    }
+    return {reads, hits};
+}
+
 TEST_F(KeptReadTest, AStoneOnAnInputReadsAfreshAndOneOutsideIsAnswered)
 {
     constexpr uint16_t depid = 7;
@@ -204,22 +227,8 @@ TEST_F(KeptReadTest, AStoneOnAnInputReadsAfreshAndOneOutsideIsAnswered)
 
     // The read, then a white stone at each point with the read asked again, and the
     // stone taken back.
-    auto run = [&](bool keep) {
-        tac_keep_on = keep;
-        tac_memo_clear();
-        setup_ladder();
-        std::vector<read_record> reads{read_string(o, WHITE, depid)};
-        std::vector<int64_t> hits;
-        for (int q : {b, outside}) {
-            EXPECT_EQ(place_stone(q, WHITE, 1), PLACE_LEGAL);
-            reads.push_back(read_string(o, WHITE, depid));
-            hits.push_back(tac_keep_hits);
-            take_back_move();
-        }
-        return std::pair{reads, hits};
-    };
-    auto [fresh, no_hits] = run(false);
-    auto [kept, hits] = run(true);
+    auto [fresh, no_hits] = reads_beside_stones(false, o, depid, {b, outside}, true);
+    auto [kept, hits] = reads_beside_stones(true, o, depid, {b, outside}, true);
     EXPECT_EQ(fresh[0].answer, TAC_CAPTURED);
     EXPECT_EQ(fresh[1].answer, TAC_ESCAPES);
     EXPECT_EQ(fresh[2].answer, TAC_CAPTURED);
@@ -251,22 +260,8 @@ TEST_F(KeptReadTest, AReadAfterAMoveThatMissesItAnswersAfterASiblingMove)
 
     // A white stone at each point in turn, the read asked, the stone taken back; nothing
     // is read on the ladder position itself.
-    auto run = [&](bool keep) {
-        tac_keep_on = keep;
-        tac_memo_clear();
-        setup_ladder();
-        std::vector<read_record> reads;
-        std::vector<int64_t> hits;
-        for (int q : {b, outside, far}) {
-            EXPECT_EQ(place_stone(q, WHITE, 1), PLACE_LEGAL);
-            reads.push_back(read_string(o, WHITE, depid));
-            hits.push_back(tac_keep_hits);
-            take_back_move();
-        }
-        return std::pair{reads, hits};
-    };
-    auto [fresh, no_hits] = run(false);
-    auto [kept, hits] = run(true);
+    auto [fresh, no_hits] = reads_beside_stones(false, o, depid, {b, outside, far}, false);
+    auto [kept, hits] = reads_beside_stones(true, o, depid, {b, outside, far}, false);
     EXPECT_EQ(fresh[0].answer, TAC_ESCAPES);
     EXPECT_EQ(fresh[1].answer, TAC_CAPTURED);
     EXPECT_EQ(fresh[2].answer, TAC_CAPTURED);
