@@ -373,18 +373,13 @@ TEST_F(SemeaiValueTest, KeptCountsAnswerOnlyTheStateTheyWereMadeOn)
         EXPECT_EQ(race_memo_hits, hits + 1);
 
         // White fills Black's liberty C9, where the liberty room is read.
-        int m = move_count;
-        move_point[m] = static_cast<int16_t>(pt("C9"));
-        move_color[m] = WHITE;
-        ASSERT_TRUE(make_move_update(m));
-        move_count = m + 1;
+        ASSERT_TRUE(ab::play(pt("C9"), WHITE));
         std::string filled = text(count(ARMY_X, ARMY_O));
         EXPECT_EQ(race_memo_hits, hits + 1);
         EXPECT_NE(filled, fresh);
         EXPECT_EQ(unkept(), filled);
         // Back on the first state the pair's slot holds the filled count: counted again.
-        move_count = m;
-        undo_move_update(m);
+        ab::undo();
         EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
         EXPECT_EQ(race_memo_hits, hits + 1);
         EXPECT_EQ(text(count(ARMY_X, ARMY_O)), fresh);
@@ -444,17 +439,12 @@ TEST_F(SemeaiTest, KeptPairFiguresAnswerOnlyTheStateTheyWereMadeOn)
         EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), first);
         EXPECT_EQ(race_pair_hits, hits + 1);
 
-        int m = move_count;
-        move_point[m] = static_cast<int16_t>(pt("E9"));
-        move_color[m] = WHITE;
-        ASSERT_TRUE(make_move_update(m));
-        move_count = m + 1;
+        ASSERT_TRUE(ab::play(pt("E9"), WHITE));
         int filled = unkept();
         EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), filled);
         EXPECT_EQ(race_pair_hits, hits + 1);
         EXPECT_EQ(slot.shared, 0);
-        move_count = m;
-        undo_move_update(m);
+        ab::undo();
         EXPECT_EQ(semeai_classify(ARMY_X, ARMY_O), first);
         EXPECT_EQ(race_pair_hits, hits + 1);
         EXPECT_EQ(slot.shared, 1);
@@ -613,16 +603,11 @@ TEST_F(SemeaiTest, CountsOfOneArmyShareTheirArmyPart)
         same(shared, alone);
 
         // White cuts at A6: the part is worked out on the new state.
-        int m = move_count;
-        move_point[m] = static_cast<int16_t>(pt("A6"));
-        move_color[m] = WHITE;
-        ASSERT_TRUE(make_move_update(m));
-        move_count = m + 1;
+        ASSERT_TRUE(ab::play(pt("A6"), WHITE));
         traced cut = traced_count(ARMY_X, ARMY_P);
         EXPECT_EQ(race_part_hits, links + 1);
         same(cut, unkept(ARMY_X, ARMY_P));
-        move_count = m;
-        undo_move_update(m);
+        ab::undo();
 
         // A neighbour turning CAPTURED drops the kept parts with the counts.
         army_set_alive(ARMY_P, CAPTURED, 0, 0);
