@@ -45,13 +45,28 @@ using race_order_ring = word_ring<race_order_words, race_order_written>;
 inline constexpr int RACE_MEMO_BITS = 11;
 inline constexpr int RACE_MEMO_SLOTS = 1 << RACE_MEMO_BITS;
 
-// The state a kept answer was made on, and the traces its tactical reads left, which
-// an answer from the memo puts back.
-struct kept_traces {
+// The state a kept answer was made on: the memo's serial, the board and the reading
+// path.
+struct race_state {
     uint32_t serial = 0;    // race_memo_serial when it was kept; an older one is void
     int32_t move_count = 0;
     uint64_t board_key = 0; // board_state_key
     uint64_t path = 0;      // read_path_hash
+
+    // The state the readers see now, under serial.
+    static race_state now(uint32_t serial) { return {serial, ::move_count, board_state_key, read_path_hash}; }
+    // Whether it is the state the readers see now, under serial.
+    bool holds(uint32_t serial_now) const
+    {
+        return serial == serial_now && path == read_path_hash && board_key == board_state_key &&
+               move_count == ::move_count;
+    }
+};
+
+// The state a kept answer was made on, and the traces its tactical reads left, which
+// an answer from the memo puts back.
+struct kept_traces {
+    race_state state;
     uint64_t order_at = 0;  // its list orders in race_order_words from here: those checked,
     int32_t order_checks = 0; // then those left
     int32_t order_changed = 0;
@@ -126,10 +141,7 @@ inline constinit int64_t race_part_reads = 0;
 // strings alone, which stand still inside a scope on one state, and are kept by pair
 // under the same serial and state as the counts.
 struct race_pair_entry {
-    uint32_t serial = 0; // race_memo_serial when it was kept; an older one is void
-    int32_t move_count = 0;
-    uint64_t board_key = 0; // board_state_key
-    uint64_t path = 0;      // read_path_hash
+    race_state state;
     int16_t a = 0;
     int16_t b = 0;
     int16_t shared = 0;
@@ -169,10 +181,10 @@ using race_memo_scope = memo_span<race_memo_depth, race_memo_drop>;
 // type 10, asked by the race counts of the armies on both sides and by their life
 // sources): the key and second points eval_link_a_one finds at the link point, and
 // link_point_safe of the key point, kept by connection while the army pass or the
-// reading's move lists run (link_break_scope) with the traces their reads leave. They read the board, the
-// connection record, the strings' tactical threats and the CAPTURED test, and of all
-// that the army pass writes only classes: army_set_alive drops them when the CAPTURED
-// test turns. The classes and threats an eye-move trial patches are not the pass's:
+// reading's move lists run (link_break_scope) with the traces their reads leave. They
+// read the board, the connection record, the strings' tactical threats and the
+// CAPTURED test, and of all that the army pass writes only classes: army_set_alive
+// drops them when the CAPTURED test turns. The classes and threats an eye-move trial patches are not the pass's:
 // while a patch stands nothing is kept or answered.
 struct link_break_entry {
     kept_traces kept;
@@ -208,8 +220,7 @@ using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 inline bool traces_hold(const kept_traces& t, uint32_t serial)
 {
     race_order_ring ring;
-    return t.serial == serial && t.path == read_path_hash && t.board_key == board_state_key &&
-           t.move_count == move_count && t.hash_before == board_hash && ring.holds(t.order_at) &&
+    return t.state.holds(serial) && t.hash_before == board_hash && ring.holds(t.order_at) &&
            orders_hold(ring, t.order_at, t.order_checks);
 }
 
@@ -287,10 +298,7 @@ public:
         t.order_at = race_order_written;
         t.order_checks = put_read_orders(rec, ring);
         t.order_changed = put_changed_orders(rec, ring);
-        t.serial = serial;
-        t.move_count = move_count;
-        t.board_key = board_state_key;
-        t.path = read_path_hash;
+        t.state = race_state::now(serial);
         t.hash_before = hash_;
         t.hash_after = board_hash;
         t.steps = node_counter - counter_;

@@ -1013,8 +1013,7 @@ void pair_figures(int a, int b, int& shared, bool& two_libs)
 {
     bool keep = race_memo_depth > 0 && race_memo_on && board_changing == 0;
     race_pair_entry& slot = race_pair_memo[race_pair_hash(a, b)];
-    if (keep && slot.a == a && slot.b == b && slot.serial == race_memo_serial && slot.board_key == board_state_key &&
-        slot.path == read_path_hash && slot.move_count == move_count) {
+    if (keep && slot.a == a && slot.b == b && slot.state.holds(race_memo_serial)) {
 #ifdef VELM_RACE_MEMO_VERIFY
         race_verify_state expect = race_verify_state::now();
         pair_figures_afresh(a, b, shared, two_libs);
@@ -1029,10 +1028,7 @@ void pair_figures(int a, int b, int& shared, bool& two_libs)
     }
     pair_figures_afresh(a, b, shared, two_libs);
     if (keep) {
-        slot.serial = race_memo_serial;
-        slot.move_count = move_count;
-        slot.board_key = board_state_key;
-        slot.path = read_path_hash;
+        slot.state = race_state::now(race_memo_serial);
         slot.a = static_cast<int16_t>(a);
         slot.b = static_cast<int16_t>(b);
         slot.shared = static_cast<int16_t>(shared);

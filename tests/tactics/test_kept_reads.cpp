@@ -191,6 +191,22 @@ TEST_F(KeptReadTest, NotedPointsAndStringsBecomeBits)
     input_clear();
 }
 
+// The ladder's target read once on a fresh ladder: the target, the one kept read's
+// inputs and the point just outside them.
+struct ladder_read {
+    uint16_t o;
+    input_point_bits inputs;
+    int outside;
+};
+ladder_read read_the_ladder(uint16_t depid)
+{
+    setup_ladder();
+    uint16_t o = point_string[ab::marked(ladder, 'o')];
+    read_string(o, WHITE, depid);
+    input_point_bits inputs = kept_inputs();
+    return {o, inputs, point_just_outside(inputs)};
+}
+
 // With keeping on or off, from a fresh ladder: o read first when read_first, then a
 // white stone at each point in turn, o read again and the stone taken back; the reads,
 // and the kept-read hits counted after each stone.
@@ -217,12 +233,8 @@ TEST_F(KeptReadTest, AStoneOnAnInputReadsAfreshAndOneOutsideIsAnswered)
 {
     constexpr uint16_t depid = 7;
     int b = ab::marked(ladder, 'b');
-    setup_ladder();
-    uint16_t o = point_string[ab::marked(ladder, 'o')];
-    read_string(o, WHITE, depid);
-    input_point_bits inputs = kept_inputs();
+    auto [o, inputs, outside] = read_the_ladder(depid);
     ASSERT_TRUE(has_bit(inputs, b));
-    int outside = point_just_outside(inputs);
     ASSERT_NE(outside, NOSQUARE);
 
     // The read, then a white stone at each point with the read asked again, and the
@@ -247,11 +259,7 @@ TEST_F(KeptReadTest, AReadAfterAMoveThatMissesItAnswersAfterASiblingMove)
 {
     constexpr uint16_t depid = 7;
     int b = ab::marked(ladder, 'b');
-    setup_ladder();
-    uint16_t o = point_string[ab::marked(ladder, 'o')];
-    read_string(o, WHITE, depid);
-    input_point_bits inputs = kept_inputs();
-    int outside = point_just_outside(inputs);
+    auto [o, inputs, outside] = read_the_ladder(depid);
     ASSERT_NE(outside, NOSQUARE);
     // The corner farthest from the ladder, clear of the inputs too.
     int far = 0;
