@@ -179,7 +179,11 @@ int stone_pair(const stone_key& k)
 // every trial under id; without it they were dropped.
 bool registrations_stand(const eye_stone_entry& e, int p, uint16_t id)
 {
-    return e.id == id && e.drops == drops_of(id) && list_contains_sorted(id, point_deps[static_cast<size_t>(p)]);
+    if (e.id != id || e.drops != drops_of(id))
+        return false;
+    // A slot that knows id spares the walk along the sorted list.
+    return dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS] == id + 1 ||
+           list_contains_sorted(id, point_deps[static_cast<size_t>(p)]);
 }
 
 // Whether e answers the trial at p under id: with no id, or one whose registrations it
