@@ -104,13 +104,15 @@ inline bool atari_string_at(int p, int color)
             return true;
     return false;
 }
-// The plain registration of depid at p alone.
+// The plain registration of depid at p alone, not recorded: what dep_insert_at does,
+// skipped where p's slot knows depid already.
 inline void register_point(int p, uint16_t depid)
 {
     if (depid == NOSTRING || !on_board(p))
         return;
-    if (list_insert_sorted(depid, point_deps[p]))
-        list_push_front(static_cast<uint16_t>(p), result_points[depid]);
+    uint16_t& slot = dep_known[static_cast<size_t>(p)][depid % DEP_KNOWN_SLOTS];
+    if (slot != depid + 1)
+        dep_insert_at(p, depid, slot);
 }
 inline void depend(int p, uint16_t depid)
 {

@@ -179,7 +179,11 @@ int stone_pair(const stone_key& k)
 // every trial under id; without it they were dropped.
 bool registrations_stand(const eye_stone_entry& e, int p, uint16_t id)
 {
-    return e.id == id && e.drops == drops_of(id) && list_contains_sorted(id, point_deps[static_cast<size_t>(p)]);
+    if (e.id != id || e.drops != drops_of(id))
+        return false;
+    // A slot that knows id spares the walk along the sorted list.
+    return dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS] == id + 1 ||
+           list_contains_sorted(id, point_deps[static_cast<size_t>(p)]);
 }
 
 // Whether e answers the trial at p under id: with no id, or one whose registrations it
@@ -216,6 +220,25 @@ int stone_victim(const stone_key& k)
     if (!b.used)
         return pair + 1;
     return a.order_at <= b.order_at ? pair : pair + 1;
+}
+
+// get_changed_orders for the stored entries from at on, passing over the lists that hold
+// their stored order already, as most do when the same trial was answered just before:
+// writing such a list again changes neither it nor adj_order_hash.
+void put_back_orders(const eye_stone_ring& ring, uint64_t at, int words)
+{
+    uint64_t end = at + static_cast<uint64_t>(words);
+    while (at < end) {
+        int list = ring.get(at);
+        uint64_t n = static_cast<uint64_t>(ring.get(at + 1));
+        uint64_t k = at + 2;
+        bool same = true;
+        for (uint16_t c = point_adj_strings[static_cast<size_t>(list)]; c != EOL && same; c = list_next[c], k++)
+            same = list_value[c] == ring.get(k);
+        if (!same)
+            get_changed_orders(ring, at, static_cast<int>(2 + n));
+        at += 2 + n;
+    }
 }
 
 // Gives back the capture and merge lists that the trial stone's move number keeps after
@@ -328,7 +351,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(hit)];
         stone_verify_state before = stone_verify_state::now(id);
         uint64_t at = e.order_at + static_cast<uint64_t>(std::max(e.regs, 0));
-        get_changed_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
+        put_back_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
         expect = stone_verify_state::now(id);
         before.restore_orders();
         expect.deps = before.deps;
@@ -355,7 +378,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
             at += static_cast<uint64_t>(e.regs);
         }
         adj_note_stored(ring, at, e.checks, e.changed);
-        get_changed_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
+        put_back_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
         free_stone_lists();
         node_counter += e.steps;
         if (e.read)

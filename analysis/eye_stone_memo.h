@@ -58,9 +58,9 @@ inline constinit bool eye_stone_memo_on = true;
 inline constinit int64_t eye_stone_hits = 0;
 
 // The registrations and list orders of kept trials, written in turn, some tens of words
-// a trial, as many evaluations' worth as the slots hold; a trial whose words were
-// written over since is played afresh.
-inline constexpr uint64_t EYE_STONE_RING = 1 << 19;
+// a trial: 32 words a slot, so that the words of a trial the slots still hold are
+// seldom written over; a trial whose words were written over since is played afresh.
+inline constexpr uint64_t EYE_STONE_RING = 1 << 20;
 inline constinit std::array<int16_t, EYE_STONE_RING> eye_stone_words{};
 inline constinit uint64_t eye_stone_written = 0;
 using eye_stone_ring = word_ring<eye_stone_words, eye_stone_written>;

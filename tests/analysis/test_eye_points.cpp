@@ -158,6 +158,43 @@ TEST_F(EyePoints, VitalPointsOfTheKoEye)
     free_eye_record(e);
 }
 
+// A class under a record's id registers the record at the diagonal stones and at the
+// strings around the point; after the record's registrations are dropped, the same
+// class makes them again, also for two records whose ids share the known-id slots.
+TEST_F(EyePoints, RegistrationsComeBackAfterADrop)
+{
+    const char* board = R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . X . O . . . .
+        . . . p X . . . .
+        . . X . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    ASSERT_EQ(ab::setup(board), 0);
+    int p = ab::marked(board, 'p');
+    const int records[] = {1, 1 + DEP_KNOWN_SLOTS};
+    auto classify = [&](int e) {
+        uint16_t id = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+        int cls = classify_eye_point(p, BLACK, e, 0, id, 2);
+        return std::pair{cls, ab::list_values(result_points[id])};
+    };
+    auto first = classify(records[0]);
+    EXPECT_EQ(first.second.size(), 5u) << "four diagonal stones and the string beside p";
+    for (int round = 0; round < 2; round++)
+        for (int e : records) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " record " << e);
+            EXPECT_EQ(classify(e), first);
+            for (uint16_t q : first.second)
+                EXPECT_TRUE(list_contains_sorted(static_cast<uint16_t>(RESULT_EYE_BASE + e), point_deps[q]));
+            drop_dependencies(static_cast<uint16_t>(RESULT_EYE_BASE + e));
+            EXPECT_TRUE(ab::list_values(result_points[RESULT_EYE_BASE + e]).empty());
+            EXPECT_FALSE(list_contains_sorted(static_cast<uint16_t>(RESULT_EYE_BASE + e), point_deps[first.second[0]]));
+        }
+}
+
 // An eye point that would be worth 10 drops to 5 when the opponent's stone at z, the
 // other liberty of the own string next to p, stands with liberties to spare and puts
 // the string in atari on p; mode 1 writes z as a point the owner must not leave.
