@@ -127,23 +127,24 @@ bool touches_army(int cn, int a)
 }
 
 // The records of army m that count as strong spare sources against the weak
-// neighbour of army a: more than 7 eighths, not themselves weak-neighbour sources,
-// not links to a and not a's vital points.
+// neighbour of army a, counted up to 2: more than 7 eighths, not themselves
+// weak-neighbour sources, not links to a and not a's vital points.
 int strong_spare_sources(int m, int a)
 {
     int n = 0;
-    for (uint16_t k = army_life_sources[m]; k != EOL; k = list_next[k]) {
+    for (uint16_t k = army_life_sources[m]; k != EOL && n < 2; k = list_next[k]) {
         const life_source& r = life_sources[list_value[k]];
         if (r.kind == SOURCE_LOST_NEIGHBOUR || r.kind == SOURCE_WEAK_NEIGHBOUR)
+            continue;
+        int v = r.kind == SOURCE_RUN_POINT || r.kind == SOURCE_RUN_SPACE ? eye_value_by_count(r.lo) : r.lo;
+        if (v <= 7)
             continue;
         if (r.kind == SOURCE_LINK && r.target < MAX_CONNS && touches_army(r.target, a))
             continue;
         if (r.kind == SOURCE_EYE_POINT &&
             list_contains_masked(r.target & EYE_POINT_BITS, army_vital_points[a], EYE_POINT_BITS))
             continue;
-        int v = r.kind == SOURCE_RUN_POINT || r.kind == SOURCE_RUN_SPACE ? eye_value_by_count(r.lo) : r.lo;
-        if (v > 7)
-            n++;
+        n++;
     }
     return n;
 }
@@ -171,7 +172,8 @@ bool upgrade_weak_nbr_source(int a, int n, life_source& r)
                 hi = std::max(hi, SURE_SOURCE);
                 raised = true;
             }
-        } else {
+        } else if (best < 2) {
+            // Only whether the best is 1, or more, is read below.
             best = std::max(best, strong_spare_sources(m, a));
         }
     }

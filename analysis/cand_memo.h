@@ -5,9 +5,10 @@
 // of armies that share a threatened neighbour, and the second look at an army, ask for
 // the same lists again, and so does the pass of a later evaluation on the same
 // position (a take-back to a position valued before). The lists are kept from one
-// evaluation to the next, two states by string (by army): the last one asked and the
-// one before it, so that two positions valued in turn (a move, then its take-back) do
-// not push out each other's.
+// evaluation to the next, two states by string: the last one asked and the one before
+// it, so that two positions valued in turn (a move, then its take-back) do not push out
+// each other's; and eight by army, the ones asked longest ago making room, so that a
+// reading's root keeps its armies' moves over the positions it values below.
 //
 // What a string's list reads: the board and its strings only (the tactical move
 // generators read no figure of the evaluation), with point_adj_strings in the order it
@@ -44,16 +45,24 @@ struct cand_list_entry {
     std::array<int16_t, CAND_LIST_MAX> values{};
 };
 
-// The states kept by string (by army), and which of them was asked last.
+// The states kept by string (by army), with when each was last asked or kept.
 inline constexpr int CAND_WAYS = 2;
-template <class Entry> struct cand_ways {
-    std::array<Entry, CAND_WAYS> way{};
-    uint8_t last = 0;
-    // The way a new answer goes into: the one not asked last.
+inline constinit uint32_t cand_ways_clock = 0;
+template <class Entry, int WAYS = CAND_WAYS> struct cand_ways {
+    static constexpr int COUNT = WAYS;
+    std::array<Entry, WAYS> way{};
+    std::array<uint32_t, WAYS> used{};
+    // Way w was asked now.
+    void touch(int w) { used[static_cast<size_t>(w)] = ++cand_ways_clock; }
+    // The way a new answer goes into: the one asked or kept longest ago.
     Entry& next()
     {
-        last = static_cast<uint8_t>((last + 1) % CAND_WAYS);
-        return way[last];
+        int w = 0;
+        for (int i = 1; i < WAYS; i++)
+            if (used[static_cast<size_t>(i)] < used[static_cast<size_t>(w)])
+                w = i;
+        touch(w);
+        return way[static_cast<size_t>(w)];
     }
 };
 
@@ -91,7 +100,11 @@ struct army_moves_entry {
     cand_list_entry moves; // the answer, with its traces
     army_figures figures;
 };
-inline constinit std::array<std::array<cand_ways<army_moves_entry>, MAX_ARMIES>, 2> army_moves_memo{};
+// An army's moves are asked on every position the reading values, and again when it
+// comes back to one: more states are kept by army than by string.
+inline constexpr int ARMY_MOVES_WAYS = 8;
+using army_moves_ways = cand_ways<army_moves_entry, ARMY_MOVES_WAYS>;
+inline constinit std::array<std::array<army_moves_ways, MAX_ARMIES>, 2> army_moves_memo{};
 inline constinit int64_t army_moves_hits = 0;
 inline constinit uint32_t cand_memo_serial = 1; // entries of other serials are void
 inline constinit int cand_memo_depth = 0;       // scopes open
@@ -107,7 +120,7 @@ inline void cand_memo_drop()
             side.fill(cand_ways<cand_list_entry>{});
         cand_eye_memo.fill(cand_ways<cand_list_entry>{});
         for (auto& side : army_moves_memo)
-            side.fill(cand_ways<army_moves_entry>{});
+            side.fill(army_moves_ways{});
         cand_memo_serial = 1;
     }
 }
@@ -165,14 +178,13 @@ inline bool same_values(cell_list l, const cand_list_entry& e)
     return i == e.count;
 }
 
-// The way of ways that holds an answer for this state (hold(entry) says), or -1.
-template <class Entry, class Holds> int cand_way_holding(const cand_ways<Entry>& ways, Holds hold)
+// A way of ways that holds an answer for this state (hold(entry) says), or -1. Two that
+// hold were made by the same work on the same state, and give the same answer.
+template <class Ways, class Holds> int cand_way_holding(const Ways& ways, Holds hold)
 {
-    for (int i = 0; i < CAND_WAYS; i++) {
-        int w = (ways.last + CAND_WAYS - i) % CAND_WAYS;
+    for (int w = 0; w < Ways::COUNT; w++)
         if (hold(ways.way[static_cast<size_t>(w)]))
             return w;
-    }
     return -1;
 }
 
@@ -191,7 +203,7 @@ inline cell_list kept_list_in(cand_ways<cand_list_entry>& ways, int which, uint1
         return e.string == s && e.which == which && e.level == play_level && traces_hold(e.kept, cand_memo_serial);
     });
     if (w >= 0) {
-        ways.last = static_cast<uint8_t>(w);
+        ways.touch(w);
         const cand_list_entry& slot = ways.way[static_cast<size_t>(w)];
 #ifdef VELM_CAND_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
@@ -263,12 +275,13 @@ void kept_army_moves(int which, uint16_t army, cell_list& list, Figures figures,
     }
     army_figures now;
     figures(now);
-    cand_ways<army_moves_entry>& ways = army_moves_memo[static_cast<size_t>(which)][army];
+    army_moves_ways& ways = army_moves_memo[static_cast<size_t>(which)][army];
     int w = cand_way_holding(ways, [&](const army_moves_entry& e) {
-        return e.figures == now && traces_hold(e.moves.kept, cand_memo_serial);
+        return e.moves.kept.state.holds(cand_memo_serial) && e.figures == now &&
+               traces_hold(e.moves.kept, cand_memo_serial);
     });
     if (w >= 0) {
-        ways.last = static_cast<uint8_t>(w);
+        ways.touch(w);
         const army_moves_entry& slot = ways.way[static_cast<size_t>(w)];
 #ifdef VELM_CAND_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();

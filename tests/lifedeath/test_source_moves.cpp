@@ -745,4 +745,75 @@ TEST(KeptCandidateLists, ArmyMovesAnswerOnlyTheirFigures)
     EXPECT_GT(read, 0);
 }
 
+// An army's kept moves outlive the positions a reading values below its own: after
+// ARMY_MOVES_WAYS - 1 of them (a stone on the reading path, away from the army, and its
+// take-back) they are given again; ARMY_MOVES_WAYS other ones push them out.
+TEST(KeptCandidateLists, ArmyMovesOutliveThePositionsBelowThem)
+{
+    evaluated_middle_game(2, 220, 4);
+    uint16_t a = NOARMY;
+    for (int b = 0; b < MAX_ARMIES && a == NOARMY; b++)
+        for (uint16_t k = army_strings[b]; k != EOL && a == NOARMY; k = list_next[k])
+            if (string_threat[list_value[k]] != 0)
+                a = static_cast<uint16_t>(b);
+    ASSERT_NE(a, NOARMY);
+    int color = army_color(a);
+    // Empty points with two empty neighbours or more, next to none of the army's
+    // strings and to none of the others.
+    std::vector<int> spots;
+    for (int p = 0; p < num_points && static_cast<int>(spots.size()) < ARMY_MOVES_WAYS; p++) {
+        bool apart = point_string[p] == NOSTRING && point_empty_nbrs[p] >= 2;
+        for (int q = 0; q < num_points && apart; q++)
+            if (tac_adjacent(p, q))
+                apart = point_string[q] == NOSTRING || string_army[point_string[q]] != a;
+        for (int q : spots)
+            apart = apart && !tac_adjacent(p, q);
+        if (apart)
+            spots.push_back(p);
+    }
+    ASSERT_EQ(static_cast<int>(spots.size()), ARMY_MOVES_WAYS);
+    const auto start = adj_orders();
+
+    for (int which : {CAND_DEFENCE, CAND_ATTACK}) {
+        SCOPED_TRACE("army " + std::to_string(a) + " list " + std::to_string(which));
+        cand_memo_drop();
+        cand_memo_scope scope;
+        traced_list root = unkept_army_moves(which, a);
+        put_adj_orders(start);
+        EXPECT_TRUE(traced_army_moves(which, a) == root);
+        // The army's moves on n positions below, a stone of colour stone on each spot in
+        // turn, each made afresh.
+        auto below = [&](int n, int stone) {
+            for (int i = 0; i < n; i++) {
+                SCOPED_TRACE("stone at " + vertex(spots[static_cast<size_t>(i)]));
+                std::array<uint32_t, 2> hash = board_hash;
+                int m = move_count;
+                move_point[m] = static_cast<int16_t>(spots[static_cast<size_t>(i)]);
+                move_color[m] = static_cast<int8_t>(stone);
+                ASSERT_TRUE(make_move_update(m));
+                move_count = m + 1;
+                int64_t hits = army_moves_hits;
+                const auto orders = adj_orders();
+                traced_list here = unkept_army_moves(which, a);
+                put_adj_orders(orders);
+                EXPECT_TRUE(traced_army_moves(which, a) == here);
+                EXPECT_EQ(army_moves_hits, hits);
+                move_count = m;
+                undo_move_update(m);
+                board_hash = hash;
+                put_adj_orders(start);
+            }
+        };
+        int64_t hits = army_moves_hits;
+        below(ARMY_MOVES_WAYS - 1, 1 - color);
+        EXPECT_TRUE(traced_army_moves(which, a) == root);
+        EXPECT_EQ(army_moves_hits, hits + 1);
+        put_adj_orders(start);
+        below(ARMY_MOVES_WAYS, color);
+        EXPECT_TRUE(traced_army_moves(which, a) == root);
+        EXPECT_EQ(army_moves_hits, hits + 1);
+        put_adj_orders(start);
+    }
+}
+
 } // namespace
