@@ -1,12 +1,17 @@
 // Cut tests and the evaluators of one shared liberty, two diagonal shared liberties,
 // diagonal links and three or more kind-B points. The cut tests play on the reading
-// path and take every move back on every exit (trial_moves); the evaluators do their
-// counting first and read last.
+// path and take every move back on every exit (trial_moves), the exchange test's
+// answers kept for the same test asked again with no result id (analysis/cut_memo.h);
+// the evaluators do their counting first and read last.
 #include "analysis/conn_eval_detail.h"
+#include "analysis/cut_memo.h"
 #include "analysis/patterns.h"
+#include "board/hashes.h"
 #include "board/work_counts.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 using namespace conn_eval;
 
@@ -100,9 +105,10 @@ int cut_test_two_strings(int x, int y, int z, uint16_t depid, int col)
     return link_escapes(x, col, TAC_KO_NOBODY, depid);
 }
 
-int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
+namespace {
+
+int exchange_afresh(int s, int p, int q, uint16_t depid, int col)
 {
-    work_count(WORK_CUT_EXCHANGE, s, p, q, col << 16 | depid);
     int cutter = 1 - col;
     trial_moves moves;
     if (!moves.play(p, col, depid) || !moves.play(q, cutter, depid))
@@ -110,6 +116,193 @@ int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
     if (s != NOSQUARE && !link_escapes(s, col, cutter, depid))
         return 0;
     return link_escapes(q, col, cutter, depid);
+}
+
+// The memo's key words for a test with these arguments on the current state: the slot's
+// mix and the arguments as they are kept. The result id is not in them: see cut_memo.h.
+struct cut_key {
+    uint64_t mix;
+    uint64_t args;
+};
+
+cut_key cut_key_for(int s, int p, int q, int col)
+{
+    auto point_word = [](int v) { return static_cast<uint64_t>(static_cast<uint32_t>(v) & 0x3FF); };
+    uint64_t args = point_word(s) | point_word(p) << 10 | point_word(q) << 20 | static_cast<uint64_t>(col & 1) << 30 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 31 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(move_count)) << 39;
+    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL, args);
+    return {x, args};
+}
+
+int cut_pair(const cut_key& k)
+{
+    return static_cast<int>(k.mix & (CUT_MEMO_SLOTS - 2));
+}
+
+// The slot holding a kept answer to the test of k with every order it depended on as it
+// is now, or -1.
+int cut_find(const cut_key& k)
+{
+    cut_memo_ring ring;
+    int pair = cut_pair(k);
+    for (int i : {pair, pair + 1}) {
+        const cut_memo_entry& e = cut_memo[static_cast<size_t>(i)];
+        if (e.used && e.board == board_state_key && e.path == read_path_hash && e.args == k.args &&
+            ring.holds(e.order_at) && orders_hold(ring, e.order_at, e.checks))
+            return i;
+    }
+    return -1;
+}
+
+// The slot of the pair a new answer goes to: an empty one, else the older.
+int cut_victim(const cut_key& k)
+{
+    int pair = cut_pair(k);
+    const cut_memo_entry& a = cut_memo[static_cast<size_t>(pair)];
+    const cut_memo_entry& b = cut_memo[static_cast<size_t>(pair + 1)];
+    if (!a.used)
+        return pair;
+    if (!b.used)
+        return pair + 1;
+    return a.order_at <= b.order_at ? pair : pair + 1;
+}
+
+// Gives back the capture and merge lists that the test's two move numbers keep after
+// their undo, so that an answer from the memo leaves the pool as a test does.
+void free_exchange_lists()
+{
+    for (int m = move_count; m < move_count + 2 && m < MAX_MOVES; m++) {
+        list_free(move_captured[static_cast<size_t>(m)]);
+        list_free(move_merged[static_cast<size_t>(m)]);
+    }
+}
+
+#ifdef VELM_CUT_MEMO_VERIFY
+// Built with VELM_CUT_MEMO_VERIFY, every kept answer found is checked against the same
+// test made afresh: what the answer would leave is worked out aside, the test runs,
+// and the two are compared (counts on stderr at exit). The fresh test is not kept, so
+// that the memo holds what it would without the checks.
+struct cut_verify_state {
+    std::vector<std::vector<uint16_t>> orders;
+    uint64_t hash = 0;
+    int32_t counter = 0;
+    int32_t nodes = 0;
+    int64_t reads = 0;
+
+    static cut_verify_state now()
+    {
+        cut_verify_state v;
+        for (int l = 0; l < 2 * num_points; l++) {
+            std::vector<uint16_t> values;
+            for (uint16_t c = point_adj_strings[static_cast<size_t>(l)]; c != EOL; c = list_next[c])
+                values.push_back(list_value[c]);
+            v.orders.push_back(values);
+        }
+        v.hash = adj_order_hash;
+        v.counter = node_counter;
+        v.nodes = tac_nodes;
+        v.reads = tac_read_calls;
+        return v;
+    }
+    void restore_orders() const
+    {
+        for (int l = 0; l < 2 * num_points; l++) {
+            size_t k = 0;
+            for (uint16_t c = point_adj_strings[static_cast<size_t>(l)]; c != EOL; c = list_next[c])
+                list_value[c] = orders[static_cast<size_t>(l)][k++];
+        }
+        adj_order_hash = hash;
+    }
+    bool operator==(const cut_verify_state&) const = default;
+};
+struct cut_verify_report {
+    long hits = 0, bad = 0;
+    void check(int p, int q, int result, int expected, const cut_verify_state& got, const cut_verify_state& expect)
+    {
+        hits++;
+        if ((result != expected || !(got == expect)) && bad++ < 10)
+            fprintf(stderr,
+                    "CUT VERIFY mismatch at %d,%d: result %d/%d orders %d hash %d counter %d/%d nodes %d/%d reads "
+                    "%lld/%lld\n",
+                    p, q, result, expected, got.orders == expect.orders, got.hash == expect.hash, got.counter,
+                    expect.counter, got.nodes, expect.nodes, static_cast<long long>(got.reads),
+                    static_cast<long long>(expect.reads));
+    }
+    ~cut_verify_report() { fprintf(stderr, "CUT VERIFY hits %ld bad %ld\n", hits, bad); }
+} cut_verify;
+#endif
+
+} // namespace
+
+int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
+{
+    work_count(WORK_CUT_EXCHANGE, s, p, q, col << 16 | depid);
+    if (!cut_memo_on || board_changing != 0 || list_pool_exhausted || adj_record_depth > 0 ||
+        dep_record_id != NOSTRING || move_count + 2 > MAX_MOVES)
+        return exchange_afresh(s, p, q, depid, col);
+    cut_memo_ring ring;
+    cut_key k = cut_key_for(s, p, q, col);
+    int hit = depid == NOSTRING ? cut_find(k) : -1;
+#ifdef VELM_CUT_MEMO_VERIFY
+    cut_verify_state expect{};
+    int expected = 0;
+    bool verifying = hit >= 0;
+    if (verifying) {
+        const cut_memo_entry& e = cut_memo[static_cast<size_t>(hit)];
+        cut_verify_state before = cut_verify_state::now();
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        expect = cut_verify_state::now();
+        before.restore_orders();
+        expect.counter += e.steps;
+        if (e.reads > 0)
+            expect.nodes = e.nodes;
+        expect.reads += e.reads;
+        expected = e.result;
+        hit = -1;
+    }
+#endif
+    if (hit >= 0) {
+        const cut_memo_entry& e = cut_memo[static_cast<size_t>(hit)];
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        free_exchange_lists();
+        node_counter += e.steps;
+        if (e.reads > 0)
+            tac_nodes = e.nodes;
+        tac_read_calls += e.reads;
+        cut_memo_hits++;
+        return e.result;
+    }
+    int32_t counter_before = node_counter;
+    int64_t reads_before = tac_read_calls;
+    adj_record_start();
+    int r = exchange_afresh(s, p, q, depid, col);
+    free_exchange_lists();
+    const adj_recording& rec = adj_record_stop();
+    bool keep = !rec.overflow && !list_pool_exhausted;
+#ifdef VELM_CUT_MEMO_VERIFY
+    keep &= !verifying;
+#endif
+    if (keep) {
+        // Every field is written: the entry is filled in its slot.
+        cut_memo_entry& e = cut_memo[static_cast<size_t>(cut_victim(k))];
+        e.board = board_state_key;
+        e.path = read_path_hash;
+        e.args = k.args;
+        e.order_at = cut_memo_written;
+        e.checks = put_read_orders(rec, ring);
+        e.changed = put_changed_orders(rec, ring);
+        e.steps = node_counter - counter_before;
+        e.reads = static_cast<int32_t>(tac_read_calls - reads_before);
+        e.nodes = e.reads > 0 ? tac_nodes : 0;
+        e.result = static_cast<int8_t>(r);
+        e.used = true;
+    }
+#ifdef VELM_CUT_MEMO_VERIFY
+    if (verifying)
+        cut_verify.check(p, q, r, expected, cut_verify_state::now(), expect);
+#endif
+    return r;
 }
 
 int cut_test_prevented(int a, int x, int y, int z, uint16_t depid, int col)

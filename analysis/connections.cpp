@@ -14,6 +14,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/analysis.h"
+#include "analysis/cut_memo.h"
 #include "platform/log.h"
 
 void conn_clear_records()
@@ -30,6 +31,7 @@ void conn_clear_records()
     for (auto& slots : line_sight_dist)
         slots.fill(0);
     conn_out_of_records_logged = false;
+    cut_memo_clear();
 }
 
 int conn_find(int s1, int s2)

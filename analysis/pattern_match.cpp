@@ -1,6 +1,7 @@
 // The pattern matcher: the database pointers and move-tree walks, the incremental
 // matches of the board-wide kinds 1..8, the centre matchers of the reply shapes (kind 9)
-// and connection shapes (kind 10), and the sequence test of the connection shapes.
+// and connection shapes (kind 10) with the connection shapes' filter, and the sequence
+// test of the connection shapes.
 //
 // Incremental maintenance. Before a stone, unadvanced matches that would follow it
 // although their conditions fail are dropped. After the stone (or a take-back), every
@@ -10,7 +11,9 @@
 // fit that is already listed unadvanced at its anchor is not added a second time, so a
 // match that retreats to its root list is not doubled by the re-scan.
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdio>
 
 #include "analysis/patterns.h"
 
@@ -81,7 +84,8 @@ int build_centre_windows(int point, int o)
     int c = 0, r = 0;
     pattern_window_origin(point, o, c, r);
     build_oriented_masks(c, r, o);
-    return point - 3 * pattern_point(0, o, 0x10) - 3 * pattern_point(0, o, 0x01);
+    // The point is window point (3, 3), and pattern_point is linear in the window point.
+    return point - pattern_point(0, o, 0x33);
 }
 
 // A class-7 connection shape names the string the connection depends on: the second
@@ -232,6 +236,85 @@ int read_sequence(int entry, int o, int color, int side, int corner, int point_a
 
 // ---- Database ------------------------------------------------------------------------
 
+namespace {
+
+// The filter of the connection records of the current database (see patterns.h).
+void build_conn_filter()
+{
+    conn_filter_bits = 0;
+    int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
+    int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
+    if (pattern_count == 0 || end - first > 64 || end <= first)
+        return;
+    std::array<int, 64> constrained{};
+    for (int r = first; r < end; r++) {
+        uint64_t m = pattern_not_x(r) | pattern_not_o(r) | pattern_not_empty(r);
+        for (int b = 0; b < 64; b++)
+            constrained[static_cast<size_t>(b)] += static_cast<int>(m >> b & 1);
+    }
+    // The most constrained bits, the lower bit first between equal counts.
+    std::array<int, 64> order{};
+    for (int b = 0; b < 64; b++)
+        order[static_cast<size_t>(b)] = b;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return constrained[static_cast<size_t>(a)] > constrained[static_cast<size_t>(b)];
+    });
+    for (int k = 0; k < CONN_FILTER_BITS; k++) {
+        int b = order[static_cast<size_t>(k)];
+        if (constrained[static_cast<size_t>(b)] == 0)
+            break;
+        conn_filter_bit[static_cast<size_t>(k)] = static_cast<uint8_t>(b);
+        for (int s = 0; s < CONN_FILTER_STATES; s++) {
+            uint64_t x = (s & CONN_FILTER_X) ? uint64_t{1} << b : 0;
+            uint64_t o = (s & CONN_FILTER_O) ? uint64_t{1} << b : 0;
+            uint64_t e = (s & CONN_FILTER_EMPTY) ? uint64_t{1} << b : 0;
+            uint64_t allows = 0;
+            for (int r = first; r < end; r++)
+                if ((pattern_not_x(r) & x) == 0 && (pattern_not_o(r) & o) == 0 && (pattern_not_empty(r) & e) == 0)
+                    allows |= uint64_t{1} << (r - first);
+            conn_filter_allows[static_cast<size_t>(k)][static_cast<size_t>(s)] = allows;
+        }
+        conn_filter_bits = k + 1;
+    }
+}
+
+} // namespace
+
+#ifdef VELM_CONN_FILTER_VERIFY
+namespace {
+// Built with VELM_CONN_FILTER_VERIFY, every filter asked is checked against the masks of
+// every connection record: one that fits the windows and is not left is a mismatch
+// (counts on stderr at exit).
+struct conn_filter_verify_report {
+    long asked = 0, bad = 0;
+    ~conn_filter_verify_report() { fprintf(stderr, "CONN FILTER VERIFY asked %ld bad %ld\n", asked, bad); }
+} conn_filter_verify;
+} // namespace
+#endif
+
+uint64_t conn_filter_candidates(uint64_t x_window, uint64_t o_window, uint64_t empty)
+{
+    int n = pattern_kind_end(PATTERN_KIND_CONNECTION) - pattern_kind_first(PATTERN_KIND_CONNECTION);
+    uint64_t all = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    for (int k = 0; k < conn_filter_bits; k++) {
+        int b = conn_filter_bit[static_cast<size_t>(k)];
+        int s = static_cast<int>((x_window >> b & 1) | (o_window >> b & 1) << 1 | (empty >> b & 1) << 2);
+        all &= conn_filter_allows[static_cast<size_t>(k)][static_cast<size_t>(s)];
+    }
+#ifdef VELM_CONN_FILTER_VERIFY
+    conn_filter_verify.asked++;
+    int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
+    for (int i = 0; i < n && i < 64; i++) {
+        int r = first + i;
+        bool fit = (pattern_not_o(r) & o_window) == 0 && (pattern_not_x(r) & x_window) == 0 &&
+                   (pattern_not_empty(r) & empty) == 0;
+        if (fit && (all >> i & 1) == 0 && conn_filter_verify.bad++ < 10)
+            fprintf(stderr, "CONN FILTER VERIFY mismatch: record %d ruled out\n", r);
+    }
+#endif
+    return all;
+}
+
 void pattern_use_database(const pattern_database& db)
 {
     pattern_records = db.records;
@@ -244,6 +327,7 @@ void pattern_use_database(const pattern_database& db)
     pattern_count = db.record_count;
     pattern_move_count = db.move_count;
     pattern_chain_count = db.chain_count;
+    build_conn_filter();
 }
 
 void pattern_init()
@@ -579,21 +663,33 @@ int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& or
         int corner = build_centre_windows(point, o);
         uint64_t x_window = x_is_black ? window_black : window_white;
         uint64_t o_window = x_is_black ? window_white : window_black;
-        for (int r = first; r < end && r < best; r++) {
+        // Whether record r fits here; the first that does is the best of the orientation.
+        auto fits = [&](int r) {
             if (!masks_fit(r, x_window, o_window))
-                continue;
+                return false;
             int placement = pattern_placement(r);
             if (placement == PLACE_CORNER || (placement == PLACE_EDGE && !connection_edge_fits(r, point, o)))
-                continue;
+                return false;
             int a1, a2, p1, p2, p3;
             if (!check_pattern_match(r, o, corner, a1, a2, p1, p2, p3, result_id) ||
                 !pattern_condition_test(r, o, x_color, corner, p1, p2, p3, result_id))
-                continue;
+                return false;
             best = r;
             best_orientation = o;
             if (pattern_class(r) == CLASS_REKEY)
                 conn_key_from_match(connection, string_on(p1), string_on(p2));
-            break;
+            return true;
+        };
+        if (end - first > 64) {
+            for (int r = first; r < end && r < best; r++)
+                if (fits(r))
+                    break;
+            continue;
+        }
+        for (uint64_t c = conn_filter_candidates(x_window, o_window, window_empty); c != 0; c &= c - 1) {
+            int r = first + std::countr_zero(c);
+            if (r >= best || fits(r))
+                break;
         }
     }
     if (best_orientation < 0)

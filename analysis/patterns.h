@@ -94,6 +94,30 @@ inline constinit uint16_t pattern_count = 0; // 0: no patterns, the scans do not
 inline constinit uint16_t pattern_move_count = 0;
 inline constinit uint16_t pattern_chain_count = 0;
 
+// The connection shapes' filter, built with the database. For each of a few window
+// bits, those constrained by the most connection records, and each state of that bit
+// in the oriented windows (CONN_FILTER_X, _O, _EMPTY set as the X, O and empty windows
+// hold it), the set of connection records whose masks allow that state, record
+// pattern_kind_first + i as bit i. A record some chosen bit rules out cannot fit, so
+// the centre matcher tries only the records every chosen bit allows, in record order.
+// conn_filter_bits 0: no filter (the kind holds more records than a set has bits, or
+// none constrains a bit), every record is tried.
+// Six bits: the centre and its four neighbours, which nearly every connection record
+// constrains, and one more; further bits rule out few records for their cost.
+inline constexpr int CONN_FILTER_BITS = 6;
+inline constexpr int CONN_FILTER_X = 1;
+inline constexpr int CONN_FILTER_O = 2;
+inline constexpr int CONN_FILTER_EMPTY = 4;
+inline constexpr int CONN_FILTER_STATES = 8;
+inline constinit int conn_filter_bits = 0;
+inline constinit std::array<uint8_t, CONN_FILTER_BITS> conn_filter_bit{};             // window bit number
+inline constinit std::array<std::array<uint64_t, CONN_FILTER_STATES>, CONN_FILTER_BITS> conn_filter_allows{};
+
+// The connection records (bits as in conn_filter_allows) that no chosen bit rules out
+// in the windows x, o and empty: every record of the kind when there is no filter, the
+// first 64 of a kind that holds more.
+uint64_t conn_filter_candidates(uint64_t x_window, uint64_t o_window, uint64_t empty);
+
 // Points the engine at the built-in database (start-up, after the first new game).
 void pattern_init();
 // Points the engine at another database with the same layout (the tests' own).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/cut_memo.h"
 #include "board/board.h"
 #include "analysis/analysis.h"
 #include "engine/engine.h"
@@ -327,6 +328,50 @@ TEST_F(ConnEvalTest, CutTestsLeaveTheBoardAsTheyFoundIt)
     ab::snapshot after;
     after.cells -= conn_dep_cells() - deps;
     EXPECT_EQ(after.diff(before), "");
+}
+
+// An exchange test asked again with no result id on the same position is answered from
+// the memo with the code and node count of the test made afresh; one under an id is
+// made afresh, for it registers; on another position with as many moves (the cutting
+// stone at E5 now surrounded on three sides) the test is made afresh and fails.
+TEST_F(ConnEvalTest, KeptExchangeTestsAnswerOnlyTheSamePositionWithNoId)
+{
+    black_only(9, {"D4", "D6", "A1", "J1", "J9"});
+    int p = pt("A9"), q = pt("E5");
+    auto depid = static_cast<uint16_t>(RESULT_CONN_BASE + record_of("D4", "D6"));
+    auto exchange = [&](uint16_t id, int& steps) {
+        int counter = node_counter;
+        int r = cut_test_exchange(NOSQUARE, p, q, id, BLACK);
+        steps = node_counter - counter;
+        return r;
+    };
+    int64_t hits = cut_memo_hits;
+    int fresh_steps = 0, steps = 0;
+    cut_memo_on = false;
+    int fresh = exchange(NOSTRING, fresh_steps);
+    cut_memo_on = true;
+    EXPECT_EQ(fresh, 1);
+    EXPECT_GT(fresh_steps, 0);
+    EXPECT_EQ(exchange(depid, steps), fresh);
+    EXPECT_EQ(cut_memo_hits, hits);
+    EXPECT_EQ(exchange(NOSTRING, steps), fresh);
+    EXPECT_EQ(steps, fresh_steps);
+    EXPECT_EQ(cut_memo_hits, hits + 1);
+
+    drop_dependencies(depid);
+    EXPECT_EQ(exchange(depid, steps), fresh);
+    EXPECT_EQ(cut_memo_hits, hits + 1);
+    EXPECT_TRUE(list_contains_sorted(depid, point_deps[static_cast<size_t>(p)]));
+    EXPECT_TRUE(list_contains_sorted(depid, point_deps[static_cast<size_t>(q)]));
+
+    int moves = move_count;
+    for (int i = 0; i < 3; i++)
+        take_back_move();
+    for (const char* v : {"E4", "E6", "F5"})
+        ASSERT_EQ(place_stone(pt(v), BLACK, 1), PLACE_LEGAL) << v;
+    ASSERT_EQ(move_count, moves);
+    EXPECT_EQ(exchange(NOSTRING, steps), 0);
+    EXPECT_EQ(cut_memo_hits, hits + 1);
 }
 
 // The queues a changed strength feeds for the later passes.

@@ -19,6 +19,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/cand_memo.h"
+#include "analysis/cut_memo.h"
 #include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
@@ -334,6 +335,12 @@ TEST(GoldenEval, ShortGamesWithoutKeptTrialStones)
 TEST(GoldenEval, ShortGamesWithoutKeptCandidateLists)
 {
     check_short_games_without(cand_memo_on, cand_memo_hits);
+}
+
+// Exchange cut tests made afresh every time give the same games as tests kept.
+TEST(GoldenEval, ShortGamesWithoutKeptExchangeTests)
+{
+    check_short_games_without(cut_memo_on, cut_memo_hits);
 }
 
 // The long form, some 1,500 evaluations: run with --gtest_also_run_disabled_tests.

@@ -1098,6 +1098,60 @@ TEST_F(PatternMatcher, ConnectionShapesByRecordOrderAndSequenceTests)
     EXPECT_EQ(pattern_conn_strength(tdb.record("cut-dies")), 6);
 }
 
+// The centre matcher tries only the connection records its filter leaves: windows
+// built to fit each record (its free bits drawn at random, off-board bits included)
+// must leave that record and every other record whose masks fit them. Both the
+// built-in database and a test one are checked, each after the other was in use, so a
+// filter left from the database before fails.
+TEST_F(PatternMatcher, ConnectionFilterKeepsEveryFittingRecord)
+{
+    test_database tdb(CONNECTION_DB);
+    std::mt19937 rng(7);
+    for (bool builtin : {false, true, false}) {
+        SCOPED_TRACE(builtin ? "built-in database" : "test database");
+        if (builtin)
+            pattern_init();
+        else
+            tdb.use();
+        int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
+        int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
+        ASSERT_GT(end, first);
+        ASSERT_LE(end - first, 64);
+        auto fits = [](int r, uint64_t x, uint64_t o, uint64_t e) {
+            return (pattern_not_x(r) & x) == 0 && (pattern_not_o(r) & o) == 0 && (pattern_not_empty(r) & e) == 0;
+        };
+        int ruled_out = 0;
+        for (int r = first; r < end; r++)
+            for (int trial = 0; trial < 20; trial++) {
+                uint64_t x = 0, o = 0, e = 0;
+                for (int b = 0; b < 64; b++) {
+                    uint64_t bit = uint64_t{1} << b;
+                    // X, O, empty, off the board (all three bits).
+                    const uint64_t states[4][3] = {{bit, 0, 0}, {0, bit, 0}, {0, 0, bit}, {bit, bit, bit}};
+                    std::vector<int> allowed;
+                    for (int k = 0; k < 4; k++)
+                        if (fits(r, states[k][0], states[k][1], states[k][2]))
+                            allowed.push_back(k);
+                    ASSERT_FALSE(allowed.empty()) << "record " << r << " bit " << b;
+                    int k = allowed[rng() % allowed.size()];
+                    x |= states[k][0];
+                    o |= states[k][1];
+                    e |= states[k][2];
+                }
+                uint64_t kept = conn_filter_candidates(x, o, e);
+                for (int r2 = first; r2 < end; r2++) {
+                    bool left = (kept >> (r2 - first) & 1) != 0;
+                    if (fits(r2, x, o, e)) {
+                        EXPECT_TRUE(left) << "record " << r2 << " fits the windows made for " << r;
+                    }
+                    ruled_out += !left;
+                }
+                EXPECT_EQ(kept >> (end - first - 1) >> 1, 0u);
+            }
+        EXPECT_GT(ruled_out, 0);
+    }
+}
+
 TEST_F(PatternMatcher, SequenceReadsRegisterTheirPoints)
 {
     test_database tdb(CONNECTION_DB);

@@ -1,0 +1,60 @@
+// Exchange cut tests kept: the connection pass tests a cut by an exchange of two stones
+// under the record's result id, and the link move generators ask the same test on the
+// same position again with no id, once for each link they look at. The test reads only
+// the board: the position is fixed by board_state_key, the reading moves on the stack
+// and the orders of point_adj_strings. The first two are in the key with the three
+// points, the colour, the level and move_count; of the orders, a kept answer stores
+// those its work depended on, checked before it is given again, and the orders the work
+// left, put back with it (board/order_checks.h).
+//
+// A kept answer is given only to a test asked with no result id, which registers
+// nothing: what it puts back is its code, the node count the test added, tac_nodes and
+// the count of reads when the test read, and the list orders. The reads register under
+// an id what they would register under none, and count the same nodes, so an answer
+// kept from a test under an id serves. Tests asked inside an open recording are neither
+// kept nor answered, and no answer is kept that was made while the list pool is short or
+// whose walks dropped entries by the order they came in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/order_checks.h"
+#include "board/state.h"
+
+struct cut_memo_entry {
+    uint64_t board = 0;    // board_state_key
+    uint64_t path = 0;     // read_path_hash
+    uint64_t args = 0;     // the points, colour, level and move_count
+    uint64_t order_at = 0; // its words in cut_memo_words from here: the list orders
+    int32_t checks = 0;    // checked, then those left
+    int32_t changed = 0;
+    int32_t steps = 0;     // node_counter added
+    int32_t nodes = 0;     // tac_nodes after, when the test read
+    int32_t reads = 0;     // tac_read calls it made
+    int8_t result = 0;
+    bool used = false;
+};
+
+// Slots, addressed by a mix of the inputs, two side by side for each key: room for the
+// exchange tests of a few evaluations (some tens to a few hundred each).
+inline constexpr int CUT_MEMO_SLOTS = 1 << 12;
+static_assert((CUT_MEMO_SLOTS & (CUT_MEMO_SLOTS - 1)) == 0);
+inline constinit std::array<cut_memo_entry, CUT_MEMO_SLOTS> cut_memo{};
+
+// The list orders of kept tests (a few tens of words each), written in turn; a test
+// whose words were written over since is made afresh.
+inline constexpr uint64_t CUT_MEMO_RING = 1 << 16;
+inline constinit std::array<int16_t, CUT_MEMO_RING> cut_memo_words{};
+inline constinit uint64_t cut_memo_written = 0;
+using cut_memo_ring = word_ring<cut_memo_words, cut_memo_written>;
+
+// Off: every exchange test is made afresh. Tests answered from the memo since start-up.
+inline constinit bool cut_memo_on = true;
+inline constinit int64_t cut_memo_hits = 0;
+
+// Forgets every kept test.
+inline void cut_memo_clear()
+{
+    cut_memo.fill(cut_memo_entry{});
+}
