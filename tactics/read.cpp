@@ -319,7 +319,7 @@ int keep_level(const input_point_bits& bits)
     int below = input_level - 1;
     if (below < input_chain_start)
         return input_level;
-    const input_point_bits& since = input_level_since[static_cast<size_t>(below % INPUT_LEVELS)];
+    const input_point_bits& since = input_since(below);
     uint64_t met = 0;
     for (int w = 0; w < INPUT_POINT_WORDS; w++)
         met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
@@ -333,7 +333,7 @@ int keep_victim(const memo_words& w)
     int set = keep_set(w);
     int oldest = set;
     for (int slot = set; slot < set + TAC_KEEP_WAYS; slot++) {
-        if (tac_keep[slot].key == 0 || !input_unchanged_since(tac_keep[slot].level, tac_keep[slot].position, {}))
+        if (tac_keep[slot].key == 0 || !input_on_line(tac_keep[slot].level, tac_keep[slot].position))
             return slot;
         if (tac_keep[slot].dep_start < tac_keep[oldest].dep_start)
             oldest = slot;
