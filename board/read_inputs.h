@@ -52,8 +52,9 @@ void input_string_stones(uint16_t first_new, input_point_bits& bits);
 // every point whose string id changed and every neighbour of one. Levels from
 // input_chain_start to input_level are one line of play, each position the one below
 // with one move made; a take-back that comes back to a level's recorded key keeps the
-// line. The last INPUT_LEVELS levels are kept.
-inline constexpr int INPUT_LEVELS = 8;
+// line. The last INPUT_LEVELS levels are kept: a life-and-death reading plays its lines
+// on the game path, and a read kept at a level further down answers no more.
+inline constexpr int INPUT_LEVELS = 32;
 static_assert((INPUT_LEVELS & (INPUT_LEVELS - 1)) == 0);
 inline constinit std::array<uint64_t, INPUT_LEVELS> input_level_key{};
 inline constinit std::array<input_point_bits, INPUT_LEVELS> input_level_footprint{};
