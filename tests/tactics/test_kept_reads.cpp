@@ -353,6 +353,39 @@ TEST_F(KeptReadTest, AReadKeptTwelveMovesDownAnswersUnlessAFootprintBetweenMeets
     }
 }
 
+// A read made after two game moves whose footprints miss what it read is kept on the
+// position before both, and answers once both are taken back and another such move is
+// made.
+TEST_F(KeptReadTest, AReadAfterTwoMovesThatMissItAnswersAfterBothAreTakenBack)
+{
+    constexpr uint16_t depid = 7;
+    auto [o, inputs, outside] = read_the_ladder(depid);
+    std::vector<int> far = points_apart_clear_of(inputs, 3);
+    ASSERT_EQ(far.size(), 3u);
+
+    auto reads = [&](bool keep) {
+        tac_keep_on = keep;
+        tac_memo_clear();
+        setup_ladder();
+        EXPECT_EQ(place_stone(far[0], WHITE, 1), PLACE_LEGAL);
+        EXPECT_EQ(place_stone(far[1], BLACK, 1), PLACE_LEGAL);
+        std::vector<read_record> v{read_string(o, WHITE, depid)};
+        take_back_move();
+        take_back_move();
+        EXPECT_EQ(place_stone(far[2], BLACK, 1), PLACE_LEGAL);
+        v.push_back(read_string(o, WHITE, depid));
+        return std::pair{v, tac_keep_hits};
+    };
+    auto [fresh, no_hits] = reads(false);
+    auto [kept, hits] = reads(true);
+    EXPECT_EQ(fresh[0].answer, TAC_CAPTURED);
+    EXPECT_EQ(no_hits, 0);
+    EXPECT_EQ(hits, 1);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); i++)
+        EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
+}
+
 // Every string of a seeded game read, and read after a move of each colour at its first
 // two liberties (reading moves made on the game position, with the strings they make),
 // on the game position, after a stone at a random point and after its take-back; the
