@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "board/board.h"
@@ -52,6 +53,16 @@ uint64_t& level_key(int level)
 {
     return input_level_key[static_cast<size_t>(level % INPUT_LEVELS)];
 }
+
+#ifdef VELM_INPUT_SINCE_VERIFY
+// Built with VELM_INPUT_SINCE_VERIFY, every footprint union input_since gives is checked
+// against one made afresh from the level's footprints (counts on stderr at exit).
+struct since_report {
+    long checks = 0, bad = 0;
+    ~since_report() { fprintf(stderr, "INPUT SINCE VERIFY checks %ld bad %ld\n", checks, bad); }
+};
+since_report since_verify;
+#endif
 
 } // namespace
 
@@ -161,13 +172,8 @@ void input_scan_position()
         level_footprint(level) = {};
     }
     input_level = level;
-    input_point_bits since{};
-    for (int l = level; l >= input_chain_start && level - l < INPUT_LEVELS; l--) {
-        input_level_since[static_cast<size_t>(l % INPUT_LEVELS)] = since;
-        const input_point_bits& foot = level_footprint(l);
-        for (int w = 0; w < INPUT_POINT_WORDS; w++)
-            since[static_cast<size_t>(w)] |= foot[static_cast<size_t>(w)];
-    }
+    input_level_since[static_cast<size_t>(level % INPUT_LEVELS)] = {};
+    input_since_low = level;
     input_scan_path = read_path_hash;
     input_scan_string_count = string_count;
 }
@@ -203,14 +209,26 @@ void note_path_inputs()
     }
 }
 
-bool input_unchanged_since(int level, uint64_t key, const input_point_bits& bits)
+const input_point_bits& input_since(int level)
 {
-    if (level < input_chain_start || level > input_level || input_level - level >= INPUT_LEVELS ||
-        level_key(level) != key)
-        return false;
+    // Each level below the lowest worked out takes the footprint above it in, once a scan.
+    for (; input_since_low > level; input_since_low--) {
+        int l = input_since_low;
+        const input_point_bits& above = input_level_since[static_cast<size_t>(l % INPUT_LEVELS)];
+        const input_point_bits& foot = level_footprint(l);
+        input_point_bits& since = input_level_since[static_cast<size_t>((l - 1) % INPUT_LEVELS)];
+        for (int w = 0; w < INPUT_POINT_WORDS; w++)
+            since[static_cast<size_t>(w)] = above[static_cast<size_t>(w)] | foot[static_cast<size_t>(w)];
+    }
     const input_point_bits& since = input_level_since[static_cast<size_t>(level % INPUT_LEVELS)];
-    uint64_t met = 0;
-    for (int w = 0; w < INPUT_POINT_WORDS; w++)
-        met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
-    return met == 0;
+#ifdef VELM_INPUT_SINCE_VERIFY
+    input_point_bits fresh{};
+    for (int l = level + 1; l <= input_level; l++)
+        for (int w = 0; w < INPUT_POINT_WORDS; w++)
+            fresh[static_cast<size_t>(w)] |= level_footprint(l)[static_cast<size_t>(w)];
+    since_verify.checks++;
+    if (fresh != since && since_verify.bad++ < 10)
+        fprintf(stderr, "INPUT SINCE VERIFY mismatch: level %d input_level %d\n", level, input_level);
+#endif
+    return since;
 }

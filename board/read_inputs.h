@@ -52,11 +52,16 @@ void input_string_stones(uint16_t first_new, input_point_bits& bits);
 // every point whose string id changed and every neighbour of one. Levels from
 // input_chain_start to input_level are one line of play, each position the one below
 // with one move made; a take-back that comes back to a level's recorded key keeps the
-// line. The last INPUT_LEVELS levels are kept.
-inline constexpr int INPUT_LEVELS = 8;
+// line. The last INPUT_LEVELS levels are kept: a life-and-death reading plays its lines
+// on the game path, and a read kept at a level further down answers no more.
+inline constexpr int INPUT_LEVELS = 32;
+static_assert((INPUT_LEVELS & (INPUT_LEVELS - 1)) == 0);
 inline constinit std::array<uint64_t, INPUT_LEVELS> input_level_key{};
 inline constinit std::array<input_point_bits, INPUT_LEVELS> input_level_footprint{};
-inline constinit std::array<input_point_bits, INPUT_LEVELS> input_level_since{}; // the footprints above it, to input_level
+// The footprints above a level, to input_level, for the levels from input_since_low up:
+// a scan sets the one at input_level, and input_since works out lower ones on asking.
+inline constinit std::array<input_point_bits, INPUT_LEVELS> input_level_since{};
+inline constinit int32_t input_since_low = 0;
 inline constinit uint64_t input_scan_path = 0;         // read_path_hash at the last scan
 inline constinit uint16_t input_scan_string_count = 0; // string_count at the last scan
 inline constinit int32_t input_level = -1;       // the level of the last scan; -1 none
@@ -78,6 +83,25 @@ bool input_on_scanned_line();
 // strings there, and the liberties of the strings they joined two or more of.
 void note_path_inputs();
 
+// 1 when the position at level with key is on the present line, among its last
+// INPUT_LEVELS levels; level must not be above input_level.
+inline bool input_on_line(int level, uint64_t key)
+{
+    return level >= input_chain_start && level <= input_level && input_level - level < INPUT_LEVELS &&
+           input_level_key[static_cast<size_t>(level % INPUT_LEVELS)] == key;
+}
+// The footprints of the moves made since level, a level of the present line among its
+// last INPUT_LEVELS.
+const input_point_bits& input_since(int level);
 // 1 when the position at level with key is on the present line and none of bits lies in
 // a footprint of the moves made since; level must not be above input_level.
-bool input_unchanged_since(int level, uint64_t key, const input_point_bits& bits);
+inline bool input_unchanged_since(int level, uint64_t key, const input_point_bits& bits)
+{
+    if (!input_on_line(level, key))
+        return false;
+    const input_point_bits& since = input_since(level);
+    uint64_t met = 0;
+    for (int w = 0; w < INPUT_POINT_WORDS; w++)
+        met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
+    return met == 0;
+}

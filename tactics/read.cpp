@@ -309,21 +309,26 @@ int keep_find(const memo_words& w)
     return -1;
 }
 
-// The level a read kept on the present position, reading bits, is kept at: the level
-// below input_level when no footprint of the last game move lies on bits, so that it
-// also answers on a position the take-back of that move and another move lead to,
-// else input_level. Going lower would let it answer more lines but lose it sooner, as
-// a line keeps no more than INPUT_LEVELS levels.
+// The level a read kept on the present position, reading bits, is kept at: the lowest
+// of the present line, at most KEEP_LEVELS_DOWN below input_level, from which no
+// footprint lies on bits, so that it also answers on the positions the take-backs of
+// the moves above it and other moves lead to. Going lower would let it answer more
+// lines but lose it sooner, as a line keeps no more than INPUT_LEVELS levels.
+constexpr int KEEP_LEVELS_DOWN = 8;
+static_assert(KEEP_LEVELS_DOWN < INPUT_LEVELS);
 int keep_level(const input_point_bits& bits)
 {
-    int below = input_level - 1;
-    if (below < input_chain_start)
-        return input_level;
-    const input_point_bits& since = input_level_since[static_cast<size_t>(below % INPUT_LEVELS)];
-    uint64_t met = 0;
-    for (int w = 0; w < INPUT_POINT_WORDS; w++)
-        met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
-    return met == 0 ? below : input_level;
+    int level = input_level;
+    int lowest = std::max(input_chain_start, input_level - KEEP_LEVELS_DOWN);
+    for (; level > lowest; level--) {
+        const input_point_bits& since = input_since(level - 1);
+        uint64_t met = 0;
+        for (int w = 0; w < INPUT_POINT_WORDS; w++)
+            met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
+        if (met != 0)
+            break;
+    }
+    return level;
 }
 
 // The slot of the set a new kept read goes to: an empty one, else one kept on a
@@ -333,7 +338,7 @@ int keep_victim(const memo_words& w)
     int set = keep_set(w);
     int oldest = set;
     for (int slot = set; slot < set + TAC_KEEP_WAYS; slot++) {
-        if (tac_keep[slot].key == 0 || !input_unchanged_since(tac_keep[slot].level, tac_keep[slot].position, {}))
+        if (tac_keep[slot].key == 0 || !input_on_line(tac_keep[slot].level, tac_keep[slot].position))
             return slot;
         if (tac_keep[slot].dep_start < tac_keep[oldest].dep_start)
             oldest = slot;

@@ -123,9 +123,9 @@ inline constinit int64_t tac_memo_order_misses = 0;
 // (see board/read_inputs.h), and answers the same question on a later position of the
 // same line of play when no game move made since has a footprint on any of those
 // points, every list order it depended on holds and the move and string numbers stay
-// as far from their limits. When the last game move's footprint missed them too, the
-// read is kept on the position before that move, so that it also answers after the
-// move's take-back and another move. Its other entries are those of its read memo
+// as far from their limits. When the footprints of the last game moves missed them
+// too, the read is kept on the position before those moves (see keep_level), so that
+// it also answers after their take-back and other moves. Its other entries are those of its read memo
 // slot, in the same ring; string ids the moves made stand there as on the position
 // read, and move up by as many ids as the later position has more in use.
 inline constexpr int TAC_KEEP_SLOTS = 8192;

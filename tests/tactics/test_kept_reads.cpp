@@ -97,23 +97,25 @@ input_point_bits kept_inputs()
     return bits;
 }
 
-// The empty point nearest the inputs whose stone's footprint, the point and its
-// neighbours, misses them all.
+// 1 when q is empty and its stone's footprint, the point and its neighbours, misses bits.
+bool clear_of(const input_point_bits& bits, int q)
+{
+    if (point_string[q] != NOSTRING || has_bit(bits, q))
+        return false;
+    int start = point_nbr_start[q];
+    for (int i = start; i < nbr_end[start]; i++)
+        if (has_bit(bits, q + nbr_offset[i]))
+            return false;
+    return true;
+}
+
+// The empty point nearest the inputs whose stone's footprint misses them all.
 int point_just_outside(const input_point_bits& bits)
 {
-    auto clear_of = [&](int q) {
-        if (point_string[q] != NOSTRING || has_bit(bits, q))
-            return false;
-        int start = point_nbr_start[q];
-        for (int i = start; i < nbr_end[start]; i++)
-            if (has_bit(bits, q + nbr_offset[i]))
-                return false;
-        return true;
-    };
     int best = NOSQUARE;
     int best_dist = 1000;
     for (int q = 0; q < num_points; q++) {
-        if (!clear_of(q))
+        if (!clear_of(bits, q))
             continue;
         for (int p = 0; p < num_points; p++)
             if (has_bit(bits, p)) {
@@ -277,6 +279,108 @@ TEST_F(KeptReadTest, AReadAfterAMoveThatMissesItAnswersAfterASiblingMove)
     // The read beside b's stone is not answered by the one made with it; the read beside
     // the far stone is answered by the one made beside the near one.
     EXPECT_EQ(hits, (std::vector<int64_t>{0, 0, 1}));
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); i++)
+        EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
+}
+
+// Up to n empty points clear of bits, none beside another, from the first point on, so
+// that each stone's footprint is its point and neighbours.
+std::vector<int> points_apart_clear_of(const input_point_bits& bits, size_t n)
+{
+    std::vector<int> points;
+    for (int q = 0; q < num_points && points.size() < n; q++) {
+        bool apart = true;
+        for (int f : points)
+            apart = apart && std::abs(point_x[f] - point_x[q]) + std::abs(point_y[f] - point_y[q]) > 1;
+        if (apart && clear_of(bits, q))
+            points.push_back(q);
+    }
+    return points;
+}
+
+// With keeping on or off, from a fresh ladder: o read, a white stone at each point in
+// turn, each a game move on top of the last, and o read again; the two reads and the
+// kept-read hits.
+std::pair<std::vector<read_record>, int64_t> reads_across_stones(bool keep, uint16_t o, uint16_t depid,
+                                                                 const std::vector<int>& points)
+{
+    tac_keep_on = keep;
+    tac_memo_clear();
+    setup_ladder();
+    std::vector<read_record> reads{read_string(o, WHITE, depid)};
+    for (int q : points)
+        EXPECT_EQ(place_stone(q, WHITE, 1), PLACE_LEGAL);
+    reads.push_back(read_string(o, WHITE, depid));
+    return {reads, tac_keep_hits};
+}
+
+// A read kept on the ladder answers twelve game moves up the line when every move's
+// footprint misses what it read; when the footprint of one move in the middle of the
+// line meets it, the read is made afresh, though its answer is the same.
+TEST_F(KeptReadTest, AReadKeptTwelveMovesDownAnswersUnlessAFootprintBetweenMeetsIt)
+{
+    constexpr uint16_t depid = 7;
+    auto [o, inputs, outside] = read_the_ladder(depid);
+    std::vector<int> far = points_apart_clear_of(inputs, 12);
+    ASSERT_EQ(far.size(), 12u);
+    // An empty point beside the inputs, not one of them, whose stone leaves the ladder
+    // working: the first such from the corner farthest from the ladder.
+    int touching = NOSQUARE;
+    for (int q = 0; q < num_points && touching == NOSQUARE; q++)
+        if (point_string[q] == NOSTRING && !has_bit(inputs, q) && !clear_of(inputs, q))
+            touching = q;
+    ASSERT_NE(touching, NOSQUARE);
+    std::vector<int> between = far;
+    between[4] = touching;
+
+    struct line_case {
+        const char* name;
+        std::vector<int> points;
+        int64_t hits;
+    };
+    for (const line_case& c : {line_case{"far", far, 1}, line_case{"touching the fifth", between, 0}}) {
+        SCOPED_TRACE(c.name);
+        auto [fresh, no_hits] = reads_across_stones(false, o, depid, c.points);
+        auto [kept, hits] = reads_across_stones(true, o, depid, c.points);
+        EXPECT_EQ(fresh[0].answer, TAC_CAPTURED);
+        EXPECT_EQ(fresh[1].answer, TAC_CAPTURED);
+        EXPECT_EQ(no_hits, 0);
+        EXPECT_EQ(hits, c.hits);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); i++)
+            EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
+    }
+}
+
+// A read made after two game moves whose footprints miss what it read is kept on the
+// position before both, and answers once both are taken back and another such move is
+// made.
+TEST_F(KeptReadTest, AReadAfterTwoMovesThatMissItAnswersAfterBothAreTakenBack)
+{
+    constexpr uint16_t depid = 7;
+    auto [o, inputs, outside] = read_the_ladder(depid);
+    std::vector<int> far = points_apart_clear_of(inputs, 3);
+    ASSERT_EQ(far.size(), 3u);
+
+    auto reads = [&](bool keep) {
+        tac_keep_on = keep;
+        tac_memo_clear();
+        setup_ladder();
+        EXPECT_EQ(place_stone(far[0], WHITE, 1), PLACE_LEGAL);
+        EXPECT_EQ(place_stone(far[1], BLACK, 1), PLACE_LEGAL);
+        std::vector<read_record> v{read_string(o, WHITE, depid)};
+        take_back_move();
+        take_back_move();
+        EXPECT_EQ(place_stone(far[2], BLACK, 1), PLACE_LEGAL);
+        v.push_back(read_string(o, WHITE, depid));
+        return std::pair{v, tac_keep_hits};
+    };
+    auto [fresh, no_hits] = reads(false);
+    auto [kept, hits] = reads(true);
+    EXPECT_EQ(fresh[0].answer, TAC_CAPTURED);
+    EXPECT_EQ(no_hits, 0);
+    EXPECT_EQ(hits, 1);
     ASSERT_EQ(kept.size(), fresh.size());
     for (size_t i = 0; i < fresh.size(); i++)
         EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
