@@ -392,9 +392,8 @@ void link_liberties_traces(int a, int cn)
         ensure_nbrs(o);
 }
 
-} // namespace
-
-int semeai_link_liberties(int a, int cn, int& other)
+// semeai_link_liberties, inline for the counts' connection walks.
+[[gnu::always_inline]] inline int link_liberties(int a, int cn, int& other)
 {
     int u = 0;
     if (!link_liberties_head(a, cn, other, u))
@@ -418,6 +417,13 @@ int semeai_link_liberties(int a, int cn, int& other)
             u++;
     }
     return u;
+}
+
+} // namespace
+
+int semeai_link_liberties(int a, int cn, int& other)
+{
+    return link_liberties(a, cn, other);
 }
 
 namespace {
@@ -484,7 +490,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             int u = 0;
             int o = -1;
             if (strength >= 2)
-                u = semeai_link_liberties(a, cn, o);
+                u = link_liberties(a, cn, o);
             if (strength >= 2 && strength <= 5)
                 met.keep(cn, u, o);
             // The break moves only matter to a link at least as good as the best so far.
@@ -555,7 +561,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
                 if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
                     continue;
                 int o = -1;
-                int u = semeai_link_liberties(a, cn, o);
+                int u = link_liberties(a, cn, o);
                 independent(cn, u, o);
             }
     }
