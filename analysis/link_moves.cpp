@@ -278,6 +278,47 @@ int one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t&
     return safe;
 }
 
+// eval_link_a_one of one-point link conn at its link point p, as its make moves read
+// it: the key and second points into key and second. From link_make_memo while a
+// link_break_scope is open and it holds them for this state (the read's traces put
+// back, the calls counted in tac_read_calls among them); otherwise read, and kept while
+// a scope is open.
+void one_point_link_make_reads(uint16_t conn, int p, int16_t& key, int16_t& second)
+{
+    bool on = link_break_depth > 0 && link_break_memo_on && class_patches_open == 0 && board_changing == 0;
+    link_break_entry& slot = link_make_memo[conn];
+    if (on && slot.point == p && traces_hold(slot.kept, link_break_serial)) {
+#ifdef VELM_RACE_MEMO_VERIFY
+        race_verify_state before = race_verify_state::now();
+        put_back_traces_and_reads(slot.kept);
+        race_verify_state expect = race_verify_state::now();
+        before.restore();
+        key = second = NOSQUARE;
+        eval_link_a_one(conn, p, key, second, NOSTRING);
+        race_verify().makes++;
+        race_verify().check(key == slot.key && second == slot.second, expect, "link make reads");
+        return;
+#else
+        put_back_traces_and_reads(slot.kept);
+        link_make_hits++;
+        key = slot.key;
+        second = slot.second;
+        return;
+#endif
+    }
+    // The read opens a recording of its own inside this one.
+    trace_watch watch(on && adj_record_depth + 2 <= ADJ_RECORDINGS);
+    key = second = NOSQUARE;
+    eval_link_a_one(conn, p, key, second, NOSTRING);
+    link_break_entry r;
+    if (watch.finish(r.kept, link_break_serial)) {
+        r.point = static_cast<int16_t>(p);
+        r.key = key;
+        r.second = second;
+        slot = r;
+    }
+}
+
 } // namespace
 
 void add_between_points(int conn, cell_list& list)
@@ -758,7 +799,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         if (conn_points_a[conn] == EOL)
             break;
         int16_t w1 = NOSQUARE, w2 = NOSQUARE;
-        eval_link_a_one(conn, list_value[conn_points_a[conn]], w1, w2, NOSTRING);
+        one_point_link_make_reads(conn, list_value[conn_points_a[conn]], w1, w2);
         if (on_board(w1))
             push(l, w1);
         if (on_board(w2))

@@ -195,11 +195,16 @@ struct link_break_entry {
     int8_t safe = -1;         // link_point_safe of the key point; -1 when it is off the board
 };
 inline constinit std::array<link_break_entry, MAX_CONNS> link_break_memo{};
+// The same link's make moves read eval_link_a_one alone: its key and second points are
+// kept apart from those above (safe stays -1), with the traces of that read only, under
+// the same serial and rules.
+inline constinit std::array<link_break_entry, MAX_CONNS> link_make_memo{};
 inline constinit uint32_t link_break_serial = 1; // entries of other serials are void
 inline constinit int link_break_depth = 0;       // scopes open
 // Off: every one is read afresh. Answers from the memo since start-up.
 inline constinit bool link_break_memo_on = true;
 inline constinit int64_t link_break_hits = 0;
+inline constinit int64_t link_make_hits = 0; // make-move reads answered from link_make_memo
 // Strings whose class and threat an eye-move trial has patched and not yet put back.
 inline constinit int class_patches_open = 0;
 
@@ -208,6 +213,7 @@ inline void link_break_drop()
 {
     if (++link_break_serial == 0) {
         link_break_memo.fill(link_break_entry{});
+        link_make_memo.fill(link_break_entry{});
         link_break_serial = 1;
     }
 }
@@ -368,7 +374,7 @@ struct race_verify_state {
 };
 // The checks made, and those that found the kept answer or its traces wrong.
 struct race_verify_report {
-    long counts = 0, parts = 0, links = 0, lists = 0, pairs = 0, bad = 0;
+    long counts = 0, parts = 0, links = 0, makes = 0, lists = 0, pairs = 0, bad = 0;
     void check(bool answer_same, const race_verify_state& expect, const char* what)
     {
         race_verify_state got = race_verify_state::now();
@@ -379,8 +385,8 @@ struct race_verify_report {
     }
     ~race_verify_report()
     {
-        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld lists %ld pairs %ld bad %ld\n", counts, parts, links,
-                lists, pairs, bad);
+        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld makes %ld lists %ld pairs %ld bad %ld\n", counts,
+                parts, links, makes, lists, pairs, bad);
     }
 };
 inline race_verify_report& race_verify()

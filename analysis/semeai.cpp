@@ -357,26 +357,49 @@ int semeai_liberty_room(int a, int p)
     return liberty_room(army_color(a), army_lib_set(a), p);
 }
 
-int semeai_link_liberties(int a, int cn, int& other)
+namespace {
+
+// The first part of semeai_link_liberties: the army on the other side of cn (into o,
+// left alone when there is none) and the liberties counted before its neighbours and
+// liberties are walked (into u). False when the count ends there.
+[[gnu::always_inline]] inline bool link_liberties_head(int a, int cn, int& o, int& u)
 {
+    u = 0;
     int s1 = conn_string1[cn];
     int s2 = conn_string2[cn];
     if (conn_strength[cn] >= CONN_ARMY_STRENGTH || s1 == NOSTRING || s2 == NOSTRING ||
         string_army[s1] == string_army[s2])
-        return 0;
-    int o = string_army[s1] == a ? string_army[s2] : string_army[s1];
-    other = o;
+        return false;
+    o = string_army[s1] == a ? string_army[s2] : string_army[s1];
     int libs = army_libcount[o];
-    int u = army_run_value[o] < 10 ? libs - 1 + army_run_value[o] : libs + 9;
+    u = army_run_value[o] < 10 ? libs - 1 + army_run_value[o] : libs + 9;
     if (army_eye_sum[o] >= 2 * EYE)
         u += 50;
     else if (army_eye_sum[o] >= EYE)
         u += libs - 1;
     if (army_link_run[o] > army_run_value[a])
         u += army_link_run[o] - army_run_value[a];
-    if (u >= 50)
+    return u < 50;
+}
+
+// What semeai_link_liberties leaves behind: the neighbour list of the army on the other
+// side, built when its walk is reached and the list is missing.
+void link_liberties_traces(int a, int cn)
+{
+    int o = -1;
+    int u = 0;
+    if (link_liberties_head(a, cn, o, u))
+        ensure_nbrs(o);
+}
+
+// semeai_link_liberties, inline for the counts' connection walks.
+[[gnu::always_inline]] inline int link_liberties(int a, int cn, int& other)
+{
+    int u = 0;
+    if (!link_liberties_head(a, cn, other, u))
         return u;
 
+    int o = other;
     ensure_nbrs(o);
     for (uint16_t k = army_nbrs[o]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
@@ -394,6 +417,13 @@ int semeai_link_liberties(int a, int cn, int& other)
             u++;
     }
     return u;
+}
+
+} // namespace
+
+int semeai_link_liberties(int a, int cn, int& other)
+{
+    return link_liberties(a, cn, other);
 }
 
 namespace {
@@ -460,7 +490,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             int u = 0;
             int o = -1;
             if (strength >= 2)
-                u = semeai_link_liberties(a, cn, o);
+                u = link_liberties(a, cn, o);
             if (strength >= 2 && strength <= 5)
                 met.keep(cn, u, o);
             // The break moves only matter to a link at least as good as the best so far.
@@ -531,7 +561,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
                 if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
                     continue;
                 int o = -1;
-                int u = semeai_link_liberties(a, cn, o);
+                int u = link_liberties(a, cn, o);
                 independent(cn, u, o);
             }
     }
@@ -851,11 +881,9 @@ void semeai_count_traces(int a)
         count_links(a, c, 1 - c, nullptr);
     } else {
         for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
-            for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
-                int o = -1;
+            for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j])
                 if (conn_strength[list_value[j]] >= 2)
-                    semeai_link_liberties(a, list_value[j], o);
-            }
+                    link_liberties_traces(a, list_value[j]);
     }
     ensure_nbrs(a);
     for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {

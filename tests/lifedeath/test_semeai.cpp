@@ -866,6 +866,96 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
     EXPECT_GT(afresh, 0);
 }
 
+// The read of a one-point link's make moves is kept apart from its break moves' reads,
+// by connection inside a link_break_scope, and answered for the armies on both sides;
+// the break moves' reads do not answer it, and a list it depended on put in another
+// order, a string turning CAPTURED or a trial's class patch standing has it read
+// afresh. Every answer and its traces equal a call made with the memo off.
+TEST_F(SemeaiTest, KeptLinkMakeReadsAnswerOnlyTheirState)
+{
+    evaluated_middle_game(1, 220, 4);
+    struct traced {
+        std::vector<uint16_t> moves;
+        int steps;
+        int nodes_left;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        int64_t reads;
+        bool operator==(const traced&) const = default;
+    };
+    auto traced_make = [](int army, int c) {
+        int before = node_counter;
+        int64_t reads = tac_read_calls;
+        tac_nodes = -7;
+        cell_list m = make_link_moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
+        traced t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
+                 tac_read_calls - reads};
+        list_free(m);
+        return t;
+    };
+    auto unkept = [&](int army, int c) {
+        link_break_memo_on = false;
+        traced t = traced_make(army, c);
+        link_break_memo_on = true;
+        return t;
+    };
+    std::vector<int> links;
+    for (int c = 0; c < MAX_CONNS && links.size() < 12; c++)
+        if (conn_string1[c] != NOSTRING && conn_string2[c] != NOSTRING && conn_type[c] == 10 &&
+            unkept(string_army[conn_string1[c]], c).steps > 0)
+            links.push_back(c);
+    ASSERT_GE(links.size(), 2u);
+
+    for (int c : links) {
+        SCOPED_TRACE("connection " + std::to_string(c));
+        int a = string_army[conn_string1[c]], b = string_army[conn_string2[c]];
+        link_break_scope scope;
+        cell_list broken = break_link_moves(static_cast<uint16_t>(a), static_cast<uint16_t>(c));
+        list_free(broken);
+        int64_t hits = link_make_hits;
+        EXPECT_TRUE(traced_make(a, c) == unkept(a, c));
+        EXPECT_EQ(link_make_hits, hits);
+        EXPECT_TRUE(traced_make(b, c) == unkept(b, c));
+        EXPECT_EQ(link_make_hits, hits + 1);
+
+        class_patches_open++;
+        EXPECT_TRUE(traced_make(a, c) == unkept(a, c));
+        class_patches_open--;
+        EXPECT_EQ(link_make_hits, hits + 1);
+
+        int x = 0;
+        while (x == a || x == b || army_strings[x] == EOL)
+            x++;
+        uint8_t was = string_aliveness[army_first_string(x)];
+        army_set_alive(x, CAPTURED, 0, 0);
+        hits = link_make_hits;
+        EXPECT_TRUE(traced_make(a, c) == unkept(a, c));
+        EXPECT_EQ(link_make_hits, hits);
+        army_set_alive(x, was, 0, 0);
+    }
+
+    std::vector<int> lists;
+    for (int list = 0; list < 2 * num_points; list++)
+        if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
+            lists.push_back(list);
+    const auto first = adj_orders();
+    int kept = 0, afresh = 0;
+    for (int c : links)
+        for (int list : lists) {
+            int a = string_army[conn_string1[c]];
+            link_break_scope scope;
+            traced_make(a, c);
+            int64_t hits = link_make_hits;
+            auto [got, want] = on_reversed_list(
+                first, list, [&] { return traced_make(a, c); }, [&] { return unkept(a, c); });
+            bool hit = link_make_hits > hits;
+            EXPECT_TRUE(got == want) << "connection " << c << ", list " << list << (hit ? ", kept" : "");
+            (hit ? kept : afresh)++;
+        }
+    EXPECT_GT(kept, afresh);
+    EXPECT_GT(afresh, 0);
+}
+
 // A count's traces without its counts (for a caller that does not read them) are the
 // count's: the same node steps, reading nodes left, reads, list orders and order hash,
 // and the same neighbour lists built, from neighbour lists all missing.
