@@ -5,6 +5,7 @@
 // the evaluators do their counting first and read last.
 #include "analysis/conn_eval_detail.h"
 #include "analysis/cut_memo.h"
+#include "analysis/memo_slots.h"
 #include "analysis/patterns.h"
 #include "board/hashes.h"
 #include "board/work_counts.h"
@@ -158,24 +159,14 @@ int cut_find(const cut_key& k)
 // The slot of the pair a new answer goes to: an empty one, else the older.
 int cut_victim(const cut_key& k)
 {
-    int pair = cut_pair(k);
-    const cut_memo_entry& a = cut_memo[static_cast<size_t>(pair)];
-    const cut_memo_entry& b = cut_memo[static_cast<size_t>(pair + 1)];
-    if (!a.used)
-        return pair;
-    if (!b.used)
-        return pair + 1;
-    return a.order_at <= b.order_at ? pair : pair + 1;
+    return pair_slot_to_fill(cut_memo, cut_pair(k), [](const cut_memo_entry& e) { return e.used; });
 }
 
 // Gives back the capture and merge lists that the test's two move numbers keep after
 // their undo, so that an answer from the memo leaves the pool as a test does.
 void free_exchange_lists()
 {
-    for (int m = move_count; m < move_count + 2 && m < MAX_MOVES; m++) {
-        list_free(move_captured[static_cast<size_t>(m)]);
-        list_free(move_merged[static_cast<size_t>(m)]);
-    }
+    free_move_lists_above(2);
 }
 
 #ifdef VELM_CUT_MEMO_VERIFY

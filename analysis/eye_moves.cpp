@@ -23,6 +23,7 @@
 #include "analysis/class_reads.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/eye_stone_memo.h"
+#include "analysis/memo_slots.h"
 #include "analysis/probe_memo.h"
 #include "analysis/race_memo.h"
 #include "analysis/spare_memo.h"
@@ -234,14 +235,8 @@ int spare_find(const spare_key& k, int t, uint16_t d)
 // The slot of the pair a new answer goes to: an empty or void one, else the older.
 int spare_victim(const spare_key& k)
 {
-    int pair = spare_pair(k);
-    const spare_entry& a = spare_memo[static_cast<size_t>(pair)];
-    const spare_entry& b = spare_memo[static_cast<size_t>(pair + 1)];
-    if (!a.used || a.scope != spare_memo_serial)
-        return pair;
-    if (!b.used || b.scope != spare_memo_serial)
-        return pair + 1;
-    return a.order_at <= b.order_at ? pair : pair + 1;
+    return pair_slot_to_fill(spare_memo, spare_pair(k),
+                             [](const spare_entry& e) { return e.used && e.scope == spare_memo_serial; });
 }
 
 // Moves numbered from move_count on whose capture and merge lists a valuation's trial
@@ -252,11 +247,7 @@ constexpr int SPARE_MOVE_SPAN = 8;
 
 void free_spare_move_lists()
 {
-    int end = std::min(move_count + SPARE_MOVE_SPAN, MAX_MOVES);
-    for (int m = move_count; m < end; m++) {
-        list_free(move_captured[static_cast<size_t>(m)]);
-        list_free(move_merged[static_cast<size_t>(m)]);
-    }
+    free_move_lists_above(SPARE_MOVE_SPAN);
 }
 
 // A sorted list rebuilt from n values from at on, ascending.

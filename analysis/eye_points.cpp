@@ -17,6 +17,7 @@
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/eye_stone_memo.h"
+#include "analysis/memo_slots.h"
 #include "board/order_checks.h"
 #include "board/work_counts.h"
 
@@ -212,14 +213,7 @@ int stone_find(const stone_key& k, int p, uint16_t id)
 // The slot of the pair a new answer goes to: an empty one, else the older.
 int stone_victim(const stone_key& k)
 {
-    int pair = stone_pair(k);
-    const eye_stone_entry& a = eye_stone_memo[static_cast<size_t>(pair)];
-    const eye_stone_entry& b = eye_stone_memo[static_cast<size_t>(pair + 1)];
-    if (!a.used)
-        return pair;
-    if (!b.used)
-        return pair + 1;
-    return a.order_at <= b.order_at ? pair : pair + 1;
+    return pair_slot_to_fill(eye_stone_memo, stone_pair(k), [](const eye_stone_entry& e) { return e.used; });
 }
 
 // get_changed_orders for the stored entries from at on, passing over the lists that hold
@@ -245,10 +239,7 @@ void put_back_orders(const eye_stone_ring& ring, uint64_t at, int words)
 // its undo, so that an answer from the memo leaves the pool as a trial does.
 void free_stone_lists()
 {
-    if (move_count < MAX_MOVES) {
-        list_free(move_captured[static_cast<size_t>(move_count)]);
-        list_free(move_merged[static_cast<size_t>(move_count)]);
-    }
+    free_move_lists_above(1);
 }
 
 #ifdef VELM_STONE_MEMO_VERIFY
