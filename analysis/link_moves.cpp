@@ -231,92 +231,56 @@ int twice_aside(int p, int q, int t)
     return point_step(p, 2 * (point_x[t] - point_x[q]), 2 * (point_y[t] - point_y[q]));
 }
 
-// The reads of one-point link conn at its link point p for the owner colour color:
-// eval_link_a_one's key and second points into key and second, and link_point_safe of
-// the key point returned (-1 when the key point is off the board). From the memo
-// while a link_break_scope is open and it holds them for this state (the reads' traces
-// put back, the calls counted in tac_read_calls among them); otherwise read, and kept
-// while a scope is open.
-int one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t& second)
+// The reads of one-point link conn at its link point p: eval_link_a_one's key and
+// second points into key and second and, with Safe (the break moves' reads),
+// link_point_safe of the key point for the owner colour color, returned (-1 when the key
+// point is off the board, or without Safe). From the memo, link_break_memo with Safe and
+// link_make_memo without, while a link_break_scope is open and it holds them for this
+// state (the reads' traces put back, the calls counted in tac_read_calls among them);
+// otherwise read, and kept while a scope is open.
+template <bool Safe> int kept_one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t& second)
 {
+    auto read = [&] {
+        key = second = NOSQUARE;
+        eval_link_a_one(conn, p, key, second, NOSTRING);
+        return Safe && on_board(key) ? link_point_safe(key, color, NOSTRING) : -1;
+    };
     bool on = link_break_depth > 0 && link_break_memo_on && class_patches_open == 0 && board_changing == 0;
-    link_break_entry& slot = link_break_memo[conn];
-    if (on && slot.point == p && slot.color == color && traces_hold(slot.kept, link_break_serial)) {
+    link_break_entry& slot = Safe ? link_break_memo[conn] : link_make_memo[conn];
+    if (on && slot.point == p && (!Safe || slot.color == color) && traces_hold(slot.kept, link_break_serial)) {
 #ifdef VELM_RACE_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
         put_back_traces_and_reads(slot.kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
-        key = second = NOSQUARE;
-        eval_link_a_one(conn, p, key, second, NOSTRING);
-        int safe = on_board(key) ? link_point_safe(key, color, NOSTRING) : -1;
-        race_verify().links++;
-        race_verify().check(key == slot.key && second == slot.second && safe == slot.safe, expect, "link reads");
+        int safe = read();
+        (Safe ? race_verify().links : race_verify().makes)++;
+        race_verify().check(key == slot.key && second == slot.second && (!Safe || safe == slot.safe), expect,
+                            Safe ? "link reads" : "link make reads");
         return safe;
 #else
         put_back_traces_and_reads(slot.kept);
-        link_break_hits++;
+        (Safe ? link_break_hits : link_make_hits)++;
         key = slot.key;
         second = slot.second;
-        return slot.safe;
+        return Safe ? slot.safe : -1;
 #endif
     }
     // The reads open a recording of their own inside this one.
     trace_watch watch(on && adj_record_depth + 2 <= ADJ_RECORDINGS);
-    key = second = NOSQUARE;
-    eval_link_a_one(conn, p, key, second, NOSTRING);
-    int safe = on_board(key) ? link_point_safe(key, color, NOSTRING) : -1;
+    int safe = read();
     link_break_entry r;
     if (watch.finish(r.kept, link_break_serial)) {
         r.point = static_cast<int16_t>(p);
-        r.color = static_cast<int16_t>(color);
+        if (Safe) {
+            r.color = static_cast<int16_t>(color);
+            r.safe = static_cast<int8_t>(safe);
+        }
         r.key = key;
         r.second = second;
-        r.safe = static_cast<int8_t>(safe);
         slot = r;
     }
     return safe;
-}
-
-// eval_link_a_one of one-point link conn at its link point p, as its make moves read
-// it: the key and second points into key and second. From link_make_memo while a
-// link_break_scope is open and it holds them for this state (the read's traces put
-// back, the calls counted in tac_read_calls among them); otherwise read, and kept while
-// a scope is open.
-void one_point_link_make_reads(uint16_t conn, int p, int16_t& key, int16_t& second)
-{
-    bool on = link_break_depth > 0 && link_break_memo_on && class_patches_open == 0 && board_changing == 0;
-    link_break_entry& slot = link_make_memo[conn];
-    if (on && slot.point == p && traces_hold(slot.kept, link_break_serial)) {
-#ifdef VELM_RACE_MEMO_VERIFY
-        race_verify_state before = race_verify_state::now();
-        put_back_traces_and_reads(slot.kept);
-        race_verify_state expect = race_verify_state::now();
-        before.restore();
-        key = second = NOSQUARE;
-        eval_link_a_one(conn, p, key, second, NOSTRING);
-        race_verify().makes++;
-        race_verify().check(key == slot.key && second == slot.second, expect, "link make reads");
-        return;
-#else
-        put_back_traces_and_reads(slot.kept);
-        link_make_hits++;
-        key = slot.key;
-        second = slot.second;
-        return;
-#endif
-    }
-    // The read opens a recording of its own inside this one.
-    trace_watch watch(on && adj_record_depth + 2 <= ADJ_RECORDINGS);
-    key = second = NOSQUARE;
-    eval_link_a_one(conn, p, key, second, NOSTRING);
-    link_break_entry r;
-    if (watch.finish(r.kept, link_break_serial)) {
-        r.point = static_cast<int16_t>(p);
-        r.key = key;
-        r.second = second;
-        slot = r;
-    }
 }
 
 } // namespace
@@ -523,7 +487,7 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
             break;
         a1 = list_value[conn_points_a[conn]];
         int16_t w1 = NOSQUARE, w2 = NOSQUARE;
-        int safe = one_point_link_reads(conn, a1, color, w1, w2);
+        int safe = kept_one_point_link_reads<true>(conn, a1, color, w1, w2);
         if (empty_nbrs(a1) > 1)
             l = copy_of(conn_points_a[conn]);
         if (on_board(w2))
@@ -799,7 +763,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         if (conn_points_a[conn] == EOL)
             break;
         int16_t w1 = NOSQUARE, w2 = NOSQUARE;
-        one_point_link_make_reads(conn, list_value[conn_points_a[conn]], w1, w2);
+        kept_one_point_link_reads<false>(conn, list_value[conn_points_a[conn]], EMPTY, w1, w2);
         if (on_board(w1))
             push(l, w1);
         if (on_board(w2))

@@ -775,41 +775,47 @@ TEST_F(SemeaiTest, KeptCountsHoldUnderListsInAnotherOrder)
     EXPECT_GT(afresh, 0);
 }
 
-// The reads of a one-point link's break moves are kept by connection inside a
+namespace {
+
+// What a one-point link's move list leaves: the moves, node steps, the reading nodes
+// left, the list orders, adj_order_hash and the reads counted.
+struct traced_link_moves {
+    std::vector<uint16_t> moves;
+    int steps;
+    int nodes_left;
+    std::vector<std::vector<uint16_t>> orders;
+    uint64_t hash;
+    int64_t reads;
+    bool operator==(const traced_link_moves&) const = default;
+};
+
+// The reads of a one-point link's moves (break_link_moves or make_link_moves, as moves
+// gives them; hits counts the answers of their memo) are kept by connection inside a
 // link_break_scope and answered for the armies on both sides of the link; a list they
 // depended on put in another order, a string turning CAPTURED or a trial's class patch
-// standing has them read afresh; every answer, its node steps, the reading nodes it
-// leaves, the orders it leaves, adj_order_hash and the reads counted equal a call made
-// with the memo off on the same orders.
-TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
+// standing has them read afresh; every answer and what it leaves equal a call made with
+// the memo off on the same orders. With break_first, the break moves are asked first in
+// each scope, and their reads must not answer.
+void check_kept_link_reads(cell_list (*moves)(uint16_t, uint16_t), const int64_t& hits_of, bool break_first)
 {
     evaluated_middle_game(1, 220, 4);
-    struct traced {
-        std::vector<uint16_t> moves;
-        int steps;
-        int nodes_left;
-        std::vector<std::vector<uint16_t>> orders;
-        uint64_t hash;
-        int64_t reads;
-        bool operator==(const traced&) const = default;
-    };
-    auto traced_break = [](int army, int c) {
+    auto traced = [moves](int army, int c) {
         int before = node_counter;
         int64_t reads = tac_read_calls;
         tac_nodes = -7;
-        cell_list m = break_link_moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
-        traced t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
-                 tac_read_calls - reads};
+        cell_list m = moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
+        traced_link_moves t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
+                            tac_read_calls - reads};
         list_free(m);
         return t;
     };
     auto unkept = [&](int army, int c) {
         link_break_memo_on = false;
-        traced t = traced_break(army, c);
+        traced_link_moves t = traced(army, c);
         link_break_memo_on = true;
         return t;
     };
-    // The one-point links whose break moves read.
+    // The one-point links whose moves read.
     std::vector<int> links;
     for (int c = 0; c < MAX_CONNS && links.size() < 12; c++)
         if (conn_string1[c] != NOSTRING && conn_string2[c] != NOSTRING && conn_type[c] == 10 &&
@@ -821,15 +827,20 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
         SCOPED_TRACE("connection " + std::to_string(c));
         int a = string_army[conn_string1[c]], b = string_army[conn_string2[c]];
         link_break_scope scope;
-        EXPECT_TRUE(traced_break(a, c) == unkept(a, c));
-        int64_t hits = link_break_hits;
-        EXPECT_TRUE(traced_break(b, c) == unkept(b, c));
-        EXPECT_EQ(link_break_hits, hits + 1);
+        if (break_first) {
+            cell_list broken = break_link_moves(static_cast<uint16_t>(a), static_cast<uint16_t>(c));
+            list_free(broken);
+        }
+        int64_t hits = hits_of;
+        EXPECT_TRUE(traced(a, c) == unkept(a, c));
+        EXPECT_EQ(hits_of, hits);
+        EXPECT_TRUE(traced(b, c) == unkept(b, c));
+        EXPECT_EQ(hits_of, hits + 1);
 
         class_patches_open++;
-        EXPECT_TRUE(traced_break(a, c) == unkept(a, c));
+        EXPECT_TRUE(traced(a, c) == unkept(a, c));
         class_patches_open--;
-        EXPECT_EQ(link_break_hits, hits + 1);
+        EXPECT_EQ(hits_of, hits + 1);
 
         // An army away from the link turns CAPTURED: its own count reads other links.
         int x = 0;
@@ -837,9 +848,9 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
             x++;
         uint8_t was = string_aliveness[army_first_string(x)];
         army_set_alive(x, CAPTURED, 0, 0);
-        hits = link_break_hits;
-        EXPECT_TRUE(traced_break(a, c) == unkept(a, c));
-        EXPECT_EQ(link_break_hits, hits);
+        hits = hits_of;
+        EXPECT_TRUE(traced(a, c) == unkept(a, c));
+        EXPECT_EQ(hits_of, hits);
         army_set_alive(x, was, 0, 0);
     }
 
@@ -853,11 +864,11 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
         for (int list : lists) {
             int a = string_army[conn_string1[c]];
             link_break_scope scope;
-            traced_break(a, c);
-            int64_t hits = link_break_hits;
+            traced(a, c);
+            int64_t hits = hits_of;
             auto [got, want] = on_reversed_list(
-                first, list, [&] { return traced_break(a, c); }, [&] { return unkept(a, c); });
-            bool hit = link_break_hits > hits;
+                first, list, [&] { return traced(a, c); }, [&] { return unkept(a, c); });
+            bool hit = hits_of > hits;
             EXPECT_TRUE(got == want) << "connection " << c << ", list " << list << (hit ? ", kept" : "");
             (hit ? kept : afresh)++;
         }
@@ -866,94 +877,17 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
     EXPECT_GT(afresh, 0);
 }
 
-// The read of a one-point link's make moves is kept apart from its break moves' reads,
-// by connection inside a link_break_scope, and answered for the armies on both sides;
-// the break moves' reads do not answer it, and a list it depended on put in another
-// order, a string turning CAPTURED or a trial's class patch standing has it read
-// afresh. Every answer and its traces equal a call made with the memo off.
+} // namespace
+
+TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
+{
+    check_kept_link_reads(break_link_moves, link_break_hits, false);
+}
+
+// The make moves' read is kept apart from the break moves' reads.
 TEST_F(SemeaiTest, KeptLinkMakeReadsAnswerOnlyTheirState)
 {
-    evaluated_middle_game(1, 220, 4);
-    struct traced {
-        std::vector<uint16_t> moves;
-        int steps;
-        int nodes_left;
-        std::vector<std::vector<uint16_t>> orders;
-        uint64_t hash;
-        int64_t reads;
-        bool operator==(const traced&) const = default;
-    };
-    auto traced_make = [](int army, int c) {
-        int before = node_counter;
-        int64_t reads = tac_read_calls;
-        tac_nodes = -7;
-        cell_list m = make_link_moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
-        traced t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
-                 tac_read_calls - reads};
-        list_free(m);
-        return t;
-    };
-    auto unkept = [&](int army, int c) {
-        link_break_memo_on = false;
-        traced t = traced_make(army, c);
-        link_break_memo_on = true;
-        return t;
-    };
-    std::vector<int> links;
-    for (int c = 0; c < MAX_CONNS && links.size() < 12; c++)
-        if (conn_string1[c] != NOSTRING && conn_string2[c] != NOSTRING && conn_type[c] == 10 &&
-            unkept(string_army[conn_string1[c]], c).steps > 0)
-            links.push_back(c);
-    ASSERT_GE(links.size(), 2u);
-
-    for (int c : links) {
-        SCOPED_TRACE("connection " + std::to_string(c));
-        int a = string_army[conn_string1[c]], b = string_army[conn_string2[c]];
-        link_break_scope scope;
-        cell_list broken = break_link_moves(static_cast<uint16_t>(a), static_cast<uint16_t>(c));
-        list_free(broken);
-        int64_t hits = link_make_hits;
-        EXPECT_TRUE(traced_make(a, c) == unkept(a, c));
-        EXPECT_EQ(link_make_hits, hits);
-        EXPECT_TRUE(traced_make(b, c) == unkept(b, c));
-        EXPECT_EQ(link_make_hits, hits + 1);
-
-        class_patches_open++;
-        EXPECT_TRUE(traced_make(a, c) == unkept(a, c));
-        class_patches_open--;
-        EXPECT_EQ(link_make_hits, hits + 1);
-
-        int x = 0;
-        while (x == a || x == b || army_strings[x] == EOL)
-            x++;
-        uint8_t was = string_aliveness[army_first_string(x)];
-        army_set_alive(x, CAPTURED, 0, 0);
-        hits = link_make_hits;
-        EXPECT_TRUE(traced_make(a, c) == unkept(a, c));
-        EXPECT_EQ(link_make_hits, hits);
-        army_set_alive(x, was, 0, 0);
-    }
-
-    std::vector<int> lists;
-    for (int list = 0; list < 2 * num_points; list++)
-        if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
-            lists.push_back(list);
-    const auto first = adj_orders();
-    int kept = 0, afresh = 0;
-    for (int c : links)
-        for (int list : lists) {
-            int a = string_army[conn_string1[c]];
-            link_break_scope scope;
-            traced_make(a, c);
-            int64_t hits = link_make_hits;
-            auto [got, want] = on_reversed_list(
-                first, list, [&] { return traced_make(a, c); }, [&] { return unkept(a, c); });
-            bool hit = link_make_hits > hits;
-            EXPECT_TRUE(got == want) << "connection " << c << ", list " << list << (hit ? ", kept" : "");
-            (hit ? kept : afresh)++;
-        }
-    EXPECT_GT(kept, afresh);
-    EXPECT_GT(afresh, 0);
+    check_kept_link_reads(make_link_moves, link_make_hits, true);
 }
 
 // A count's traces without its counts (for a caller that does not read them) are the
