@@ -6,6 +6,7 @@
 #include "analysis/conn_eval_detail.h"
 #include "analysis/cut_memo.h"
 #include "analysis/memo_slots.h"
+#include "analysis/race_memo.h"
 #include "analysis/patterns.h"
 #include "board/hashes.h"
 #include "board/work_counts.h"
@@ -174,51 +175,16 @@ void free_exchange_lists()
 // test made afresh: what the answer would leave is worked out aside, the test runs,
 // and the two are compared (counts on stderr at exit). The fresh test is not kept, so
 // that the memo holds what it would without the checks.
-struct cut_verify_state {
-    std::vector<std::vector<uint16_t>> orders;
-    uint64_t hash = 0;
-    int32_t counter = 0;
-    int32_t nodes = 0;
-    int64_t reads = 0;
-
-    static cut_verify_state now()
-    {
-        cut_verify_state v;
-        for (int l = 0; l < 2 * num_points; l++) {
-            std::vector<uint16_t> values;
-            for (uint16_t c = point_adj_strings[static_cast<size_t>(l)]; c != EOL; c = list_next[c])
-                values.push_back(list_value[c]);
-            v.orders.push_back(values);
-        }
-        v.hash = adj_order_hash;
-        v.counter = node_counter;
-        v.nodes = tac_nodes;
-        v.reads = tac_read_calls;
-        return v;
-    }
-    void restore_orders() const
-    {
-        for (int l = 0; l < 2 * num_points; l++) {
-            size_t k = 0;
-            for (uint16_t c = point_adj_strings[static_cast<size_t>(l)]; c != EOL; c = list_next[c])
-                list_value[c] = orders[static_cast<size_t>(l)][k++];
-        }
-        adj_order_hash = hash;
-    }
-    bool operator==(const cut_verify_state&) const = default;
-};
+using cut_verify_state = race_verify_state;
 struct cut_verify_report {
     long hits = 0, bad = 0;
     void check(int p, int q, int result, int expected, const cut_verify_state& got, const cut_verify_state& expect)
     {
         hits++;
-        if ((result != expected || !(got == expect)) && bad++ < 10)
-            fprintf(stderr,
-                    "CUT VERIFY mismatch at %d,%d: result %d/%d orders %d hash %d counter %d/%d nodes %d/%d reads "
-                    "%lld/%lld\n",
-                    p, q, result, expected, got.orders == expect.orders, got.hash == expect.hash, got.counter,
-                    expect.counter, got.nodes, expect.nodes, static_cast<long long>(got.reads),
-                    static_cast<long long>(expect.reads));
+        if ((result != expected || !(got == expect)) && bad++ < 10) {
+            fprintf(stderr, "CUT VERIFY mismatch at %d,%d: result %d/%d\n", p, q, result, expected);
+            got.report(expect);
+        }
     }
     ~cut_verify_report() { fprintf(stderr, "CUT VERIFY hits %ld bad %ld\n", hits, bad); }
 } cut_verify;
@@ -244,7 +210,7 @@ int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
         cut_verify_state before = cut_verify_state::now();
         get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
         expect = cut_verify_state::now();
-        before.restore_orders();
+        before.restore();
         expect.counter += e.steps;
         if (e.reads > 0)
             expect.nodes = e.nodes;

@@ -22,7 +22,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY)
+#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY) || defined(VELM_CUT_MEMO_VERIFY)
 #include <cstdio>
 #include <vector>
 #endif
@@ -323,9 +323,10 @@ private:
     int32_t tac_ = tac_nodes;
 };
 
-#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY)
+#if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY) || defined(VELM_CUT_MEMO_VERIFY)
 // Built with VELM_RACE_MEMO_VERIFY (or VELM_CAND_MEMO_VERIFY, for the candidate lists
-// of analysis/cand_memo.h), every kept answer found is checked against the same
+// of analysis/cand_memo.h, or VELM_CUT_MEMO_VERIFY, for the exchange cut tests of
+// analysis/cut_memo.h), every kept answer found is checked against the same
 // work done afresh: what the kept answer would leave is worked out and taken back, the
 // work runs, and the two are compared (counts on stderr at exit). The readers' state
 // the comparison takes.
