@@ -216,25 +216,6 @@ int stone_victim(const stone_key& k)
     return pair_slot_to_fill(eye_stone_memo, stone_pair(k), [](const eye_stone_entry& e) { return e.used; });
 }
 
-// get_changed_orders for the stored entries from at on, passing over the lists that hold
-// their stored order already, as most do when the same trial was answered just before:
-// writing such a list again changes neither it nor adj_order_hash.
-void put_back_orders(const eye_stone_ring& ring, uint64_t at, int words)
-{
-    uint64_t end = at + static_cast<uint64_t>(words);
-    while (at < end) {
-        int list = ring.get(at);
-        uint64_t n = static_cast<uint64_t>(ring.get(at + 1));
-        uint64_t k = at + 2;
-        bool same = true;
-        for (uint16_t c = point_adj_strings[static_cast<size_t>(list)]; c != EOL && same; c = list_next[c], k++)
-            same = list_value[c] == ring.get(k);
-        if (!same)
-            get_changed_orders(ring, at, static_cast<int>(2 + n));
-        at += 2 + n;
-    }
-}
-
 // Gives back the capture and merge lists that the trial stone's move number keeps after
 // its undo, so that an answer from the memo leaves the pool as a trial does.
 void free_stone_lists()
@@ -342,7 +323,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(hit)];
         stone_verify_state before = stone_verify_state::now(id);
         uint64_t at = e.order_at + static_cast<uint64_t>(std::max(e.regs, 0));
-        put_back_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
+        put_back_changed_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
         expect = stone_verify_state::now(id);
         before.restore_orders();
         expect.deps = before.deps;
@@ -369,7 +350,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
             at += static_cast<uint64_t>(e.regs);
         }
         adj_note_stored(ring, at, e.checks, e.changed);
-        put_back_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
+        put_back_changed_orders(ring, at + static_cast<uint64_t>(e.checks), e.changed);
         free_stone_lists();
         node_counter += e.steps;
         if (e.read)

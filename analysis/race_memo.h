@@ -27,6 +27,7 @@
 #include <vector>
 #endif
 
+#include "analysis/memo_slots.h"
 #include "board/order_checks.h"
 #include "board/state.h"
 #include "tactics/tactics.h"
@@ -228,25 +229,6 @@ inline bool traces_hold(const kept_traces& t, uint32_t serial)
     race_order_ring ring;
     return t.state.holds(serial) && t.hash_before == board_hash && ring.holds(t.order_at) &&
            orders_hold(ring, t.order_at, t.order_checks);
-}
-
-// get_changed_orders, passing over the lists that already hold their stored orders (an
-// answer given again on the same state finds most of them so): putting one back would
-// write the same values and take its pairs out of adj_order_hash and in again.
-template <class Ring> void put_back_changed_orders(const Ring& ring, uint64_t at, int words)
-{
-    uint64_t end = at + static_cast<uint64_t>(words);
-    while (at < end) {
-        int list = ring.get(at);
-        int n = ring.get(at + 1);
-        uint64_t k = at + 2;
-        bool same = true;
-        for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c])
-            same = list_value[c] == static_cast<uint16_t>(ring.get(k++));
-        if (!same)
-            get_changed_orders(ring, at, 2 + n);
-        at += 2 + static_cast<uint64_t>(n);
-    }
 }
 
 // Puts back the traces the kept work's reads left, list orders among them (the reads
