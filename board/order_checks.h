@@ -156,21 +156,39 @@ bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
 }
 
 // Puts the stored orders from at on back, keeping adj_order_hash: each list holds the
-// same strings as when it was stored.
+// same strings as when it was stored. One walk writes the values over in place and
+// swaps each pair of neighbours' word for the new pair's; a pair that keeps both its
+// strings keeps its word.
 template <class Ring, class Ids = string_ids_same>
 void get_changed_orders(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
     uint64_t end = at + static_cast<uint64_t>(words);
+    uint64_t hash = adj_order_hash;
     while (at < end) {
         int list = ring.get(at);
         int n = ring.get(at + 1);
         at += 2;
-        adj_order_hash ^= adj_list_pairs(list);
-        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c], n--)
-            list_value[c] = static_cast<uint16_t>(ids(ring.get(at++)));
+        uint16_t c = point_adj_strings[list];
+        if (c == EOL) {
+            assert(n == 0);
+            continue;
+        }
+        uint16_t was = list_value[c];
+        uint16_t now = static_cast<uint16_t>(ids(ring.get(at++)));
+        list_value[c] = now;
+        n--;
+        for (c = list_next[c]; c != EOL; c = list_next[c], n--) {
+            uint16_t was_next = list_value[c];
+            uint16_t now_next = static_cast<uint16_t>(ids(ring.get(at++)));
+            list_value[c] = now_next;
+            if (was != now || was_next != now_next)
+                hash ^= adj_pair_word(list, was, was_next) ^ adj_pair_word(list, now, now_next);
+            was = was_next;
+            now = now_next;
+        }
         assert(n == 0);
-        adj_order_hash ^= adj_list_pairs(list);
     }
+    adj_order_hash = hash;
 }
 
 // A stored answer is given inside an open recording: the lists it checks count as

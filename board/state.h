@@ -37,43 +37,80 @@ static_assert(READ_MOVE_LIMIT < MAX_MOVES && READ_STRING_LIMIT < NOSTRING);
 // Point index domain: 2p + colour for the per-colour tables.
 inline constexpr int MAX_POINT_COLORS = 2 * MAX_POINTS;
 
-inline constinit std::array<uint16_t, MAX_POINTS> point_string{};            // string on p; NOSTRING when empty (NOSQUARE, PASS too)
-inline constinit std::array<uint8_t, MAX_POINTS> point_empty_nbrs{};         // empty orthogonal neighbours
-inline constinit std::array<uint8_t, MAX_POINT_COLORS> point_color_nbrs{};   // at 2p + colour: neighbours holding that colour
-inline constinit std::array<cell_list, MAX_POINTS> point_empty_list{};       // sorted: the empty neighbours
-inline constinit std::array<cell_list, MAX_POINT_COLORS> point_adj_strings{}; // at 2p + colour, unsorted: strings with the empty p as liberty; EOL on a stone
-
-// String index domain (the string table). Ids below string_count are in use; on the
-// reading path a string joined or captured keeps its record untouched for the undo.
-inline constinit uint16_t string_count = 0;
-inline constinit std::array<uint8_t, MAX_STRINGS> string_color{};         // BLACK or WHITE; EMPTY for NOSTRING and unused ids
-inline constinit std::array<int16_t, MAX_STRINGS> string_size{};          // stones
-inline constinit std::array<int16_t, MAX_STRINGS> string_libcount{};      // length of string_libs
-inline constinit std::array<cell_list, MAX_STRINGS> string_libs{};        // sorted: the liberties
-inline constinit std::array<cell_list, MAX_STRINGS> string_enemies{};     // sorted: adjacent strings of the other colour, both ways
-inline constinit std::array<int16_t, MAX_STRINGS> string_first_stone{};   // move number of the chain's first stone; -1 none
-inline constinit std::array<uint8_t, MAX_STRINGS> string_active{};        // game path: 1 on the board, 0 retired
-inline constinit std::array<uint16_t, MAX_STRINGS> string_army{};         // game path: the army; NOARMY none
-inline constinit std::array<uint8_t, MAX_STRINGS> string_aliveness{};     // aliveness class (low five bits) and REEVAL_BIT
-inline constinit std::array<uint8_t, MAX_STRINGS> string_threat{};        // tactical status 0, 1 or 2
-inline constinit std::array<int16_t, MAX_STRINGS> string_capture_point{}; // where it can be captured; NOSQUARE none
-inline constinit std::array<int16_t, MAX_STRINGS> string_save_point{};    // where it can be saved; NOSQUARE none
-inline constinit std::array<uint16_t, MAX_STRINGS> captured_by_army{};    // enemy army a CAPTURED string counts for; NOARMY none
-inline constinit std::array<int8_t, MAX_STRINGS> string_mean_life{};      // mean of the string's two life values
-inline constinit std::array<cell_list, MAX_STRINGS> string_conns{};       // sorted: connection records naming the string
-
-// Move index domain (the move stack). A stone keeps its move number while it stands,
-// so string chains run through the stack.
+// The point, string and move arrays are the members of one record, board_core, each
+// known by its own name below: code that uses several of them reaches them all from
+// one address, where separate arrays would each hold a register for their own.
+inline constinit uint16_t string_count = 0; // string ids in use, see the string index domain
+inline constinit int32_t move_count = 0;    // moves on the stack: the next move number
 inline constexpr int MOVE_HASH_WORDS = 64;
-inline constinit int32_t move_count = 0;                                // moves on the stack: the next move number
-inline constinit std::array<int16_t, MAX_MOVES> move_point{};          // point of move m; PASS for a pass
-inline constinit std::array<int8_t, MAX_MOVES> move_color{};           // colour of move m
-inline constinit std::array<int16_t, MAX_MOVES> stone_next{};          // next stone of the same string; -1 last
-inline constinit std::array<int16_t, MAX_MOVES> move_saved_ko{};       // ko_point before move m
-inline constinit std::array<cell_list, MAX_MOVES> move_captured{};     // strings move m captured; freed by the next move m
-inline constinit std::array<cell_list, MAX_MOVES> move_merged{};       // strings move m joined, in the order found; freed likewise
-inline constinit std::array<cell_list, MAX_MOVES> move_new_nbrs{};     // reading path: enemies the joined string gained
-inline constinit std::array<cell_list, MAX_MOVES> move_new_libs{};     // reading path: liberties the joined string gained
+struct board_core_arrays {
+    // Point index domain.
+    std::array<uint16_t, MAX_POINTS> point_string{};             // string on p; NOSTRING when empty (NOSQUARE, PASS too)
+    std::array<uint8_t, MAX_POINTS> point_empty_nbrs{};          // empty orthogonal neighbours
+    std::array<uint8_t, MAX_POINT_COLORS> point_color_nbrs{};    // at 2p + colour: neighbours holding that colour
+    std::array<cell_list, MAX_POINTS> point_empty_list{};        // sorted: the empty neighbours
+    std::array<cell_list, MAX_POINT_COLORS> point_adj_strings{}; // at 2p + colour, unsorted: strings with the empty p as liberty; EOL on a stone
+
+    // String index domain (the string table). Ids below string_count are in use; on the
+    // reading path a string joined or captured keeps its record untouched for the undo.
+    std::array<uint8_t, MAX_STRINGS> string_color{};             // BLACK or WHITE; EMPTY for NOSTRING and unused ids
+    std::array<int16_t, MAX_STRINGS> string_size{};              // stones
+    std::array<int16_t, MAX_STRINGS> string_libcount{};          // length of string_libs
+    std::array<cell_list, MAX_STRINGS> string_libs{};            // sorted: the liberties
+    std::array<cell_list, MAX_STRINGS> string_enemies{};         // sorted: adjacent strings of the other colour, both ways
+    std::array<int16_t, MAX_STRINGS> string_first_stone{};       // move number of the chain's first stone; -1 none
+    std::array<uint8_t, MAX_STRINGS> string_active{};            // game path: 1 on the board, 0 retired
+    std::array<uint16_t, MAX_STRINGS> string_army{};             // game path: the army; NOARMY none
+    std::array<uint8_t, MAX_STRINGS> string_aliveness{};         // aliveness class (low five bits) and REEVAL_BIT
+    std::array<uint8_t, MAX_STRINGS> string_threat{};            // tactical status 0, 1 or 2
+    std::array<int16_t, MAX_STRINGS> string_capture_point{};     // where it can be captured; NOSQUARE none
+    std::array<int16_t, MAX_STRINGS> string_save_point{};        // where it can be saved; NOSQUARE none
+    std::array<uint16_t, MAX_STRINGS> captured_by_army{};        // enemy army a CAPTURED string counts for; NOARMY none
+    std::array<int8_t, MAX_STRINGS> string_mean_life{};          // mean of the string's two life values
+    std::array<cell_list, MAX_STRINGS> string_conns{};           // sorted: connection records naming the string
+
+    // Move index domain (the move stack). A stone keeps its move number while it stands,
+    // so string chains run through the stack.
+    std::array<int16_t, MAX_MOVES> move_point{};                 // point of move m; PASS for a pass
+    std::array<int8_t, MAX_MOVES> move_color{};                  // colour of move m
+    std::array<int16_t, MAX_MOVES> stone_next{};                 // next stone of the same string; -1 last
+    std::array<int16_t, MAX_MOVES> move_saved_ko{};              // ko_point before move m
+    std::array<cell_list, MAX_MOVES> move_captured{};            // strings move m captured; freed by the next move m
+    std::array<cell_list, MAX_MOVES> move_merged{};              // strings move m joined, in the order found; freed likewise
+    std::array<cell_list, MAX_MOVES> move_new_nbrs{};            // reading path: enemies the joined string gained
+    std::array<cell_list, MAX_MOVES> move_new_libs{};            // reading path: liberties the joined string gained
+    std::array<uint64_t, MAX_MOVES> move_saved_path{};           // reading path: read_path_hash before move m
+};
+inline constinit board_core_arrays board_core{};
+inline constexpr auto& point_string = board_core.point_string;
+inline constexpr auto& point_empty_nbrs = board_core.point_empty_nbrs;
+inline constexpr auto& point_color_nbrs = board_core.point_color_nbrs;
+inline constexpr auto& point_empty_list = board_core.point_empty_list;
+inline constexpr auto& point_adj_strings = board_core.point_adj_strings;
+inline constexpr auto& string_color = board_core.string_color;
+inline constexpr auto& string_size = board_core.string_size;
+inline constexpr auto& string_libcount = board_core.string_libcount;
+inline constexpr auto& string_libs = board_core.string_libs;
+inline constexpr auto& string_enemies = board_core.string_enemies;
+inline constexpr auto& string_first_stone = board_core.string_first_stone;
+inline constexpr auto& string_active = board_core.string_active;
+inline constexpr auto& string_army = board_core.string_army;
+inline constexpr auto& string_aliveness = board_core.string_aliveness;
+inline constexpr auto& string_threat = board_core.string_threat;
+inline constexpr auto& string_capture_point = board_core.string_capture_point;
+inline constexpr auto& string_save_point = board_core.string_save_point;
+inline constexpr auto& captured_by_army = board_core.captured_by_army;
+inline constexpr auto& string_mean_life = board_core.string_mean_life;
+inline constexpr auto& string_conns = board_core.string_conns;
+inline constexpr auto& move_point = board_core.move_point;
+inline constexpr auto& move_color = board_core.move_color;
+inline constexpr auto& stone_next = board_core.stone_next;
+inline constexpr auto& move_saved_ko = board_core.move_saved_ko;
+inline constexpr auto& move_captured = board_core.move_captured;
+inline constexpr auto& move_merged = board_core.move_merged;
+inline constexpr auto& move_new_nbrs = board_core.move_new_nbrs;
+inline constexpr auto& move_new_libs = board_core.move_new_libs;
+inline constexpr auto& move_saved_path = board_core.move_saved_path;
 // Block n holds the position hashes after n moves, so the stack's last entry needs
 // block MAX_MOVES.
 inline constinit std::array<std::array<uint64_t, MOVE_HASH_WORDS>, MAX_MOVES + 1> move_hashes{};
@@ -88,7 +125,6 @@ inline constinit uint32_t board_new_games = 0;  // new-game steps so far
 inline constinit int32_t board_changing = 0;    // game moves and take-backs under way: no stored answer holds
 inline constinit uint64_t read_path_hash = 0;   // of the reading moves on the stack, each with its move number
 inline constinit uint64_t adj_order_hash = 0;   // XOR over point_adj_strings of a word per neighbouring pair of strings
-inline constinit std::array<uint64_t, MAX_MOVES> move_saved_path{}; // reading path: read_path_hash before move m
 // While adj_record_on, recordings are open, one inside another (a tactical read inside
 // a race count, say); the one opened last sees the changes and walks, and passes what
 // it met on to the one around it when it closes (adj_record_stop). In each, the first

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/patterns.h"
@@ -241,25 +242,25 @@ struct snapshot {
         return n;
     }
 
-    decltype(::point_string) point_string = ::point_string;
-    decltype(::point_empty_nbrs) point_empty_nbrs = ::point_empty_nbrs;
-    decltype(::point_color_nbrs) point_color_nbrs = ::point_color_nbrs;
+    std::remove_cvref_t<decltype(::point_string)> point_string = ::point_string;
+    std::remove_cvref_t<decltype(::point_empty_nbrs)> point_empty_nbrs = ::point_empty_nbrs;
+    std::remove_cvref_t<decltype(::point_color_nbrs)> point_color_nbrs = ::point_color_nbrs;
     std::vector<values> point_empty_list = lists(::point_empty_list);
     std::vector<values> point_adj_strings = lists(::point_adj_strings, true);
 
     uint16_t string_count = ::string_count;
-    decltype(::string_color) string_color = ::string_color;
-    decltype(::string_size) string_size = ::string_size;
-    decltype(::string_libcount) string_libcount = ::string_libcount;
-    decltype(::string_first_stone) string_first_stone = ::string_first_stone;
-    decltype(::string_active) string_active = ::string_active;
-    decltype(::string_army) string_army = ::string_army;
-    decltype(::string_aliveness) string_aliveness = ::string_aliveness;
-    decltype(::string_threat) string_threat = ::string_threat;
-    decltype(::string_capture_point) string_capture_point = ::string_capture_point;
-    decltype(::string_save_point) string_save_point = ::string_save_point;
-    decltype(::captured_by_army) captured_by_army = ::captured_by_army;
-    decltype(::string_mean_life) string_mean_life = ::string_mean_life;
+    std::remove_cvref_t<decltype(::string_color)> string_color = ::string_color;
+    std::remove_cvref_t<decltype(::string_size)> string_size = ::string_size;
+    std::remove_cvref_t<decltype(::string_libcount)> string_libcount = ::string_libcount;
+    std::remove_cvref_t<decltype(::string_first_stone)> string_first_stone = ::string_first_stone;
+    std::remove_cvref_t<decltype(::string_active)> string_active = ::string_active;
+    std::remove_cvref_t<decltype(::string_army)> string_army = ::string_army;
+    std::remove_cvref_t<decltype(::string_aliveness)> string_aliveness = ::string_aliveness;
+    std::remove_cvref_t<decltype(::string_threat)> string_threat = ::string_threat;
+    std::remove_cvref_t<decltype(::string_capture_point)> string_capture_point = ::string_capture_point;
+    std::remove_cvref_t<decltype(::string_save_point)> string_save_point = ::string_save_point;
+    std::remove_cvref_t<decltype(::captured_by_army)> captured_by_army = ::captured_by_army;
+    std::remove_cvref_t<decltype(::string_mean_life)> string_mean_life = ::string_mean_life;
     std::vector<values> string_libs = lists(::string_libs);
     std::vector<values> string_enemies = lists(::string_enemies);
     // The connection records by their strings and link points rather than by their
@@ -286,23 +287,23 @@ struct snapshot {
     size_t free_conn_count = list(::free_conns).size();
 
     int32_t move_count = ::move_count;
-    decltype(::move_point) move_point = ::move_point;
-    decltype(::move_color) move_color = ::move_color;
-    decltype(::stone_next) stone_next = ::stone_next;
-    decltype(::move_saved_ko) move_saved_ko = ::move_saved_ko;
+    std::remove_cvref_t<decltype(::move_point)> move_point = ::move_point;
+    std::remove_cvref_t<decltype(::move_color)> move_color = ::move_color;
+    std::remove_cvref_t<decltype(::stone_next)> stone_next = ::stone_next;
+    std::remove_cvref_t<decltype(::move_saved_ko)> move_saved_ko = ::move_saved_ko;
     std::vector<values> move_captured = lists(::move_captured);
     std::vector<values> move_merged = lists(::move_merged);
     std::vector<values> move_new_nbrs = lists(::move_new_nbrs);
     std::vector<values> move_new_libs = lists(::move_new_libs);
 
     int16_t ko_point = ::ko_point;
-    decltype(::board_hash) board_hash = ::board_hash;
-    decltype(::prisoners) prisoners = ::prisoners;
+    std::remove_cvref_t<decltype(::board_hash)> board_hash = ::board_hash;
+    std::remove_cvref_t<decltype(::prisoners)> prisoners = ::prisoners;
     int32_t pass_score = ::pass_score;
     int32_t life_total = ::life_total;
-    decltype(::army_strings) army_strings = ::army_strings;
-    decltype(::army_size) army_size = ::army_size;
-    decltype(::army_libs) army_libs = ::army_libs;
+    std::remove_cvref_t<decltype(::army_strings)> army_strings = ::army_strings;
+    std::remove_cvref_t<decltype(::army_size)> army_size = ::army_size;
+    std::remove_cvref_t<decltype(::army_libs)> army_libs = ::army_libs;
     // The free numbers themselves, in order (a number taken and given back may sit in
     // another cell).
     std::array<std::vector<uint16_t>, 3> free_lists = {list_values(free_match_ids), list_values(eye_free),

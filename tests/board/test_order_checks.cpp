@@ -1,0 +1,92 @@
+// Stored list orders put back: every list takes its stored order, and adj_order_hash
+// stays what board_state_scan counts afresh, whichever pairs of neighbouring strings
+// the order keeps and whichever it changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "board/board.h"
+#include "board/order_checks.h"
+#include "support/ascii_board.h"
+#include "engine/engine.h"
+
+namespace {
+
+namespace ab = ascii_board;
+
+std::array<int16_t, 4096> test_order_words{};
+uint64_t test_order_written = 0;
+using test_order_ring = word_ring<test_order_words, test_order_written>;
+
+// adj_order_hash as board_state_scan counts it afresh; board_state_key and the kept
+// hash are left as they were.
+uint64_t fresh_order_hash()
+{
+    uint64_t key = board_state_key;
+    uint64_t kept = adj_order_hash;
+    board_state_scan();
+    uint64_t fresh = adj_order_hash;
+    board_state_key = key;
+    adj_order_hash = kept;
+    return fresh;
+}
+
+// New orders of a list's strings: the same, the first two kept, the last two kept,
+// one pair in the middle kept, and none kept.
+using reorder = void (*)(std::vector<uint16_t>&);
+const std::pair<const char*, reorder> reorders[] = {
+    {"same order", [](std::vector<uint16_t>&) {}},
+    {"last two swapped", [](std::vector<uint16_t>& v) { std::swap(v[v.size() - 2], v.back()); }},
+    {"first two swapped", [](std::vector<uint16_t>& v) { std::swap(v[0], v[1]); }},
+    {"first to the end", [](std::vector<uint16_t>& v) { std::rotate(v.begin(), v.begin() + 1, v.end()); }},
+    {"reversed", [](std::vector<uint16_t>& v) { std::reverse(v.begin(), v.end()); }},
+};
+
+TEST(OrderChecks, StoredOrdersGoBackWithTheHashCountedAfresh)
+{
+    std::mt19937 rng(7);
+    int lists_met = 0;
+    int long_lists = 0;
+    for (int g = 0; g < 6; g++) {
+        new_game(9, 325, 1, 1000);
+        ab::random_reading_stones(rng, 40);
+        for (int k = 0; k < 6; k++)
+            (void)ab::play(ab::random_empty(rng), k & 1);
+        ASSERT_EQ(adj_order_hash, fresh_order_hash());
+        for (const auto& [name, change] : reorders) {
+            // One call puts back every list of two or more strings, and an empty list
+            // between them, each in its new order.
+            std::vector<std::pair<int, std::vector<uint16_t>>> want;
+            uint64_t at = test_order_written;
+            int words = 0;
+            test_order_ring ring;
+            for (int list = 0; list < 2 * num_points; list++) {
+                std::vector<uint16_t> v = ab::list_values(point_adj_strings[list]);
+                if (v.size() < 2 && !(v.empty() && want.size() == 1))
+                    continue;
+                if (v.size() >= 2)
+                    change(v);
+                ring.put(list);
+                ring.put(static_cast<int>(v.size()));
+                for (uint16_t s : v)
+                    ring.put(s);
+                words += 2 + static_cast<int>(v.size());
+                long_lists += v.size() >= 3;
+                want.emplace_back(list, v);
+            }
+            get_changed_orders(ring, at, words);
+            for (const auto& [list, v] : want)
+                ASSERT_EQ(ab::list_values(point_adj_strings[list]), v) << name << ", list " << list;
+            ASSERT_EQ(adj_order_hash, fresh_order_hash()) << name << ", game " << g;
+            lists_met += static_cast<int>(want.size());
+        }
+        ASSERT_EQ(board_check(), BOARD_CHECK_OK);
+    }
+    // The positions hold lists long enough for a kept pair next to a changed one.
+    EXPECT_GT(lists_met, 0);
+    EXPECT_GT(long_lists, 0);
+}
+
+} // namespace
