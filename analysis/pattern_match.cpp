@@ -49,10 +49,16 @@ int outward_step(int o)
     return unit[o] + rows[o] * s;
 }
 
-bool masks_fit(int r, uint64_t x_window, uint64_t o_window)
+// Whether record r's masks allow the X, O and empty windows.
+bool masks_allow(int r, uint64_t x_window, uint64_t o_window, uint64_t empty)
 {
     return (pattern_not_o(r) & o_window) == 0 && (pattern_not_x(r) & x_window) == 0 &&
-           (pattern_not_empty(r) & window_empty) == 0;
+           (pattern_not_empty(r) & empty) == 0;
+}
+
+bool masks_fit(int r, uint64_t x_window, uint64_t o_window)
+{
+    return masks_allow(r, x_window, o_window, window_empty);
 }
 
 // Unlinks the match cell at *link and puts it, number and all, at the front of the
@@ -270,7 +276,7 @@ void build_conn_filter()
             uint64_t e = (s & CONN_FILTER_EMPTY) ? uint64_t{1} << b : 0;
             uint64_t allows = 0;
             for (int r = first; r < end; r++)
-                if ((pattern_not_x(r) & x) == 0 && (pattern_not_o(r) & o) == 0 && (pattern_not_empty(r) & e) == 0)
+                if (masks_allow(r, x, o, e))
                     allows |= uint64_t{1} << (r - first);
             conn_filter_allows[static_cast<size_t>(k)][static_cast<size_t>(s)] = allows;
         }
@@ -306,9 +312,7 @@ uint64_t conn_filter_candidates(uint64_t x_window, uint64_t o_window, uint64_t e
     int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
     for (int i = 0; i < n && i < 64; i++) {
         int r = first + i;
-        bool fit = (pattern_not_o(r) & o_window) == 0 && (pattern_not_x(r) & x_window) == 0 &&
-                   (pattern_not_empty(r) & empty) == 0;
-        if (fit && (all >> i & 1) == 0 && conn_filter_verify.bad++ < 10)
+        if (masks_allow(r, x_window, o_window, empty) && (all >> i & 1) == 0 && conn_filter_verify.bad++ < 10)
             fprintf(stderr, "CONN FILTER VERIFY mismatch: record %d ruled out\n", r);
     }
 #endif

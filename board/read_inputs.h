@@ -93,15 +93,19 @@ inline bool input_on_line(int level, uint64_t key)
 // The footprints of the moves made since level, a level of the present line among its
 // last INPUT_LEVELS.
 const input_point_bits& input_since(int level);
-// 1 when the position at level with key is on the present line and none of bits lies in
-// a footprint of the moves made since; level must not be above input_level.
-inline bool input_unchanged_since(int level, uint64_t key, const input_point_bits& bits)
+// 1 when none of bits lies in a footprint of the moves made since level, a level of the
+// present line among its last INPUT_LEVELS.
+inline bool input_missed_since(int level, const input_point_bits& bits)
 {
-    if (!input_on_line(level, key))
-        return false;
     const input_point_bits& since = input_since(level);
     uint64_t met = 0;
     for (int w = 0; w < INPUT_POINT_WORDS; w++)
         met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
     return met == 0;
+}
+// 1 when the position at level with key is on the present line and none of bits lies in
+// a footprint of the moves made since; level must not be above input_level.
+inline bool input_unchanged_since(int level, uint64_t key, const input_point_bits& bits)
+{
+    return input_on_line(level, key) && input_missed_since(level, bits);
 }

@@ -320,14 +320,8 @@ int keep_level(const input_point_bits& bits)
 {
     int level = input_level;
     int lowest = std::max(input_chain_start, input_level - KEEP_LEVELS_DOWN);
-    for (; level > lowest; level--) {
-        const input_point_bits& since = input_since(level - 1);
-        uint64_t met = 0;
-        for (int w = 0; w < INPUT_POINT_WORDS; w++)
-            met |= bits[static_cast<size_t>(w)] & since[static_cast<size_t>(w)];
-        if (met != 0)
-            break;
-    }
+    while (level > lowest && input_missed_since(level - 1, bits))
+        level--;
     return level;
 }
 

@@ -125,9 +125,9 @@ inline constinit int64_t tac_memo_order_misses = 0;
 // points, every list order it depended on holds and the move and string numbers stay
 // as far from their limits. When the footprints of the last game moves missed them
 // too, the read is kept on the position before those moves (see keep_level), so that
-// it also answers after their take-back and other moves. Its other entries are those of its read memo
-// slot, in the same ring; string ids the moves made stand there as on the position
-// read, and move up by as many ids as the later position has more in use.
+// it also answers after their take-back and other moves. Its other entries are those
+// of its read memo slot, in the same ring; string ids the moves made stand there as on
+// the position read, and move up by as many ids as the later position has more in use.
 inline constexpr int TAC_KEEP_SLOTS = 8192;
 inline constexpr int TAC_KEEP_WAYS = 8;
 static_assert((TAC_KEEP_SLOTS & (TAC_KEEP_SLOTS - 1)) == 0 && (TAC_KEEP_WAYS & (TAC_KEEP_WAYS - 1)) == 0);

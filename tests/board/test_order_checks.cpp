@@ -20,19 +20,6 @@ std::array<int16_t, 4096> test_order_words{};
 uint64_t test_order_written = 0;
 using test_order_ring = word_ring<test_order_words, test_order_written>;
 
-// adj_order_hash as board_state_scan counts it afresh; board_state_key and the kept
-// hash are left as they were.
-uint64_t fresh_order_hash()
-{
-    uint64_t key = board_state_key;
-    uint64_t kept = adj_order_hash;
-    board_state_scan();
-    uint64_t fresh = adj_order_hash;
-    board_state_key = key;
-    adj_order_hash = kept;
-    return fresh;
-}
-
 // New orders of a list's strings: the same, the first two kept, the last two kept,
 // one pair in the middle kept, and none kept.
 using reorder = void (*)(std::vector<uint16_t>&);
@@ -54,7 +41,7 @@ TEST(OrderChecks, StoredOrdersGoBackWithTheHashCountedAfresh)
         ab::random_reading_stones(rng, 40);
         for (int k = 0; k < 6; k++)
             (void)ab::play(ab::random_empty(rng), k & 1);
-        ASSERT_EQ(adj_order_hash, fresh_order_hash());
+        ASSERT_EQ(adj_order_hash, ab::fresh_order_hash());
         for (const auto& [name, change] : reorders) {
             // One call puts back every list of two or more strings, and an empty list
             // between them, each in its new order.
@@ -79,7 +66,7 @@ TEST(OrderChecks, StoredOrdersGoBackWithTheHashCountedAfresh)
             get_changed_orders(ring, at, words);
             for (const auto& [list, v] : want)
                 ASSERT_EQ(ab::list_values(point_adj_strings[list]), v) << name << ", list " << list;
-            ASSERT_EQ(adj_order_hash, fresh_order_hash()) << name << ", game " << g;
+            ASSERT_EQ(adj_order_hash, ab::fresh_order_hash()) << name << ", game " << g;
             lists_met += static_cast<int>(want.size());
         }
         ASSERT_EQ(board_check(), BOARD_CHECK_OK);

@@ -297,19 +297,6 @@ TEST_F(ReadingTest, StringIdLimits)
     EXPECT_EQ(node_counter, nodes + 1);
 }
 
-// adj_order_hash as board_state_scan counts it afresh from every list; board_state_key
-// and the kept hash are left as they were.
-uint64_t fresh_order_hash()
-{
-    uint64_t key = board_state_key;
-    uint64_t kept = adj_order_hash;
-    board_state_scan();
-    uint64_t fresh = adj_order_hash;
-    board_state_key = key;
-    adj_order_hash = kept;
-    return fresh;
-}
-
 // Random reading from random positions: moves are made and taken back in a random walk
 // of depth up to max_depth; every step keeps the board consistent and the order hash
 // equal to its fresh count, and every undo restores the snapshot taken before the move.
@@ -334,7 +321,7 @@ void random_reading(int size, unsigned seed, int games, int base_moves, int step
                 int r = ab::play(p, color);
                 makes++;
                 ASSERT_EQ(board_check(), BOARD_CHECK_OK) << "after a make at " << p;
-                ASSERT_EQ(adj_order_hash, fresh_order_hash()) << "after a make at " << p;
+                ASSERT_EQ(adj_order_hash, ab::fresh_order_hash()) << "after a make at " << p;
                 if (r == 1) {
                     color = 1 - color;
                     continue;
@@ -344,7 +331,7 @@ void random_reading(int size, unsigned seed, int games, int base_moves, int step
             }
             ab::undo();
             ASSERT_EQ(board_check(), BOARD_CHECK_OK) << "after an undo";
-            ASSERT_EQ(adj_order_hash, fresh_order_hash()) << "after an undo";
+            ASSERT_EQ(adj_order_hash, ab::fresh_order_hash()) << "after an undo";
             ASSERT_EQ(ab::snapshot().diff(stack.back()), "") << "game " << g << " step " << step;
             stack.pop_back();
         }

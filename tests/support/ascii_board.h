@@ -162,6 +162,19 @@ inline std::vector<uint16_t> list_values(cell_list head)
     return v;
 }
 
+// adj_order_hash as board_state_scan counts it afresh from every list; board_state_key
+// and the kept hash are left as they were.
+inline uint64_t fresh_order_hash()
+{
+    uint64_t key = board_state_key;
+    uint64_t kept = adj_order_hash;
+    board_state_scan();
+    uint64_t fresh = adj_order_hash;
+    board_state_key = key;
+    adj_order_hash = kept;
+    return fresh;
+}
+
 // Every pattern match on the board by what it matches: anchor, record, orientation,
 // binding and the alternatives it waits at, sorted. A trial move and its take-back may
 // free a match and make it again under another number and move count; neither is part
