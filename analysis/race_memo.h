@@ -224,7 +224,7 @@ inline void link_break_drop()
 using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 
 // Whether t was kept under serial on the state the readers see now.
-inline bool traces_hold(const kept_traces& t, uint32_t serial)
+[[gnu::always_inline]] inline bool traces_hold(const kept_traces& t, uint32_t serial)
 {
     race_order_ring ring;
     return t.state.holds(serial) && t.hash_before == board_hash && ring.holds(t.order_at) &&
@@ -233,7 +233,7 @@ inline bool traces_hold(const kept_traces& t, uint32_t serial)
 
 // Puts back the traces the kept work's reads left, list orders among them (the reads
 // counted in tac_read_calls are the caller's to put back or not).
-inline void put_back_traces(const kept_traces& t)
+[[gnu::always_inline]] inline void put_back_traces(const kept_traces& t)
 {
     race_order_ring ring;
     adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
