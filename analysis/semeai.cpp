@@ -10,6 +10,7 @@
 // follows a chain of two-liberty strings one level per string; the chain is followed
 // RACE_APPROACH_DEPTH levels at most.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "analysis/analysis.h"
@@ -39,7 +40,12 @@ public:
         for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k])
             bits_.set(list_value[k]);
     }
-    bool has(int p) const { return p >= 0 && p < MAX_POINTS && bits_[static_cast<size_t>(p)]; }
+    // p is a point of the board: every caller takes it from a point list.
+    bool has(int p) const
+    {
+        assert(p >= 0 && p < MAX_POINTS);
+        return bits_[static_cast<size_t>(p)];
+    }
     // Number of p's empty neighbours in the set.
     int among_empty_nbrs(int p) const
     {
