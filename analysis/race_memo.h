@@ -224,7 +224,7 @@ inline void link_break_drop()
 using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 
 // Whether t was kept under serial on the state the readers see now.
-inline bool traces_hold(const kept_traces& t, uint32_t serial)
+[[gnu::always_inline]] inline bool traces_hold(const kept_traces& t, uint32_t serial)
 {
     race_order_ring ring;
     return t.state.holds(serial) && t.hash_before == board_hash && ring.holds(t.order_at) &&
@@ -233,11 +233,13 @@ inline bool traces_hold(const kept_traces& t, uint32_t serial)
 
 // Puts back the traces the kept work's reads left, list orders among them (the reads
 // counted in tac_read_calls are the caller's to put back or not).
-inline void put_back_traces(const kept_traces& t)
+[[gnu::always_inline]] inline void put_back_traces(const kept_traces& t)
 {
     race_order_ring ring;
-    adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
-    put_back_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
+    if (adj_record_on)
+        adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
+    if (t.order_changed > 0)
+        put_back_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
     node_counter += t.steps;
     if (t.tac_set)
         tac_nodes = t.tac_left;
@@ -245,7 +247,7 @@ inline void put_back_traces(const kept_traces& t)
 }
 
 // put_back_traces, with the reads the kept work made counted again in tac_read_calls.
-inline void put_back_traces_and_reads(const kept_traces& t)
+[[gnu::always_inline]] inline void put_back_traces_and_reads(const kept_traces& t)
 {
     put_back_traces(t);
     tac_read_calls += t.reads;

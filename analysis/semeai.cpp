@@ -10,6 +10,7 @@
 // follows a chain of two-liberty strings one level per string; the chain is followed
 // RACE_APPROACH_DEPTH levels at most.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "analysis/analysis.h"
@@ -39,7 +40,12 @@ public:
         for (uint16_t k = army_libs[a]; k != EOL; k = list_next[k])
             bits_.set(list_value[k]);
     }
-    bool has(int p) const { return p >= 0 && p < MAX_POINTS && bits_[static_cast<size_t>(p)]; }
+    // p is a point of the board: every caller takes it from a point list.
+    bool has(int p) const
+    {
+        assert(p >= 0 && p < MAX_POINTS);
+        return bits_[static_cast<size_t>(p)];
+    }
     // Number of p's empty neighbours in the set.
     int among_empty_nbrs(int p) const
     {
@@ -789,75 +795,97 @@ const race_memo_entry* race_memo_find(int a, int b)
     return any.a == a && traces_hold(any.kept, race_memo_serial) ? &any : nullptr;
 }
 
-} // namespace
+// One army's counts against another, as semeai_count gives them.
+struct count_result {
+    int min = 0;
+    int max = 0;
+    int second = 0;
+    int first = 0;
+    int enclosed = 0;
+};
 
-int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
-                 int& libs_first, int& max_copy)
+// The count of a (colour c) against b made afresh, and kept while keep is set. Out of
+// line, so that the answers from the memo, most of the counts asked, pay nothing for it.
+[[gnu::noinline]] count_result count_and_keep(int a, int b, int c, bool keep)
+{
+    count_result r;
+    trace_watch watch(keep);
+    bool any_b = false;
+    r.enclosed = count_afresh(a, b, c, keep, r.min, r.max, r.second, r.first, any_b);
+    race_memo_entry e;
+    if (watch.finish(e.kept, race_memo_serial)) {
+        e.a = static_cast<int16_t>(a);
+        e.b = static_cast<int16_t>(b);
+        e.libs_min = r.min;
+        e.libs_max = r.max;
+        e.libs_second = r.second;
+        e.libs_first = r.first;
+        e.enclosed = r.enclosed;
+        race_memo_slot(a, b) = e;
+        if (any_b)
+            race_any_memo[static_cast<size_t>(a)] = e;
+    }
+    return r;
+}
+
+// semeai_count's counts of a against b: from the memo inside a scope when it holds
+// them for this state (their traces put back), otherwise counted afresh.
+[[gnu::always_inline]] inline count_result count_pair(int a, int b)
 {
     work_count(WORK_SEMEAI_COUNT, a, b);
     int c = a == NOARMY ? EMPTY : army_color(a);
     if (c == EMPTY) {
         // No army: nothing to count but the floor of the least count.
-        libs_min = 1;
-        libs_max = libs_second = libs_first = 0;
-        min_copy = 1;
-        second_copy = max_copy = 0;
-        return 0;
+        count_result none;
+        none.min = 1;
+        return none;
     }
-    int lmin, lmax, lsec, lfirst, enclosed;
     bool keep = race_memo_depth > 0 && race_memo_on;
     const race_memo_entry* kept = keep ? race_memo_find(a, b) : nullptr;
+    if (kept == nullptr)
+        return count_and_keep(a, b, c, keep);
 #ifdef VELM_RACE_MEMO_VERIFY
-    if (kept != nullptr) {
-        race_verify_state before = race_verify_state::now();
-        put_back_traces(kept->kept);
-        race_verify_state expect = race_verify_state::now();
-        before.restore();
-        bool any_b = false;
-        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst, any_b);
-        race_verify().counts++;
-        expect.reads = tac_read_calls;
-        race_verify().check(lmin == kept->libs_min && lmax == kept->libs_max && lsec == kept->libs_second &&
-                         lfirst == kept->libs_first && enclosed == kept->enclosed,
-                     expect, "count");
-        kept = nullptr;
-        tac_read_calls = before.reads;
-    } else
+    race_verify_state before = race_verify_state::now();
+    put_back_traces(kept->kept);
+    race_verify_state expect = race_verify_state::now();
+    before.restore();
+    bool any_b = false;
+    count_result r;
+    r.enclosed = count_afresh(a, b, c, keep, r.min, r.max, r.second, r.first, any_b);
+    race_verify().counts++;
+    expect.reads = tac_read_calls;
+    race_verify().check(r.min == kept->libs_min && r.max == kept->libs_max && r.second == kept->libs_second &&
+                            r.first == kept->libs_first && r.enclosed == kept->enclosed,
+                        expect, "count");
+    tac_read_calls = before.reads;
+    return r;
+#else
+    count_result r;
+    r.min = kept->libs_min;
+    r.max = kept->libs_max;
+    r.second = kept->libs_second;
+    r.first = kept->libs_first;
+    r.enclosed = kept->enclosed;
+    put_back_traces(kept->kept);
+    race_memo_hits++;
+    return r;
 #endif
-    if (kept != nullptr) {
-        lmin = kept->libs_min;
-        lmax = kept->libs_max;
-        lsec = kept->libs_second;
-        lfirst = kept->libs_first;
-        enclosed = kept->enclosed;
-        put_back_traces(kept->kept);
-        race_memo_hits++;
-    } else {
-        trace_watch watch(keep);
-        bool any_b = false;
-        enclosed = count_afresh(a, b, c, keep, lmin, lmax, lsec, lfirst, any_b);
-        race_memo_entry r;
-        if (watch.finish(r.kept, race_memo_serial)) {
-            r.a = static_cast<int16_t>(a);
-            r.b = static_cast<int16_t>(b);
-            r.libs_min = lmin;
-            r.libs_max = lmax;
-            r.libs_second = lsec;
-            r.libs_first = lfirst;
-            r.enclosed = enclosed;
-            race_memo_slot(a, b) = r;
-            if (any_b)
-                race_any_memo[static_cast<size_t>(a)] = r;
-        }
-    }
-    libs_min = lmin;
-    libs_max = lmax;
-    libs_second = lsec;
-    libs_first = lfirst;
-    min_copy = lmin;
-    second_copy = lsec;
-    max_copy = lmax;
-    return enclosed;
+}
+
+} // namespace
+
+int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
+                 int& libs_first, int& max_copy)
+{
+    count_result r = count_pair(a, b);
+    libs_min = r.min;
+    libs_max = r.max;
+    libs_second = r.second;
+    libs_first = r.first;
+    min_copy = r.min;
+    second_copy = r.second;
+    max_copy = r.max;
+    return r.enclosed;
 }
 
 void semeai_count_traces(int a)
@@ -915,9 +943,13 @@ struct race_counts {
 
 race_counts count_of(int a, int b)
 {
+    count_result c = count_pair(a, b);
     race_counts r;
-    int min_copy, second_copy, max_copy;
-    r.enclosed = semeai_count(a, b, r.min, r.max, r.second, min_copy, second_copy, r.first, max_copy);
+    r.min = c.min;
+    r.max = c.max;
+    r.second = c.second;
+    r.first = c.first;
+    r.enclosed = c.enclosed;
     return r;
 }
 
