@@ -185,11 +185,11 @@ table_verify_report hane_verify{"hane reach"};
 #endif
 
 // The first stone seen from the empty p along d, as the hane test looks for it, within
-// the reach of p along d; NOSQUARE when there is none. k receives the empty points
-// passed.
-int hane_stone(int p, int d, int& k)
+// the reach of p along d (whose slot in edge_hane_reach is reach_slot); NOSQUARE when
+// there is none. k receives the empty points passed.
+int hane_stone(int p, int d, int reach_slot, int& k)
 {
-    int n = edge_hane_reach[static_cast<size_t>(hane_slot(d))][static_cast<size_t>(p)];
+    int n = edge_hane_reach[static_cast<size_t>(reach_slot)][static_cast<size_t>(p)];
 #ifdef VELM_HANE_REACH_VERIFY
     hane_verify.check(n, hane_reach_afresh(p, d), p, d);
 #endif
@@ -337,25 +337,24 @@ int edge_hane_test(int q, int out, int along, int col, int slot_plus, int slot_m
     int reached_plus = 0;
     int reached_minus = 0;
     int own_near = 0;
+    const int reach_plus = hane_slot(along);
+    const int reach_minus = hane_slot(-along);
+    // A stone found from p along d (d's reach slot r, p's sight slot) that comes in.
+    auto hane_reaches = [col, out](int p, int d, int r, int slot) -> int {
+        int k = 0;
+        int stone = hane_stone(p, d, r, k);
+        if (stone == NOSQUARE)
+            return 0;
+        int s = point_string[stone];
+        if (string_color[s] != col)
+            return !captured(s) && string_threat[s] != 2 && edge_reach_test(line_sight_stone[p][slot], out, d, p, k);
+        return (captured(s) || string_threat[s] == 2) && k == 0;
+    };
     for (int p = q; empty_at(p); p = edge_step(p, out)) {
         if (own_only(p, col))
             own_near++;
-        for (int side = 0; side < 2; side++) {
-            int d = side == 0 ? along : -along;
-            int slot = side == 0 ? slot_plus : slot_minus;
-            int& reached = side == 0 ? reached_plus : reached_minus;
-            int k = 0;
-            int stone = hane_stone(p, d, k);
-            if (stone == NOSQUARE)
-                continue;
-            int s = point_string[stone];
-            if (string_color[s] != col) {
-                if (!captured(s) && string_threat[s] != 2 && edge_reach_test(line_sight_stone[p][slot], out, d, p, k))
-                    reached++;
-            } else if ((captured(s) || string_threat[s] == 2) && k == 0) {
-                reached++;
-            }
-        }
+        reached_plus += hane_reaches(p, along, reach_plus, slot_plus);
+        reached_minus += hane_reaches(p, -along, reach_minus, slot_minus);
         if (reached_plus == 0 && reached_minus == 0 && own_near >= 2)
             break;
         if (corner(p) || (first_line(p) && edge_of(edge_step(p, -out)) == 2))
