@@ -612,22 +612,27 @@ struct radiation_pass {
     }
 };
 
-// The weight rows of one table for a run of strings: a string of the same class and
-// factor as the one before shares its row.
+// The weight rows of one table for the strings of a pass: a string of the same class
+// and factor as one of the last ROWS_KEPT rows made shares its row.
 struct row_maker {
+    static constexpr int ROWS_KEPT = 8;
     const influence_table& table;
-    int cls = -1;
-    double factor = 0;
-    int row = -1;
+    std::array<int, ROWS_KEPT> cls{};
+    std::array<double, ROWS_KEPT> factor{};
+    std::array<int, ROWS_KEPT> row{};
+    int kept = 0; // rows made, the last ROWS_KEPT of them kept at kept % ROWS_KEPT
 
     int row_for(radiation_pass& pass, int c, double f)
     {
-        if (c != cls || f != factor) {
-            cls = c;
-            factor = f;
-            row = pass.add_row(weights_for(table, c, f));
-        }
-        return row;
+        for (int i = 0; i < std::min(kept, ROWS_KEPT); i++)
+            if (cls[static_cast<size_t>(i)] == c && factor[static_cast<size_t>(i)] == f)
+                return row[static_cast<size_t>(i)];
+        auto slot = static_cast<size_t>(kept % ROWS_KEPT);
+        kept++;
+        cls[slot] = c;
+        factor[slot] = f;
+        row[slot] = pass.add_row(weights_for(table, c, f));
+        return row[slot];
     }
 };
 
