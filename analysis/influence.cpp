@@ -582,12 +582,10 @@ struct radiation_pass {
         }
         captured_owner.resize(static_cast<size_t>(num_points));
         uint8_t* cap = captured_owner.data();
+        links.clear();
         for (int p = 0; p < num_points; p++) {
             uint16_t o = point_owner[p];
             cap[p] = is_captured(o) ? string_color[o] : static_cast<uint8_t>(EMPTY);
-        }
-        links.clear();
-        for (int p = 0; p < num_points; p++) {
             cell_list conns = point_conns_e[p];
             if (conns == EOL)
                 continue;
