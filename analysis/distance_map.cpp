@@ -29,7 +29,9 @@ int dist_opponent_nbrs(int p, int color)
 void dist_wave_step(int s, int color, int d)
 {
     cell_list next = EOL;
+    uint16_t last = EOL; // the frontier's last cell
     for (uint16_t k = dist_frontier[s]; k != EOL; k = list_next[k]) {
+        last = k;
         int f = list_value[k];
         int opponents = dist_opponent_nbrs(f, color);
         if (d >= 4 && opponents != 0)
@@ -53,7 +55,12 @@ void dist_wave_step(int s, int color, int d)
             list_push_front(static_cast<uint16_t>(q), next);
         }
     }
-    list_free(dist_frontier[s]);
+    // The old frontier goes back to the pool as list_free gives it, without a second
+    // walk to its end.
+    if (last != EOL) {
+        list_next[last] = list_free_head;
+        list_free_head = dist_frontier[s];
+    }
     dist_frontier[s] = next;
 }
 

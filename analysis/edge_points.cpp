@@ -185,11 +185,11 @@ table_verify_report hane_verify{"hane reach"};
 #endif
 
 // The first stone seen from the empty p along d, as the hane test looks for it, within
-// the reach of p along d; NOSQUARE when there is none. k receives the empty points
-// passed.
-int hane_stone(int p, int d, int& k)
+// the reach of p along d (whose slot in edge_hane_reach is reach_slot); NOSQUARE when
+// there is none. k receives the empty points passed.
+int hane_stone(int p, int d, int reach_slot, int& k)
 {
-    int n = edge_hane_reach[static_cast<size_t>(hane_slot(d))][static_cast<size_t>(p)];
+    int n = edge_hane_reach[static_cast<size_t>(reach_slot)][static_cast<size_t>(p)];
 #ifdef VELM_HANE_REACH_VERIFY
     hane_verify.check(n, hane_reach_afresh(p, d), p, d);
 #endif
@@ -202,74 +202,16 @@ int hane_stone(int p, int d, int& k)
     return NOSQUARE;
 }
 
-} // namespace
-
-int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int depth)
+// A weak link through q that lets the other colour of col in, whichever way along.
+bool invaded_by_link(int q, int col)
 {
-    if (!empty_at(q))
-        return 0;
-    int s_main;
-    int col;
-    if (point_adj_strings[2 * q + BLACK] != EOL) {
-        s_main = list_value[adj_ordered(2 * q + BLACK)];
-        col = BLACK;
-    } else if (point_adj_strings[2 * q + WHITE] != EOL) {
-        s_main = list_value[adj_ordered(2 * q + WHITE)];
-        col = WHITE;
-    } else {
-        return 0;
-    }
-    bool met_captured = false;
-    int scanned = col;
-    for (uint16_t i = adj_ordered(2 * q + scanned); i != EOL; i = list_next[i]) {
-        int s = list_value[i];
-        if (captured(s)) {
-            col = 1 - col;
-            met_captured = true;
-            s_main = s;
-            break;
-        }
-        if (string_threat[s] == 2)
-            s_main = s;
-    }
-    if (!met_captured)
-        for (uint16_t i = adj_ordered(2 * q + 1 - scanned); i != EOL; i = list_next[i])
-            if (captured(list_value[i])) {
-                met_captured = true;
-                s_main = list_value[i];
-                break;
-            }
-
-    int foe = 1 - col;
-    int q_in = edge_step(q, in);
-    bool closed = stone_at(q_in) || (nbrs_of(q, foe) == 0 && nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
-
-    int v = 0;
-    if (nbrs_of(q, foe) == 0) {
-        bool may_invade = (!corner(q) && depth == 1 && closed) || edge_of(q) >= 2;
-        if (may_invade && (edge_invasion_test(q, in, along, col) || edge_invasion_test(q, in, -along, col)))
-            v = EDGE_INVADABLE;
-        else if (!closed && !edge_backed(q, in, along, col, depth))
-            v = EDGE_OPEN;
-        v += edge_hane_test(q, -in, along, col, slot_plus, slot_minus);
-        if (empty_at(q_in) && nbrs_of(q_in, foe) > 0 && point_shape[q_in] != 1) {
-            int o = point_owner[q_in];
-            if (o != NOSTRING && string_color[o] == foe && !captured(o) && !captured(s_main))
-                v |= EDGE_MARK;
-        }
-    } else if (!met_captured && !contact_held(q, col)) {
-        v = EDGE_TOUCHED;
-    }
-    if (string_threat[s_main] == 2)
-        v |= EDGE_MARK;
-    return v;
+    return nbrs_of(q, 1 - col) == 0 && weak_link_through(q);
 }
 
-int edge_invasion_test(int q, int in, int along, int col)
+// edge_invasion_test past its link check, the part that depends on along.
+int invasion_along(int q, int in, int along, int col)
 {
     int foe = 1 - col;
-    if (nbrs_of(q, foe) == 0 && weak_link_through(q))
-        return 1;
     int q_in = edge_step(q, along);
     int q_diag = edge_step(q_in, in);
 
@@ -323,6 +265,76 @@ int edge_invasion_test(int q, int in, int along, int col)
            nbrs_of(q_in, col) == 0 && live_enemy_at(diag_far, col);
 }
 
+} // namespace
+
+int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int depth)
+{
+    if (!empty_at(q))
+        return 0;
+    int s_main;
+    int col;
+    if (point_adj_strings[2 * q + BLACK] != EOL) {
+        s_main = list_value[adj_ordered(2 * q + BLACK)];
+        col = BLACK;
+    } else if (point_adj_strings[2 * q + WHITE] != EOL) {
+        s_main = list_value[adj_ordered(2 * q + WHITE)];
+        col = WHITE;
+    } else {
+        return 0;
+    }
+    bool met_captured = false;
+    int scanned = col;
+    for (uint16_t i = adj_ordered(2 * q + scanned); i != EOL; i = list_next[i]) {
+        int s = list_value[i];
+        if (captured(s)) {
+            col = 1 - col;
+            met_captured = true;
+            s_main = s;
+            break;
+        }
+        if (string_threat[s] == 2)
+            s_main = s;
+    }
+    if (!met_captured)
+        for (uint16_t i = adj_ordered(2 * q + 1 - scanned); i != EOL; i = list_next[i])
+            if (captured(list_value[i])) {
+                met_captured = true;
+                s_main = list_value[i];
+                break;
+            }
+
+    int foe = 1 - col;
+    int q_in = edge_step(q, in);
+    bool closed = stone_at(q_in) || (nbrs_of(q, foe) == 0 && nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
+
+    int v = 0;
+    if (nbrs_of(q, foe) == 0) {
+        bool may_invade = (!corner(q) && depth == 1 && closed) || edge_of(q) >= 2;
+        // Both ways share the link check, made once.
+        if (may_invade && (invaded_by_link(q, col) || invasion_along(q, in, along, col) ||
+                           invasion_along(q, in, -along, col)))
+            v = EDGE_INVADABLE;
+        else if (!closed && !edge_backed(q, in, along, col, depth))
+            v = EDGE_OPEN;
+        v += edge_hane_test(q, -in, along, col, slot_plus, slot_minus);
+        if (empty_at(q_in) && nbrs_of(q_in, foe) > 0 && point_shape[q_in] != 1) {
+            int o = point_owner[q_in];
+            if (o != NOSTRING && string_color[o] == foe && !captured(o) && !captured(s_main))
+                v |= EDGE_MARK;
+        }
+    } else if (!met_captured && !contact_held(q, col)) {
+        v = EDGE_TOUCHED;
+    }
+    if (string_threat[s_main] == 2)
+        v |= EDGE_MARK;
+    return v;
+}
+
+int edge_invasion_test(int q, int in, int along, int col)
+{
+    return invaded_by_link(q, col) ? 1 : invasion_along(q, in, along, col);
+}
+
 int edge_hane_test(int q, int out, int along, int col, int slot_plus, int slot_minus)
 {
     if (!on_board(q))
@@ -337,25 +349,24 @@ int edge_hane_test(int q, int out, int along, int col, int slot_plus, int slot_m
     int reached_plus = 0;
     int reached_minus = 0;
     int own_near = 0;
+    const int reach_plus = hane_slot(along);
+    const int reach_minus = hane_slot(-along);
+    // A stone found from p along d (d's reach slot r, p's sight slot) that comes in.
+    auto hane_reaches = [col, out](int p, int d, int r, int slot) -> int {
+        int k = 0;
+        int stone = hane_stone(p, d, r, k);
+        if (stone == NOSQUARE)
+            return 0;
+        int s = point_string[stone];
+        if (string_color[s] != col)
+            return !captured(s) && string_threat[s] != 2 && edge_reach_test(line_sight_stone[p][slot], out, d, p, k);
+        return (captured(s) || string_threat[s] == 2) && k == 0;
+    };
     for (int p = q; empty_at(p); p = edge_step(p, out)) {
         if (own_only(p, col))
             own_near++;
-        for (int side = 0; side < 2; side++) {
-            int d = side == 0 ? along : -along;
-            int slot = side == 0 ? slot_plus : slot_minus;
-            int& reached = side == 0 ? reached_plus : reached_minus;
-            int k = 0;
-            int stone = hane_stone(p, d, k);
-            if (stone == NOSQUARE)
-                continue;
-            int s = point_string[stone];
-            if (string_color[s] != col) {
-                if (!captured(s) && string_threat[s] != 2 && edge_reach_test(line_sight_stone[p][slot], out, d, p, k))
-                    reached++;
-            } else if ((captured(s) || string_threat[s] == 2) && k == 0) {
-                reached++;
-            }
-        }
+        reached_plus += hane_reaches(p, along, reach_plus, slot_plus);
+        reached_minus += hane_reaches(p, -along, reach_minus, slot_minus);
         if (reached_plus == 0 && reached_minus == 0 && own_near >= 2)
             break;
         if (corner(p) || (first_line(p) && edge_of(edge_step(p, -out)) == 2))

@@ -84,6 +84,27 @@ point_set set_of(cell_list list)
     return s;
 }
 
+// set_of(list), with n set to the number of its points (the bitset's own count is a
+// library call per word in this build).
+point_set set_of(cell_list list, int& n)
+{
+    point_set s;
+    n = 0;
+    for (uint16_t k = list; k != EOL; k = list_next[k]) {
+        size_t p = list_value[k];
+        n += !s.test(p);
+        s.set(p);
+    }
+    return s;
+}
+
+// s holds two points or more.
+bool several(const point_set& s)
+{
+    int p = set_first(s);
+    return p < num_points && set_next(s, p) < num_points;
+}
+
 int first_of(const point_set& s)
 {
     int p = set_first(s);
@@ -369,6 +390,7 @@ void prune_point(space_walk& w, int p)
 
 // What the second pass counts over the core.
 struct core_counts {
+    int points = 0; // of the core
     int size = 0;
     bool short_lib = false;
     bool all_stones = true;
@@ -390,6 +412,7 @@ core_counts count_core(space_walk& w)
 {
     core_counts t;
     for (int p = set_first(w.core); p < num_points; p = set_next(w.core, p)) {
+        t.points++;
         bool empty = empty_at(p);
         if (empty) {
             if (point_edge[p] == 0)
@@ -499,7 +522,7 @@ void value_one_point(space_walk& w, int x, const core_counts& t)
     }
     if (!t.all_stones) {
         eye_min[e] = 0;
-        if (w.body.count() > 1)
+        if (several(w.body))
             raise_to(eye_max[e], eye_val_by_size[size_index(w.body)]);
     }
 }
@@ -716,10 +739,10 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
         eye_breach_stamp.fill(0);
         eye_breach_calls = 1;
     }
-    space_walk w{e, c, 1 - c, d, m, L, eye_breach_calls, set_of(eye_points[e]), {}, {}, {}};
+    int region_points = 0;
+    space_walk w{e, c, 1 - c, d, m, L, eye_breach_calls, set_of(eye_points[e], region_points), {}, {}, {}};
     w.core = w.region;
     w.body = w.region;
-    int region_points = static_cast<int>(w.region.count());
 
     if (region_points < EYE_SPACE_UNPRUNED)
         for (int p = set_first(w.region); p < num_points; p = set_next(w.region, p))
@@ -727,7 +750,7 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
 
     core_counts t = count_core(w);
     int I = std::min(t.size, EYE_SIZE_INDEX_MAX);
-    int k = static_cast<int>(w.core.count());
+    int k = t.points;
 
     if (k == 1) {
         value_one_point(w, first_of(w.core), t);
@@ -739,7 +762,7 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
             eye_min[e] = 8;
             eye_val[e] = std::min<int8_t>(eye_val[e], 16);
         }
-        if (!t.all_stones && w.body.count() > 1)
+        if (!t.all_stones && several(w.body))
             raise_to(eye_max[e], eye_val_by_size[size_index(w.body)]);
     }
     raise_to(eye_max[e], w.end_max);

@@ -256,7 +256,7 @@ bool wedge_passes(int q, int color)
 }
 
 struct wedge_front {
-    std::array<int16_t, FRONT_MAX> points{};
+    std::array<int16_t, FRONT_MAX> points; // the first size are valid
     int size = 0;
 };
 
@@ -288,30 +288,33 @@ void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, i
     const auto& along_back = steps.to[static_cast<size_t>((i + 2) % 4)];
     const auto& turn_back = steps.to[static_cast<size_t>((i + 3) % 4)];
     int r = opponent_stones(D, color) != 0 || opponent_edge(D, color) ? 5 : 2;
-    wedge_front front;
-    front.points[0] = static_cast<int16_t>(D);
-    front.size = 1;
+    // The row being grown and the next, in turn in the two buffers.
+    std::array<wedge_front, 2> fronts;
+    wedge_front* front = &fronts[0];
+    wedge_front* next = &fronts[1];
+    front->points[0] = static_cast<int16_t>(D);
+    front->size = 1;
     for (;;) {
         int wr = weight_at(w, ++r);
         if (wr < 1)
             return;
-        wedge_front next;
-        int first = front.points[0];
+        next->size = 0;
+        int first = front->points[0];
         if (point_edge[first] > 1 || point_edge[along_back[first]] == 1)
-            wedge_visit(field, along[first], color, wr, next);
-        for (int j = 1; j < front.size; j++) {
-            int by_turn = turn[front.points[j - 1]];
-            int by_along = along[front.points[j]];
-            wedge_visit(field, by_turn, color, wr, next);
+            wedge_visit(field, along[first], color, wr, *next);
+        for (int j = 1; j < front->size; j++) {
+            int by_turn = turn[front->points[j - 1]];
+            int by_along = along[front->points[j]];
+            wedge_visit(field, by_turn, color, wr, *next);
             if (by_along != by_turn)
-                wedge_visit(field, by_along, color, wr, next);
+                wedge_visit(field, by_along, color, wr, *next);
         }
-        int last = front.points[front.size - 1];
+        int last = front->points[front->size - 1];
         if (point_edge[last] > 1 || point_edge[turn_back[last]] == 1)
-            wedge_visit(field, turn[last], color, wr, next);
-        if (next.size == 0)
+            wedge_visit(field, turn[last], color, wr, *next);
+        if (next->size == 0)
             return;
-        front = next;
+        std::swap(front, next);
     }
 }
 
@@ -579,12 +582,10 @@ struct radiation_pass {
         }
         captured_owner.resize(static_cast<size_t>(num_points));
         uint8_t* cap = captured_owner.data();
+        links.clear();
         for (int p = 0; p < num_points; p++) {
             uint16_t o = point_owner[p];
             cap[p] = is_captured(o) ? string_color[o] : static_cast<uint8_t>(EMPTY);
-        }
-        links.clear();
-        for (int p = 0; p < num_points; p++) {
             cell_list conns = point_conns_e[p];
             if (conns == EOL)
                 continue;
@@ -609,22 +610,27 @@ struct radiation_pass {
     }
 };
 
-// The weight rows of one table for a run of strings: a string of the same class and
-// factor as the one before shares its row.
+// The weight rows of one table for the strings of a pass: a string of the same class
+// and factor as one of the last ROWS_KEPT rows made shares its row.
 struct row_maker {
+    static constexpr int ROWS_KEPT = 8;
     const influence_table& table;
-    int cls = -1;
-    double factor = 0;
-    int row = -1;
+    std::array<int, ROWS_KEPT> cls{};
+    std::array<double, ROWS_KEPT> factor{};
+    std::array<int, ROWS_KEPT> row{};
+    int kept = 0; // rows made, the last ROWS_KEPT of them kept at kept % ROWS_KEPT
 
     int row_for(radiation_pass& pass, int c, double f)
     {
-        if (c != cls || f != factor) {
-            cls = c;
-            factor = f;
-            row = pass.add_row(weights_for(table, c, f));
-        }
-        return row;
+        for (int i = 0; i < std::min(kept, ROWS_KEPT); i++)
+            if (cls[static_cast<size_t>(i)] == c && factor[static_cast<size_t>(i)] == f)
+                return row[static_cast<size_t>(i)];
+        auto slot = static_cast<size_t>(kept % ROWS_KEPT);
+        kept++;
+        cls[slot] = c;
+        factor[slot] = f;
+        row[slot] = pass.add_row(weights_for(table, c, f));
+        return row[slot];
     }
 };
 
