@@ -35,7 +35,10 @@ int used_cells()
 
 std::vector<search_candidate> ply_records(int ply)
 {
-    return {search_cand_records.begin() + search_cand_start[ply], search_cand_records.begin() + search_cand_end[ply]};
+    std::vector<search_candidate> records;
+    for (int i = search_cand_start[ply]; i < search_cand_end[ply]; i++)
+        records.push_back(search_cand_records[static_cast<size_t>(i)]);
+    return records;
 }
 
 // Opens ply's list on an empty pool below it.

@@ -97,10 +97,16 @@ protected:
             for (uint16_t c = point_reasons[p]; c != EOL; c = list_next[c]) {
                 const move_reason& r = reason_records[list_value[c]];
                 const reason_kind& kind = reason_table[r.code];
-                std::string s = std::to_string(r.code) + "@" + ab::vertex(map(p)) + "=" + std::to_string(r.value);
+                std::string s = std::to_string(r.code);
+                s += '@';
+                s += ab::vertex(map(p));
+                s += '=';
+                s += std::to_string(r.value);
                 int bonus = r.total - kind.base - kind.extra - r.value;
-                if (bonus != 0)
-                    s += "+" + std::to_string(bonus);
+                if (bonus != 0) {
+                    s += '+';
+                    s += std::to_string(bonus);
+                }
                 out.push_back(s);
             }
         std::sort(out.begin(), out.end());
