@@ -512,6 +512,10 @@ int army_fight_status(int army, int& value, int& second, int& capture_eyes, int&
 void army_second_look(int army, cell_list& undecided);
 // Gives an undecided army of class 6 and above its final class (6 to 22) and life
 // values, and sets army_capture_eyes and army_capture_eyes_max; lower classes are left.
+// A class-12 army's second fight look takes the first one's answer when that made no
+// reading move and left the readers' traces as it found them; off, it looks again.
+inline constinit bool army_fight_reuse_on = true;
+inline constinit int64_t army_fight_reuses = 0; // second looks taken from the first since start-up
 void army_final_status(int army);
 // 1 when a neighbour army's first string has class 5.
 int has_class5_nbr(int army);

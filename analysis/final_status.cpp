@@ -11,6 +11,9 @@
 // threatened), and the armies with eyes enough to be strong (6, 7, 8, 10, 12, 15). A
 // class-12 army with weak neighbours gets one more fight look.
 #include <algorithm>
+#ifdef VELM_FIGHT_LOOK_VERIFY
+#include <cstdio>
+#endif
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -58,6 +61,50 @@ int eye_at_anchor(int s)
     int p = anchor_of(s);
     return on_board(p) ? point_eye[p] : 0;
 }
+
+// The traces a fight look can leave for the readers: node steps, reads, the node count
+// the last read left, the reading-path stones, the neighbour-list orders, and the head
+// of the free eye records (a temporary record is taken off it and put back in front).
+struct reader_marks {
+    int32_t nodes = node_counter;
+    int64_t reads = tac_read_calls;
+    int32_t tac = tac_nodes;
+    std::array<uint32_t, 2> hash = board_hash;
+    uint64_t orders = adj_order_hash;
+    uint16_t free_eye = eye_free;
+    bool operator==(const reader_marks&) const = default;
+};
+
+#ifdef VELM_FIGHT_LOOK_VERIFY
+// Built with VELM_FIGHT_LOOK_VERIFY, every second fight look taken from the first is
+// made again and compared: its answer, and that it too left every trace alone (counts on
+// stderr at exit).
+struct fight_look_report {
+    long checks = 0;
+    long bad = 0;
+    ~fight_look_report() { fprintf(stderr, "FIGHT LOOK VERIFY checks %ld bad %ld\n", checks, bad); }
+};
+fight_look_report& fight_look_checks()
+{
+    static fight_look_report r;
+    return r;
+}
+void fight_look_verify(int a, int fs, int value, int second, int ce, int cem)
+{
+    reader_marks before;
+    int v = 0;
+    int s = 0;
+    int c = 0;
+    int cm = 0;
+    int again = army_fight_status(a, v, s, c, cm);
+    fight_look_report& r = fight_look_checks();
+    r.checks++;
+    if ((again != fs || v != value || s != second || c != ce || cm != cem || !(reader_marks{} == before)) &&
+        r.bad++ < 10)
+        fprintf(stderr, "FIGHT LOOK VERIFY mismatch: army %d class %d/%d value %d/%d second %d/%d\n", a, again, fs, v,
+                value, s, second);
+}
+#endif
 
 int index_of_run(int i)
 {
@@ -350,7 +397,14 @@ void army_final_status(int a)
     int second = LIFE_VALUE_MIN;
     int ce = 0;
     int cem = 0;
+    reader_marks before_fight;
     int fs = army_fight_status(a, value, second, ce, cem);
+    // A look that made no reading move and left every trace as it found them changed
+    // nothing it reads but the race counts it kept and the neighbour lists it built,
+    // which it would find again: looked at once more, it gives the same.
+    bool fight_quiet = army_fight_reuse_on && reader_marks{} == before_fight;
+    int fight_value = value;
+    int fight_second = second;
     army_capture_eyes[a] = static_cast<int16_t>(ce);
     army_capture_eyes_max[a] = static_cast<int16_t>(cem);
     int cls = fs;
@@ -465,9 +519,20 @@ void army_final_status(int a)
     }
 
     if (cls == 12 && !threatened && army_weak_nbr_count[a] > 0 && run < 9) {
-        int ce2 = 0;
-        int cem2 = 0;
-        if (army_fight_status(a, value, second, ce2, cem2) == 9)
+        int again = fs;
+        if (fight_quiet) {
+            army_fight_reuses++;
+            value = fight_value;
+            second = fight_second;
+#ifdef VELM_FIGHT_LOOK_VERIFY
+            fight_look_verify(a, fs, value, second, ce, cem);
+#endif
+        } else {
+            int ce2 = 0;
+            int cem2 = 0;
+            again = army_fight_status(a, value, second, ce2, cem2);
+        }
+        if (again == 9)
             cls = 9;
     }
     army_set_alive(a, cls, std::min(value, LIFE_VALUE_MAX), second);

@@ -3,12 +3,16 @@
 // diagram; the second look; and the classes the whole army pass now gives.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "board/game_path.h"
+#include "engine/engine.h"
 #include "eye_fixture.h"
 #include "support/ascii_board.h"
+#include "tactics/tactics.h"
 
 namespace {
 
@@ -494,6 +498,79 @@ TEST_F(FinalStatus, SecondLookFindsTwoEyes)
         list_free(undecided);
         string_threat[s] = 0;
     }
+}
+
+// ---- The second fight look -------------------------------------------------------------
+
+// What an army pass leaves that a class-12 army's second fight look could change: every
+// string's class and life values, the life total, and the readers' traces.
+struct look_result {
+    std::vector<int> classes;
+    std::vector<std::array<int32_t, 2>> life;
+    int32_t total = 0;
+    int32_t nodes = 0;
+    int64_t reads = 0;
+    int32_t tac = 0;
+    uint64_t orders = 0;
+    bool operator==(const look_result&) const = default;
+};
+
+look_result pass_with_reuse(bool on)
+{
+    army_fight_reuse_on = on;
+    look_result r;
+    int32_t nodes = node_counter;
+    int64_t reads = tac_read_calls;
+    for (int a = 0; a < NOARMY; a++)
+        list_free(army_nbrs[a]);
+    pass_armies();
+    for (int s = 0; s < string_count; s++) {
+        r.classes.push_back(string_aliveness[s]);
+        r.life.push_back(string_life_values[s]);
+    }
+    r.total = life_total;
+    r.nodes = node_counter - nodes;
+    r.reads = tac_read_calls - reads;
+    r.tac = tac_nodes;
+    r.orders = adj_order_hash;
+    army_fight_reuse_on = true;
+    return r;
+}
+
+// The second look is taken from the first only where that made no reading move and left
+// every trace alone: over seeded games at a reading level, a pass that looks again and
+// one that takes the first look leave the same classes, values and traces, and some
+// second looks are taken.
+TEST(FightLook, SecondLookTakenFromTheFirstChangesNothing)
+{
+    int64_t reuses = army_fight_reuses;
+    for (int size : {9, 13}) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << size << "x" << size << " seed " << seed);
+            std::mt19937 rng(seed * 104729 + static_cast<unsigned>(size));
+            new_game(size, 325, 1, 1000);
+            play_level = 5;
+            int color = BLACK;
+            for (int i = 0; i < size * size * 3 / 4; i++) {
+                if (move_count > 0 && rng() % 6 == 0) {
+                    take_back_move();
+                    color = 1 - color;
+                } else {
+                    if (!ab::random_stone(rng, color))
+                        continue;
+                    color = 1 - color;
+                }
+                run_eval_passes(0);
+                if (i % 3 != 0)
+                    continue;
+                pass_with_reuse(false); // the memos kept over passes filled
+                look_result again = pass_with_reuse(false);
+                look_result taken = pass_with_reuse(true);
+                ASSERT_TRUE(again == taken) << "step " << i;
+            }
+        }
+    }
+    EXPECT_GT(army_fight_reuses, reuses);
 }
 
 // ---- Link classes after the final status -------------------------------------------------
