@@ -147,7 +147,7 @@ int chain_last(int st)
 // strings' own records are left as they were. With noted, the liberties of the strings
 // joined are noted as inputs of the move.
 template <int NOTED>
-void merge_strings(const move_contacts& mc, uint16_t n, int m, int color, bool noted)
+uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int color, bool noted)
 {
     string_size[n] = 0;
     string_threat[n] = 0;
@@ -184,8 +184,23 @@ void merge_strings(const move_contacts& mc, uint16_t n, int m, int color, bool n
 
     for (int st = string_first_stone[n]; st != -1; st = stone_next[st])
         point_string[move_point[st]] = n;
-    for (uint16_t c = string_libs[n]; c != EOL; c = list_next[c])
-        adj_push<NOTED>(n, 2 * list_value[c] + color);
+    // The new stone's point p leaves the liberties as the move ends. Its list is empty
+    // once the friends are out, and n is not put there only to be taken out again:
+    // that changes neither the list, nor adj_order_hash, nor a recording (the list was
+    // saved as the first friend left it, and n, a new id, is none of the strings
+    // saved). The cell the push would have held is still taken here and given back
+    // where the list would have given it, so that the pool hands out the same cells.
+    uint16_t held = EOL;
+    for (uint16_t c = string_libs[n]; c != EOL; c = list_next[c]) {
+        if (list_value[c] != p) {
+            adj_push<NOTED>(n, 2 * list_value[c] + color);
+        } else {
+            held = list_take_cell();
+            if (held != EOL)
+                list_value[held] = n;
+        }
+    }
+    return held;
 }
 
 // The new stone's string s takes the remembered enemies and liberties; with record set,
@@ -216,10 +231,11 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
 // a merge changes so many lists that testing adj_record_on at each costs more than
 // the call.
 template <int NOTED>
-[[gnu::noinline]] void merge_contacts(const move_contacts& mc, uint16_t n, int m, int color, bool noted)
+[[gnu::noinline]] uint16_t merge_contacts(const move_contacts& mc, uint16_t n, int p, int m, int color, bool noted)
 {
-    merge_strings<NOTED>(mc, n, m, color, noted);
+    uint16_t held = merge_strings<NOTED>(mc, n, p, m, color, noted);
     join_contacts<NOTED>(mc, n, m, color, false);
+    return held;
 }
 
 // A string of one stone at p, move m.
@@ -478,17 +494,18 @@ template <int NOTED>
         t = string_count++;
         new_string<NOTED>(mc, t, p, m, color);
     } else {
+        uint16_t held = EOL; // see merge_strings
         if (mc.nfriends == 1) {
             t = mc.friends[0];
             join_contacts<NOTED>(mc, t, m, color, true);
         } else {
             t = string_count++;
             if (NOTED != NOTED_ASK)
-                merge_contacts<NOTED>(mc, t, m, color, noted);
+                held = merge_contacts<NOTED>(mc, t, p, m, color, noted);
             else if (adj_record_on)
-                merge_contacts<NOTED_ON>(mc, t, m, color, noted);
+                held = merge_contacts<NOTED_ON>(mc, t, p, m, color, noted);
             else
-                merge_contacts<NOTED_OFF>(mc, t, m, color, noted);
+                held = merge_contacts<NOTED_OFF>(mc, t, p, m, color, noted);
         }
         string_size[t]++;
         string_libcount[t]--;
@@ -496,7 +513,10 @@ template <int NOTED>
         stone_next[m] = string_first_stone[t];
         string_first_stone[t] = static_cast<int16_t>(m);
         list_remove_sorted(static_cast<uint16_t>(p), string_libs[t]);
-        adj_drop<NOTED>(t, 2 * p + color);
+        if (mc.nfriends == 1)
+            adj_drop<NOTED>(t, 2 * p + color);
+        else if (held != EOL)
+            list_give_cell(held);
     }
 
     if (string_libcount[t] == 0 || string_count >= READ_STRING_LIMIT || m >= READ_MOVE_LIMIT)

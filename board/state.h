@@ -178,16 +178,121 @@ inline constinit int32_t search_move_count = 0;
 
 // Army index domain (the army table), kept by the game path and the army passes.
 inline constexpr int ARMY_RUN_LISTS = 14;
-inline constinit std::array<cell_list, MAX_ARMIES> army_strings{};          // sorted: the army's strings
-inline constinit std::array<int16_t, MAX_ARMIES> army_size{};               // stones of its strings
-inline constinit std::array<cell_list, MAX_ARMIES> army_captured_strings{}; // sorted: CAPTURED enemy strings counting for it
-inline constinit std::array<cell_list, MAX_ARMIES> army_libs{};             // the army's liberties
-inline constinit std::array<int16_t, MAX_ARMIES> army_libcount{};           // length of army_libs
-inline constinit std::array<cell_list, MAX_ARMIES> army_nbrs{};             // neighbouring armies
-inline constinit std::array<cell_list, MAX_ARMIES> army_eyes{};             // eye records of the army
-inline constinit std::array<std::array<cell_list, ARMY_RUN_LISTS>, MAX_ARMIES> army_run_lists{}; // liberties by running category
-inline constinit std::array<cell_list, MAX_ARMIES> army_vital_points{};     // vital points of its life
-inline constinit std::array<cell_list, MAX_ARMIES> army_life_sources{};     // its life sources
+
+// Result ids name what depends on points: a string, 2000 + a connection record,
+// 4000 + an eye record. NOSTRING names nothing.
+inline constexpr int MAX_CONNS = 2000;
+inline constexpr int MAX_EYES = 500;
+inline constexpr uint16_t RESULT_CONN_BASE = 2000;
+inline constexpr uint16_t RESULT_EYE_BASE = 4000;
+inline constexpr int MAX_RESULTS = RESULT_EYE_BASE + MAX_EYES;
+static_assert(MAX_STRINGS <= RESULT_CONN_BASE && RESULT_CONN_BASE + MAX_CONNS <= RESULT_EYE_BASE);
+// Slots per point of dep_known, below.
+inline constexpr int DEP_KNOWN_SLOTS = 16;
+
+// The army, dependency, connection and eye arrays are the members of a second record,
+// board_marks, each known by its own name below, for the reason board_core gives.
+struct board_marks_arrays {
+    // Army index domain.
+    std::array<cell_list, MAX_ARMIES> army_strings{};          // sorted: the army's strings
+    std::array<int16_t, MAX_ARMIES> army_size{};               // stones of its strings
+    std::array<cell_list, MAX_ARMIES> army_captured_strings{}; // sorted: CAPTURED enemy strings counting for it
+    std::array<cell_list, MAX_ARMIES> army_libs{};             // the army's liberties
+    std::array<int16_t, MAX_ARMIES> army_libcount{};           // length of army_libs
+    std::array<cell_list, MAX_ARMIES> army_nbrs{};             // neighbouring armies
+    std::array<cell_list, MAX_ARMIES> army_eyes{};             // eye records of the army
+    std::array<std::array<cell_list, ARMY_RUN_LISTS>, MAX_ARMIES> army_run_lists{}; // liberties by running category
+    std::array<cell_list, MAX_ARMIES> army_vital_points{};     // vital points of its life
+    std::array<cell_list, MAX_ARMIES> army_life_sources{};     // its life sources
+
+    // Dependency marks.
+    std::array<cell_list, MAX_POINTS> point_deps{};     // sorted: result ids registered at p
+    // Result ids known to be in point_deps[p]: slot id % DEP_KNOWN_SLOTS of p holds id + 1,
+    // 0 when it knows none. A registration only ever grows point_deps, so an entry stays
+    // true until drop_dependencies takes its id out at p or a new game empties the lists;
+    // both clear it. Readers register a few ids at the same points over and over, in turn,
+    // and the slots spare them the walks along those sorted lists.
+    std::array<std::array<uint16_t, DEP_KNOWN_SLOTS>, MAX_POINTS> dep_known{};
+    std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
+    std::array<int16_t, MAX_POINTS> dep_record_points{}; // see dep_record_id
+    std::array<uint32_t, MAX_POINTS> dep_record_at{};    // dep_record_serial: p is on the list
+    std::array<int16_t, MAX_MOVES> changed_points{};     // game path: points changed since the last evaluation
+
+    // Connection records, read by the dirty pass (record index domain).
+    std::array<uint8_t, MAX_CONNS> conn_count_e{}; // shared liberties
+    std::array<uint8_t, MAX_CONNS> conn_count_a{}; // line links, one point between
+    std::array<uint8_t, MAX_CONNS> conn_count_b{}; // line links, two points between
+    std::array<uint8_t, MAX_CONNS> conn_count_c{}; // line links, three points between
+    std::array<uint8_t, MAX_CONNS> conn_count_d{}; // diagonal links
+    std::array<uint8_t, MAX_CONNS> conn_type{};    // shape code the connection evaluation found
+    // The rest of the record: its two strings of one colour (the first fixed when it is
+    // created), the link points of each kind, and what the last evaluation judged.
+    std::array<uint16_t, MAX_CONNS> conn_string1{};   // NOSTRING for a free record
+    std::array<uint16_t, MAX_CONNS> conn_string2{};   // NOSTRING for a free record
+    std::array<cell_list, MAX_CONNS> conn_points_e{}; // sorted: shared liberties
+    std::array<cell_list, MAX_CONNS> conn_points_a{}; // sorted: line links, one point between
+    std::array<cell_list, MAX_CONNS> conn_points_b{}; // sorted: line links, two points between
+    std::array<cell_list, MAX_CONNS> conn_points_c{}; // sorted: line links, three points between
+    std::array<cell_list, MAX_CONNS> conn_points_d{}; // sorted: diagonal links
+    std::array<int8_t, MAX_CONNS> conn_strength{};    // 0..7; above 5 the strings are one army
+    std::array<uint16_t, MAX_CONNS> conn_key{};       // the string the link can fail on; NOSTRING
+    // Line of sight, per point (stones included) and direction slot: the nearest stone at
+    // most four steps away with only empty points between, NOSQUARE for none, and the
+    // number of empty points between (0..3; 0 for none).
+    std::array<std::array<int16_t, NUM_DIR_SLOTS>, MAX_POINTS> line_sight_stone{};
+    std::array<std::array<uint8_t, NUM_DIR_SLOTS>, MAX_POINTS> line_sight_dist{};
+    // Per point: sorted records using p as a link point of each kind.
+    std::array<cell_list, MAX_POINTS> point_conns_e{};
+    std::array<cell_list, MAX_POINTS> point_conns_a{};
+    std::array<cell_list, MAX_POINTS> point_conns_b{};
+    std::array<cell_list, MAX_POINTS> point_conns_c{};
+    std::array<cell_list, MAX_POINTS> point_conns_d{};
+
+    // Eye records 1..499 (0 none), read by the dirty pass.
+    std::array<uint16_t, MAX_POINTS> point_eye{}; // record covering p; 0 none
+    std::array<cell_list, MAX_EYES> eye_points{}; // sorted: the record's points
+};
+inline constinit board_marks_arrays board_marks{};
+inline constexpr auto& army_strings = board_marks.army_strings;
+inline constexpr auto& army_size = board_marks.army_size;
+inline constexpr auto& army_captured_strings = board_marks.army_captured_strings;
+inline constexpr auto& army_libs = board_marks.army_libs;
+inline constexpr auto& army_libcount = board_marks.army_libcount;
+inline constexpr auto& army_nbrs = board_marks.army_nbrs;
+inline constexpr auto& army_eyes = board_marks.army_eyes;
+inline constexpr auto& army_run_lists = board_marks.army_run_lists;
+inline constexpr auto& army_vital_points = board_marks.army_vital_points;
+inline constexpr auto& army_life_sources = board_marks.army_life_sources;
+inline constexpr auto& point_deps = board_marks.point_deps;
+inline constexpr auto& dep_known = board_marks.dep_known;
+inline constexpr auto& result_points = board_marks.result_points;
+inline constexpr auto& dep_record_points = board_marks.dep_record_points;
+inline constexpr auto& dep_record_at = board_marks.dep_record_at;
+inline constexpr auto& changed_points = board_marks.changed_points;
+inline constexpr auto& conn_count_e = board_marks.conn_count_e;
+inline constexpr auto& conn_count_a = board_marks.conn_count_a;
+inline constexpr auto& conn_count_b = board_marks.conn_count_b;
+inline constexpr auto& conn_count_c = board_marks.conn_count_c;
+inline constexpr auto& conn_count_d = board_marks.conn_count_d;
+inline constexpr auto& conn_type = board_marks.conn_type;
+inline constexpr auto& conn_string1 = board_marks.conn_string1;
+inline constexpr auto& conn_string2 = board_marks.conn_string2;
+inline constexpr auto& conn_points_e = board_marks.conn_points_e;
+inline constexpr auto& conn_points_a = board_marks.conn_points_a;
+inline constexpr auto& conn_points_b = board_marks.conn_points_b;
+inline constexpr auto& conn_points_c = board_marks.conn_points_c;
+inline constexpr auto& conn_points_d = board_marks.conn_points_d;
+inline constexpr auto& conn_strength = board_marks.conn_strength;
+inline constexpr auto& conn_key = board_marks.conn_key;
+inline constexpr auto& line_sight_stone = board_marks.line_sight_stone;
+inline constexpr auto& line_sight_dist = board_marks.line_sight_dist;
+inline constexpr auto& point_conns_e = board_marks.point_conns_e;
+inline constexpr auto& point_conns_a = board_marks.point_conns_a;
+inline constexpr auto& point_conns_b = board_marks.point_conns_b;
+inline constexpr auto& point_conns_c = board_marks.point_conns_c;
+inline constexpr auto& point_conns_d = board_marks.point_conns_d;
+inline constexpr auto& point_eye = board_marks.point_eye;
+inline constexpr auto& eye_points = board_marks.eye_points;
 // The first (lowest) string of army a; NOSTRING when it has none or a is no army number.
 inline int army_first_string(int a)
 {
@@ -203,14 +308,6 @@ inline constinit cell_list eye_free = EOL;       // eye records 1..499
 inline constinit cell_list free_conns = EOL;     // connection records 0..1999
 inline constinit cell_list free_armies = EOL;    // armies 0..498
 
-// Result ids name what depends on points: a string, 2000 + a connection record,
-// 4000 + an eye record. NOSTRING names nothing.
-inline constexpr int MAX_CONNS = 2000;
-inline constexpr int MAX_EYES = 500;
-inline constexpr uint16_t RESULT_CONN_BASE = 2000;
-inline constexpr uint16_t RESULT_EYE_BASE = 4000;
-inline constexpr int MAX_RESULTS = RESULT_EYE_BASE + MAX_EYES;
-static_assert(MAX_STRINGS <= RESULT_CONN_BASE && RESULT_CONN_BASE + MAX_CONNS <= RESULT_EYE_BASE);
 // Set in string_aliveness: the string's status must be re-evaluated.
 inline constexpr uint8_t REEVAL_BIT = 0x20;
 // The aliveness class in the low bits of string_aliveness, and the class of a string
@@ -226,15 +323,7 @@ inline constexpr int DIRTY_LOCAL_LIMIT = 20;
 // Mode of pass_dirty that asks for the full recompute.
 inline constexpr int DIRTY_FULL = 2;
 
-inline constinit std::array<cell_list, MAX_POINTS> point_deps{};     // sorted: result ids registered at p
-// Result ids known to be in point_deps[p]: slot id % DEP_KNOWN_SLOTS of p holds id + 1,
-// 0 when it knows none. A registration only ever grows point_deps, so an entry stays
-// true until drop_dependencies takes its id out at p or a new game empties the lists;
-// both clear it. Readers register a few ids at the same points over and over, in turn,
-// and the slots spare them the walks along those sorted lists.
-inline constexpr int DEP_KNOWN_SLOTS = 16;
-inline constinit std::array<std::array<uint16_t, DEP_KNOWN_SLOTS>, MAX_POINTS> dep_known{};
-inline constinit std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
+// Dependency marks, beside their arrays in board_marks.
 // A reader that stores its answer records what it registered, to register it again
 // when the answer is reused: while dep_record_id is not NOSTRING, every point where a
 // registration of that id is asked goes once on dep_record_points, in the order first
@@ -242,49 +331,14 @@ inline constinit std::array<cell_list, MAX_RESULTS> result_points{}; // newest f
 inline constinit uint16_t dep_record_id = NOSTRING;
 inline constinit bool dep_record_foreign = false;
 inline constinit int32_t dep_record_count = 0;
-inline constinit std::array<int16_t, MAX_POINTS> dep_record_points{};
-inline constinit std::array<uint32_t, MAX_POINTS> dep_record_at{}; // dep_record_serial: p is on the list
 inline constinit uint32_t dep_record_serial = 0;
 inline constinit cell_list dirty_list = EOL;                          // sorted: result ids queued for the next dirty pass
-inline constinit std::array<int16_t, MAX_MOVES> changed_points{};    // game path: points changed since the last evaluation
 inline constinit int32_t changed_count = 0;                           // entries of changed_points; full mode at MAX_MOVES
 inline constinit cell_list army_rebuild_points = EOL;                 // sorted: points whose strings' armies must be rebuilt
 
-// Connection records, read by the dirty pass (record index domain).
-inline constinit std::array<uint8_t, MAX_CONNS> conn_count_e{}; // shared liberties
-inline constinit std::array<uint8_t, MAX_CONNS> conn_count_a{}; // line links, one point between
-inline constinit std::array<uint8_t, MAX_CONNS> conn_count_b{}; // line links, two points between
-inline constinit std::array<uint8_t, MAX_CONNS> conn_count_c{}; // line links, three points between
-inline constinit std::array<uint8_t, MAX_CONNS> conn_count_d{}; // diagonal links
-inline constinit std::array<uint8_t, MAX_CONNS> conn_type{};    // shape code the connection evaluation found
-inline constinit cell_list conn_dirty_list = EOL;               // sorted: records to re-evaluate
-// The rest of the record: its two strings of one colour (the first fixed when it is
-// created), the link points of each kind, and what the last evaluation judged.
-inline constinit std::array<uint16_t, MAX_CONNS> conn_string1{};   // NOSTRING for a free record
-inline constinit std::array<uint16_t, MAX_CONNS> conn_string2{};   // NOSTRING for a free record
-inline constinit std::array<cell_list, MAX_CONNS> conn_points_e{}; // sorted: shared liberties
-inline constinit std::array<cell_list, MAX_CONNS> conn_points_a{}; // sorted: line links, one point between
-inline constinit std::array<cell_list, MAX_CONNS> conn_points_b{}; // sorted: line links, two points between
-inline constinit std::array<cell_list, MAX_CONNS> conn_points_c{}; // sorted: line links, three points between
-inline constinit std::array<cell_list, MAX_CONNS> conn_points_d{}; // sorted: diagonal links
-inline constinit std::array<int8_t, MAX_CONNS> conn_strength{};    // 0..7; above 5 the strings are one army
-inline constinit std::array<uint16_t, MAX_CONNS> conn_key{};       // the string the link can fail on; NOSTRING
-// Line of sight, per point (stones included) and direction slot: the nearest stone at
-// most four steps away with only empty points between, NOSQUARE for none, and the
-// number of empty points between (0..3; 0 for none).
-inline constinit std::array<std::array<int16_t, NUM_DIR_SLOTS>, MAX_POINTS> line_sight_stone{};
-inline constinit std::array<std::array<uint8_t, NUM_DIR_SLOTS>, MAX_POINTS> line_sight_dist{};
-// Per point: sorted records using p as a link point of each kind.
-inline constinit std::array<cell_list, MAX_POINTS> point_conns_e{};
-inline constinit std::array<cell_list, MAX_POINTS> point_conns_a{};
-inline constinit std::array<cell_list, MAX_POINTS> point_conns_b{};
-inline constinit std::array<cell_list, MAX_POINTS> point_conns_c{};
-inline constinit std::array<cell_list, MAX_POINTS> point_conns_d{};
-
-// Eye records 1..499 (0 none), read by the dirty pass.
-inline constinit std::array<uint16_t, MAX_POINTS> point_eye{};   // record covering p; 0 none
-inline constinit std::array<cell_list, MAX_EYES> eye_points{};   // sorted: the record's points
-inline constinit cell_list eye_dirty_points = EOL;               // unsorted, repeats allowed: points for the eye pass
+// Connection records and eye points for the passes after the dirty pass.
+inline constinit cell_list conn_dirty_list = EOL;  // sorted: records to re-evaluate
+inline constinit cell_list eye_dirty_points = EOL; // unsorted, repeats allowed: points for the eye pass
 
 // The shape map and the edge analysis, one spare entry past the per-point slots.
 inline constexpr int SHAPE_POINTS = MAX_POINTS + 1;
