@@ -160,6 +160,10 @@ struct settled_stone {
     std::array<uint16_t, 4> friend_ids{};
     std::array<uint16_t, 4> opp_ids{};
     std::array<int16_t, 4> empty_points{};
+    // Where the move's registration goes: p, then the anchor of the string at each
+    // neighbour after the move.
+    int regs = 0;
+    std::array<int16_t, 5> reg_points{};
 
     bool is_friend(uint16_t s) const
     {
@@ -187,6 +191,8 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     if (string_count + 1 >= READ_STRING_LIMIT || move_count >= READ_MOVE_LIMIT || lim > 6)
         return false;
     int enemy = 1 - c;
+    t.reg_points[0] = static_cast<int16_t>(p);
+    t.regs = 1;
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         int q = p + nbr_offset[i];
@@ -194,11 +200,13 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
         if (s == NOSTRING) {
             t.empty_points[static_cast<size_t>(t.empties++)] = static_cast<int16_t>(q);
         } else if (string_color[s] == enemy) {
+            t.reg_points[static_cast<size_t>(t.regs++)] = static_cast<int16_t>(p);
             if (!t.is_friend(s))
                 t.friend_ids[static_cast<size_t>(t.friends++)] = s;
         } else {
             if (string_libcount[s] == 1)
                 return false;
+            t.reg_points[static_cast<size_t>(t.regs++)] = static_cast<int16_t>(anchor_of(s));
             if (std::find(t.opp_ids.begin(), t.opp_ids.begin() + t.opps, s) == t.opp_ids.begin() + t.opps)
                 t.opp_ids[static_cast<size_t>(t.opps++)] = s;
         }
@@ -345,21 +353,21 @@ template <class Reg> void settle_effects(int p, int c, uint16_t id, const settle
                 put_joined_order(2 * list_value[k] + enemy, t);
     if (id == NOSTRING)
         return;
-    auto around = [&](int x) {
-        reg(x);
-        int start = point_nbr_start[x];
-        for (int i = start; i < nbr_end[start]; i++) {
-            int q = x + nbr_offset[i];
-            uint16_t s = point_string[q];
-            if (q == p || (s != NOSTRING && t.is_friend(s)))
-                reg(p);
-            else if (s != NOSTRING)
-                reg(anchor_of(s));
-        }
-    };
-    around(p);
-    if (t.legal && t.friends > 0)
-        around(anchor_of(t.friend_ids[0]));
+    for (int i = 0; i < t.regs; i++)
+        reg(t.reg_points[static_cast<size_t>(i)]);
+    if (!t.legal || t.friends == 0)
+        return;
+    int a = anchor_of(t.friend_ids[0]);
+    reg(a);
+    int start = point_nbr_start[a];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int q = a + nbr_offset[i];
+        uint16_t s = point_string[q];
+        if (q == p || (s != NOSTRING && t.is_friend(s)))
+            reg(p);
+        else if (s != NOSTRING)
+            reg(anchor_of(s));
+    }
 }
 
 // The memo's key words for a trial with these arguments on the current state: the
@@ -575,6 +583,9 @@ struct settled_verify_report {
 // registrations, to make them again when the answer is given under another id or after
 // a drop; a read within that records its own loses them (and is answered under its own
 // id alone), one answered from the tactical memo makes them where they are recorded.
+// A trial the memo does not hold and the board settles (settle_stone) is not played,
+// nor kept: a kept answer is dearer to store than to settle again, though cheaper to
+// give.
 int kept_stone_trial(int p, int c, uint16_t id, int lim)
 {
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
@@ -582,19 +593,20 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
     if (!eye_stone_memo_on || board_changing != 0 || list_pool_exhausted || (id != NOSTRING && !eye_id) ||
         adj_record_depth > 1 || dep_record_id != NOSTRING)
         return stone_trial(p, c, id, lim, read);
+    eye_stone_ring ring;
+    stone_key k = stone_key_for(p, c, id, lim);
+    int hit = stone_find(k, p, id);
     settled_stone t;
-    bool settled = eye_stone_settled_on && settle_stone(p, c, lim, t);
+    bool settled = hit < 0 && eye_stone_settled_on && settle_stone(p, c, lim, t);
 #ifndef VELM_STONE_SETTLED_VERIFY
     if (settled) {
-        settle_effects(p, c, id, t, [id](int x) { add_point_dependency(x, id); });
+        // Not asked while registrations are recorded.
+        settle_effects(p, c, id, t, [id](int x) { dep_register(x, id, false, false, 0); });
         free_stone_lists();
         eye_stone_settled++;
         return t.result;
     }
 #endif
-    eye_stone_ring ring;
-    stone_key k = stone_key_for(p, c, id, lim);
-    int hit = stone_find(k, p, id);
 #ifdef VELM_STONE_SETTLED_VERIFY
     stone_verify_state settled_expect{};
     std::vector<std::vector<int>> settled_recs;
@@ -612,7 +624,7 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         before.restore_orders();
         node_counter = before.counter;
         adj_recordings = recs_before;
-        hit = -1;
+        eye_stone_settled++;
     }
 #endif
 #ifdef VELM_STONE_MEMO_VERIFY
