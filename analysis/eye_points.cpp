@@ -448,7 +448,9 @@ int stone_victim(const stone_key& k)
 // its undo, so that an answer from the memo leaves the pool as a trial does.
 void free_stone_lists()
 {
-    free_move_lists_above(1);
+    size_t m = static_cast<size_t>(move_count);
+    if (m < MAX_MOVES && (move_captured[m] != EOL || move_merged[m] != EOL))
+        free_move_lists_above(1);
 }
 
 #if defined(VELM_STONE_MEMO_VERIFY) || defined(VELM_STONE_SETTLED_VERIFY)
