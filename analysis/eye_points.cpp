@@ -7,7 +7,8 @@
 // the first line, as two good at a corner), notes the unsettled and special ones, and
 // keeps at most EYE_POINT_CANDIDATES candidate vital points in a fixed array. Every
 // move it reads is played on the reading path and taken back before it returns. The
-// opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h).
+// opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h), or, where the
+// board around the point decides its code, settled without the move.
 #include <algorithm>
 #if defined(VELM_STONE_MEMO_VERIFY) || defined(VELM_STONE_SETTLED_VERIFY)
 #include <cstdio>
