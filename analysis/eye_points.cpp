@@ -7,9 +7,10 @@
 // the first line, as two good at a corner), notes the unsettled and special ones, and
 // keeps at most EYE_POINT_CANDIDATES candidate vital points in a fixed array. Every
 // move it reads is played on the reading path and taken back before it returns. The
-// opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h).
+// opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h), or, where the
+// board around the point decides its code, settled without the move.
 #include <algorithm>
-#ifdef VELM_STONE_MEMO_VERIFY
+#if defined(VELM_STONE_MEMO_VERIFY) || defined(VELM_STONE_SETTLED_VERIFY)
 #include <cstdio>
 #include <vector>
 #endif
@@ -142,6 +143,234 @@ int stone_trial(int p, int c, uint16_t id, int lim, bool& read)
     return r == TAC_CAPTURED ? 1 : 0;
 }
 
+// A trial stone whose code the board around p decides without the move: the stone
+// captures nothing, and its string would have no liberty, one, more than lim, or (below
+// three) two or more on open ground. Such a trial is not played. Its move and undo
+// put back every array except the orders of the point_adj_strings lists they empty and
+// fill again, and those orders follow from the board: the undo pushes the strings beside
+// p back in neighbour order, so p's list of colour c ends in reverse neighbour order;
+// after a join of two or more strings, the split pushes the strings joined back at their
+// liberties in join order, so each such list starts with them in reverse join order,
+// the others behind in the order they had.
+struct settled_stone {
+    int result = -1;
+    bool legal = false;
+    int friends = 0; // strings of the stone's colour beside p, in neighbour order
+    int opps = 0;    // strings of colour c beside p, in neighbour order
+    int empties = 0;
+    std::array<uint16_t, 4> friend_ids{};
+    std::array<uint16_t, 4> opp_ids{};
+    std::array<int16_t, 4> empty_points{};
+    // Where the move's registration goes: p, then the anchor of the string at each
+    // neighbour after the move.
+    int regs = 0;
+    std::array<int16_t, 5> reg_points{};
+
+    bool is_friend(uint16_t s) const
+    {
+        return std::find(friend_ids.begin(), friend_ids.begin() + friends, s) != friend_ids.begin() + friends;
+    }
+    bool is_empty_nbr(int q) const
+    {
+        return std::find(empty_points.begin(), empty_points.begin() + empties, q) != empty_points.begin() + empties;
+    }
+    // Whether q is a liberty of one of the strings joined.
+    bool friends_liberty(int q) const
+    {
+        for (int i = 0; i < friends; i++)
+            if (list_contains_sorted(static_cast<uint16_t>(q), string_libs[friend_ids[static_cast<size_t>(i)]]))
+                return true;
+        return false;
+    }
+};
+
+// Whether the stone c's opponent would play at p takes its code without a read, as
+// stone_trial works it out after the move; t receives the code and the neighbours.
+bool settle_stone(int p, int c, int lim, settled_stone& t)
+{
+    // A move the reading path refuses for its limits is played and taken back.
+    if (string_count + 1 >= READ_STRING_LIMIT || move_count >= READ_MOVE_LIMIT || lim > 6)
+        return false;
+    int enemy = 1 - c;
+    t.reg_points[0] = static_cast<int16_t>(p);
+    t.regs = 1;
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int q = p + nbr_offset[i];
+        uint16_t s = point_string[q];
+        if (s == NOSTRING) {
+            t.empty_points[static_cast<size_t>(t.empties++)] = static_cast<int16_t>(q);
+        } else if (string_color[s] == enemy) {
+            t.reg_points[static_cast<size_t>(t.regs++)] = static_cast<int16_t>(p);
+            if (!t.is_friend(s))
+                t.friend_ids[static_cast<size_t>(t.friends++)] = s;
+        } else {
+            if (string_libcount[s] == 1)
+                return false;
+            t.reg_points[static_cast<size_t>(t.regs++)] = static_cast<int16_t>(anchor_of(s));
+            if (std::find(t.opp_ids.begin(), t.opp_ids.begin() + t.opps, s) == t.opp_ids.begin() + t.opps)
+                t.opp_ids[static_cast<size_t>(t.opps++)] = s;
+        }
+    }
+    // The string's liberties, counted as far as one beyond what the code tells apart.
+    int cap = std::max(lim, 1);
+    std::array<int16_t, 8> libs{};
+    int n = 0;
+    auto add = [&](int l) {
+        if (l == p || std::find(libs.begin(), libs.begin() + n, l) != libs.begin() + n)
+            return;
+        libs[static_cast<size_t>(n++)] = static_cast<int16_t>(l);
+    };
+    for (int i = 0; i < t.friends && n <= cap; i++)
+        for (uint16_t k = string_libs[t.friend_ids[static_cast<size_t>(i)]]; k != EOL && n <= cap; k = list_next[k])
+            add(list_value[k]);
+    for (int i = 0; i < t.empties && n <= cap; i++)
+        add(t.empty_points[static_cast<size_t>(i)]);
+    t.legal = n > 0;
+    if (n == 0) {
+        t.result = 1;
+    } else if (n == 1) {
+        // No capture leaves no ko; a snapback needs a lone stone.
+        t.result = 1;
+        if (t.friends == 0) {
+            int lib = libs[0];
+            bool snap = point_empty_nbrs[lib] == 1;
+            for (uint16_t k = point_adj_strings[2 * lib + enemy]; k != EOL && snap; k = list_next[k])
+                snap = string_libcount[list_value[k]] != 1;
+            cell_list around = point_adj_strings[2 * lib + c];
+            snap = snap && around != EOL;
+            bool touches = false;
+            for (uint16_t k = around; k != EOL && snap; k = list_next[k]) {
+                uint16_t e = list_value[k];
+                bool beside = std::find(t.opp_ids.begin(), t.opp_ids.begin() + t.opps, e) != t.opp_ids.begin() + t.opps;
+                snap = string_libcount[e] - beside == 1;
+                touches |= beside;
+            }
+            if (snap && touches)
+                t.result = 0;
+        }
+    } else if (n > lim) {
+        t.result = 0;
+    } else if (lim < 3) {
+        int open = 0;
+        for (int i = 0; i < n; i++)
+            open += point_empty_nbrs[libs[static_cast<size_t>(i)]] - t.is_empty_nbr(libs[static_cast<size_t>(i)]) > 2;
+        if (open < 2)
+            return false;
+        t.result = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Writes n strings of v into point_adj_strings[list], which holds the same strings,
+// keeping adj_order_hash; most lists hold that order already, from the trials before.
+void put_list_order(int list, const uint16_t* v, int n)
+{
+    int same = 0;
+    for (uint16_t c = point_adj_strings[list]; c != EOL && same < n && list_value[c] == v[same]; c = list_next[c])
+        same++;
+    if (same == n)
+        return;
+    uint64_t before = adj_list_pairs(list);
+    int k = 0;
+    for (uint16_t c = point_adj_strings[list]; c != EOL && k < n; c = list_next[c])
+        list_value[c] = v[k++];
+    adj_order_hash ^= before ^ adj_list_pairs(list);
+}
+
+// What the settled trial's move and undo note in an open recording, in their order:
+// the make's, as every list its undo changes the make changed first.
+void note_settled_stone(int p, int c, const settled_stone& t)
+{
+    int enemy = 1 - c;
+    adj_record_start();
+    for (int i = 0; i < t.opps; i++) {
+        adj_note(2 * p + c);
+        adj_note_taken(2 * p + c, t.opp_ids[static_cast<size_t>(i)]);
+    }
+    if (t.friends >= 2)
+        for (int i = t.friends - 1; i >= 0; i--) {
+            uint16_t f = t.friend_ids[static_cast<size_t>(i)];
+            for (uint16_t k = string_libs[f]; k != EOL; k = list_next[k]) {
+                adj_note(2 * list_value[k] + enemy);
+                adj_note_taken(2 * list_value[k] + enemy, f);
+            }
+        }
+    for (int i = 0; i < t.empties; i++) {
+        int q = t.empty_points[static_cast<size_t>(i)];
+        if (t.friends == 0 || !t.friends_liberty(q))
+            adj_note(2 * q + enemy);
+    }
+    if (t.friends == 1) {
+        adj_note(2 * p + enemy);
+        adj_note_taken(2 * p + enemy, t.friend_ids[0]);
+    }
+    adj_record_stop();
+}
+
+// Puts the strings joined at the front of list, in reverse join order.
+void put_joined_order(int list, const settled_stone& t)
+{
+    std::array<uint16_t, ADJ_LIST_MAX> now{};
+    int n = 0;
+    for (uint16_t c = point_adj_strings[list]; c != EOL && n < ADJ_LIST_MAX; c = list_next[c])
+        now[static_cast<size_t>(n++)] = list_value[c];
+    if (n < 2)
+        return;
+    std::array<uint16_t, ADJ_LIST_MAX> v{};
+    int k = 0;
+    for (int i = t.friends - 1; i >= 0; i--)
+        if (std::find(now.begin(), now.begin() + n, t.friend_ids[static_cast<size_t>(i)]) != now.begin() + n)
+            v[static_cast<size_t>(k++)] = t.friend_ids[static_cast<size_t>(i)];
+    for (int i = 0; i < n; i++)
+        if (!t.is_friend(now[static_cast<size_t>(i)]))
+            v[static_cast<size_t>(k++)] = now[static_cast<size_t>(i)];
+    if (!std::equal(v.begin(), v.begin() + n, now.begin()))
+        put_list_order(list, v.data(), n);
+}
+
+// What the settled trial under id leaves: the move's node step, its notes, the list
+// orders its undo leaves and its registrations, each made through reg(point): the
+// stone's point and the strings around it after the move (a string joined has the
+// stone's point as its anchor), then, when the stone joined strings, the stone that
+// was the first string's anchor.
+template <class Reg> void settle_effects(int p, int c, uint16_t id, const settled_stone& t, Reg reg)
+{
+    int enemy = 1 - c;
+    node_counter++;
+    if (adj_record_on)
+        note_settled_stone(p, c, t);
+    if (t.opps >= 2) {
+        std::array<uint16_t, 4> v{};
+        for (int i = 0; i < t.opps; i++)
+            v[static_cast<size_t>(i)] = t.opp_ids[static_cast<size_t>(t.opps - 1 - i)];
+        put_list_order(2 * p + c, v.data(), t.opps);
+    }
+    if (t.friends >= 2)
+        for (int i = 0; i < t.friends; i++)
+            for (uint16_t k = string_libs[t.friend_ids[static_cast<size_t>(i)]]; k != EOL; k = list_next[k])
+                put_joined_order(2 * list_value[k] + enemy, t);
+    if (id == NOSTRING)
+        return;
+    for (int i = 0; i < t.regs; i++)
+        reg(t.reg_points[static_cast<size_t>(i)]);
+    if (!t.legal || t.friends == 0)
+        return;
+    int a = anchor_of(t.friend_ids[0]);
+    reg(a);
+    int start = point_nbr_start[a];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int q = a + nbr_offset[i];
+        uint16_t s = point_string[q];
+        if (q == p || (s != NOSTRING && t.is_friend(s)))
+            reg(p);
+        else if (s != NOSTRING)
+            reg(anchor_of(s));
+    }
+}
+
 // The memo's key words for a trial with these arguments on the current state: the
 // slot's mix, and the arguments and state as they are kept. The result id itself is not
 // in them, only whether there is one: a trial under an id registers points, and does
@@ -220,10 +449,12 @@ int stone_victim(const stone_key& k)
 // its undo, so that an answer from the memo leaves the pool as a trial does.
 void free_stone_lists()
 {
-    free_move_lists_above(1);
+    size_t m = static_cast<size_t>(move_count);
+    if (m < MAX_MOVES && (move_captured[m] != EOL || move_merged[m] != EOL))
+        free_move_lists_above(1);
 }
 
-#ifdef VELM_STONE_MEMO_VERIFY
+#if defined(VELM_STONE_MEMO_VERIFY) || defined(VELM_STONE_SETTLED_VERIFY)
 // Built with VELM_STONE_MEMO_VERIFY, every kept answer found is checked against the
 // same trial played afresh: what the answer would leave, registrations included, is
 // worked out aside, the trial runs, and the two are compared (counts on stderr at exit).
@@ -278,6 +509,8 @@ struct stone_verify_state {
     }
     bool operator==(const stone_verify_state&) const = default;
 };
+#endif
+#ifdef VELM_STONE_MEMO_VERIFY
 struct stone_verify_report {
     long hits = 0, replayed = 0, bad = 0;
     void check(int p, int result, int expected, const stone_verify_state& got, const stone_verify_state& expect)
@@ -297,6 +530,54 @@ struct stone_verify_report {
 } stone_verify;
 #endif
 
+#ifdef VELM_STONE_SETTLED_VERIFY
+// Built with VELM_STONE_SETTLED_VERIFY, every trial the board settles is also played:
+// what settling it leaves is worked out first, taken back, and compared with what the
+// trial leaves, the open recordings included (counts on stderr at exit).
+std::vector<std::vector<int>> recordings_view()
+{
+    std::vector<std::vector<int>> v;
+    for (int d = 0; d < adj_record_depth; d++) {
+        const adj_recording& r = adj_recordings[static_cast<size_t>(d)];
+        std::vector<int> w{r.count, r.overflow};
+        for (int i = 0; i < r.count; i++) {
+            w.push_back(r.list[static_cast<size_t>(i)]);
+            w.push_back(r.flags[static_cast<size_t>(i)]);
+            w.push_back(r.taken[static_cast<size_t>(i)]);
+            for (int k = 0; k < r.len[static_cast<size_t>(i)]; k++)
+                w.push_back(r.values[static_cast<size_t>(i)][static_cast<size_t>(k)]);
+        }
+        for (int l = 0; l < 2 * num_points; l++)
+            if (r.at[static_cast<size_t>(l)] == r.serial) {
+                w.push_back(l);
+                w.push_back(r.entry[static_cast<size_t>(l)]);
+            }
+        v.push_back(w);
+    }
+    return v;
+}
+struct settled_verify_report {
+    long trials = 0, noted = 0, bad = 0;
+    void check(int p, int result, int expected, const stone_verify_state& got, const stone_verify_state& expect,
+               const std::vector<std::vector<int>>& recs, const std::vector<std::vector<int>>& expect_recs)
+    {
+        trials++;
+        noted += !recs.empty();
+        if ((result != expected || !(got == expect) || recs != expect_recs) && bad++ < 10)
+            fprintf(stderr,
+                    "SETTLED VERIFY mismatch at %d: result %d/%d orders %d hash %d counter %d/%d nodes %d/%d deps %d "
+                    "points %d recordings %d\n",
+                    p, result, expected, got.orders == expect.orders, got.hash == expect.hash, got.counter,
+                    expect.counter, got.nodes, expect.nodes, got.deps == expect.deps, got.points == expect.points,
+                    recs == expect_recs);
+    }
+    ~settled_verify_report()
+    {
+        fprintf(stderr, "SETTLED VERIFY trials %ld in recordings %ld bad %ld\n", trials, noted, bad);
+    }
+} settled_verify;
+#endif
+
 // stone_trial, answered from the memo when the same trial was kept on this position.
 // Trials asked inside more than one open recording or while registrations are
 // recorded, which the evaluation passes do not ask, are played afresh; an answer given
@@ -305,6 +586,9 @@ struct stone_verify_report {
 // registrations, to make them again when the answer is given under another id or after
 // a drop; a read within that records its own loses them (and is answered under its own
 // id alone), one answered from the tactical memo makes them where they are recorded.
+// A trial the memo does not hold and the board settles (settle_stone) is not played,
+// nor kept: a kept answer is dearer to store than to settle again, though cheaper to
+// give.
 int kept_stone_trial(int p, int c, uint16_t id, int lim)
 {
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
@@ -315,6 +599,37 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
     eye_stone_ring ring;
     stone_key k = stone_key_for(p, c, id, lim);
     int hit = stone_find(k, p, id);
+    settled_stone t;
+    bool settled = hit < 0 && eye_stone_settled_on && settle_stone(p, c, lim, t);
+#ifndef VELM_STONE_SETTLED_VERIFY
+    if (settled) {
+        // Not asked while registrations are recorded.
+        settle_effects(p, c, id, t, [id](int x) { dep_register(x, id, false, false, 0); });
+        free_stone_lists();
+        eye_stone_settled++;
+        return t.result;
+    }
+#endif
+#ifdef VELM_STONE_SETTLED_VERIFY
+    stone_verify_state settled_expect{};
+    std::vector<std::vector<int>> settled_recs;
+    if (settled) {
+        stone_verify_state before = stone_verify_state::now(id);
+        auto recs_before = adj_recordings;
+        std::vector<int> regs;
+        settle_effects(p, c, id, t, [&regs](int x) { regs.push_back(x); });
+        settled_expect = stone_verify_state::now(id);
+        settled_expect.deps = before.deps;
+        settled_expect.points = before.points;
+        for (int x : regs)
+            settled_expect.add_registration(x, id);
+        settled_recs = recordings_view();
+        before.restore_orders();
+        node_counter = before.counter;
+        adj_recordings = recs_before;
+        eye_stone_settled++;
+    }
+#endif
 #ifdef VELM_STONE_MEMO_VERIFY
     stone_verify_state expect{};
     int expected = 0;
@@ -373,6 +688,9 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
 #ifdef VELM_STONE_MEMO_VERIFY
     keep &= !verifying;
 #endif
+#ifdef VELM_STONE_SETTLED_VERIFY
+    keep &= !settled;
+#endif
     if (keep) {
         // Every field is written: the entry is filled in its slot.
         eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(stone_victim(k))];
@@ -402,6 +720,11 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
 #ifdef VELM_STONE_MEMO_VERIFY
     if (verifying)
         stone_verify.check(p, r, expected, stone_verify_state::now(id), expect);
+#endif
+#ifdef VELM_STONE_SETTLED_VERIFY
+    if (settled)
+        settled_verify.check(p, r, t.result, stone_verify_state::now(id), settled_expect, recordings_view(),
+                             settled_recs);
 #endif
     return r;
 }

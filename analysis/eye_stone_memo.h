@@ -56,6 +56,10 @@ inline constinit std::array<uint32_t, MAX_EYES> eye_stone_drops{};
 // Off: every trial is played afresh. Trials answered from the memo since start-up.
 inline constinit bool eye_stone_memo_on = true;
 inline constinit int64_t eye_stone_hits = 0;
+// Off: a trial whose code the board around the point decides is played all the same
+// (with the memo on; the memo off plays every trial). Trials so settled since start-up.
+inline constinit bool eye_stone_settled_on = true;
+inline constinit int64_t eye_stone_settled = 0;
 
 // The registrations and list orders of kept trials, written in turn, some tens of words
 // a trial: 32 words a slot, so that the words of a trial the slots still hold are

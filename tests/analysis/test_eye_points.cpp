@@ -373,6 +373,142 @@ TEST_F(EyePoints, KeptTrialStonesAnswerOnlyTheirPosition)
     }
 }
 
+// Trials whose code the board around the point decides are not played: the code, the
+// node step, the list orders and adj_order_hash, the registrations in their order and
+// what an open recording notes equal those of the same trial played (the memo cleared),
+// on lists put in reverse order first so that the orders the undo leaves show.
+TEST_F(EyePoints, SettledTrialsLeaveWhatAPlayedTrialLeaves)
+{
+    struct settled_case {
+        const char* name;
+        const char* board;
+        int lim;
+        int expected;
+        bool reorders; // lists of two or more strings beside p
+    };
+    const settled_case cases[] = {
+        {"a suicide beside four strings", R"(
+            . . . . . . .
+            . . . X . . .
+            . . X p X . .
+            . . . X . . .
+            . . . . . . .
+            . . . . . . .
+            . . . . . . .)",
+         2, 1, true},
+        {"one liberty, no snapback", R"(
+            . . . . . . .
+            . . . X . . .
+            . . X p X . .
+            . . . . . . .
+            . . . . . . .
+            . . . . . . .
+            . . . . . . .)",
+         2, 1, true},
+        {"a snapback", R"(
+            . . . . . . . . .
+            . O O O O O . . .
+            . O X X X O . . .
+            . O X p . O . . .
+            . O X X O . . . .
+            . O O O O . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)",
+         2, 0, false},
+        {"two liberties on open ground", R"(
+            . . . . . . .
+            . . . . . . .
+            . . . X . . .
+            . . X p . . .
+            . . . . . . .
+            . . . . . . .
+            . . . . . . .)",
+         2, 0, true},
+        {"two strings joined, sharing a liberty", R"(
+            . . . . . . .
+            . . . . . . .
+            . . . X . . .
+            . . O p X . .
+            . . . O . . .
+            . . . . . . .
+            . . . . . . .)",
+         2, 0, true},
+        {"three strings joined, above the limit", R"(
+            . . . . . . .
+            . . . O . . .
+            . . O p O . .
+            . . . X . . .
+            . . . . . . .
+            . . . . . . .
+            . . . . . . .)",
+         3, 0, true},
+    };
+    struct traced {
+        int code;
+        int steps;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        std::vector<uint16_t> registered;
+        std::vector<int> noted;
+        bool operator==(const traced&) const = default;
+    };
+    // The recording's entries and the lists it met.
+    auto noted = [](const adj_recording& r) {
+        std::vector<int> v{r.count};
+        for (int i = 0; i < r.count; i++) {
+            v.insert(v.end(), {r.list[i], r.flags[i], r.taken[i]});
+            v.insert(v.end(), r.values[i].begin(), r.values[i].begin() + r.len[i]);
+        }
+        for (int l = 0; l < 2 * num_points; l++)
+            if (r.at[l] == r.serial)
+                v.insert(v.end(), {l, r.entry[l]});
+        return v;
+    };
+    const uint16_t id = RESULT_EYE_BASE + 1;
+    for (const settled_case& sc : cases)
+        for (uint16_t under : {NOSTRING, id})
+            for (bool recorded : {false, true}) {
+                SCOPED_TRACE(testing::Message() << sc.name << (under == id ? ", under an id" : "")
+                                                << (recorded ? ", recorded" : ""));
+                ASSERT_EQ(ab::setup(sc.board), 0);
+                int p = ab::marked(sc.board, 'p');
+                eye_stone_memo_on = false;
+                opponent_stone_fails(p, BLACK, NOSTRING, sc.lim);
+                eye_stone_memo_on = true;
+                // The orders a played trial leaves, each list reversed.
+                std::vector<std::vector<uint16_t>> reversed = adj_orders();
+                for (auto& v : reversed)
+                    std::reverse(v.begin(), v.end());
+                auto trial = [&](bool settled) {
+                    put_adj_orders(reversed);
+                    drop_dependencies(id);
+                    eye_stone_memo_clear();
+                    eye_stone_settled_on = settled;
+                    int before = node_counter;
+                    if (recorded)
+                        adj_record_start();
+                    int code = opponent_stone_fails(p, BLACK, under, sc.lim);
+                    std::vector<int> seen;
+                    if (recorded)
+                        seen = noted(adj_record_stop());
+                    eye_stone_settled_on = true;
+                    return traced{code,           node_counter - before, adj_orders(), adj_order_hash,
+                                  ab::list_values(result_points[id]), seen};
+                };
+                int64_t settled = eye_stone_settled;
+                traced got = trial(true);
+                EXPECT_EQ(eye_stone_settled, settled + 1) << "settled, not played";
+                traced want = trial(false);
+                EXPECT_EQ(eye_stone_settled, settled + 1);
+                EXPECT_EQ(got.code, sc.expected);
+                EXPECT_TRUE(got == want);
+                EXPECT_EQ(got.orders != reversed, sc.reorders) << "the trial leaves orders of its own";
+                EXPECT_EQ(got.registered.empty(), under == NOSTRING);
+                drop_dependencies(id);
+            }
+}
+
 // A kept trial checks the orders of the point_adj_strings lists its work depended on:
 // after one list of two or more strings near the point is put in reverse order, the
 // trial is answered from the memo when it did not read that list and played afresh when
