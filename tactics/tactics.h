@@ -129,9 +129,10 @@ inline constinit int64_t tac_memo_order_misses = 0;
 // it also answers after their take-back and other moves. Its other entries are those
 // of its read memo slot, in the same ring; string ids the moves made stand there as on
 // the position read, and move up by as many ids as the later position has more in use.
-// 32,768 slots of eight ways (3.7 MB); a larger table keeps few more that still answer.
+// 32,768 slots (3.7 MB), a key's set of sixteen: a set of eight lost reads that still
+// answered to the victim choice, one of thirty-two costs more to scan than it keeps.
 inline constexpr int TAC_KEEP_SLOTS = 32768;
-inline constexpr int TAC_KEEP_WAYS = 8;
+inline constexpr int TAC_KEEP_WAYS = 16;
 static_assert((TAC_KEEP_SLOTS & (TAC_KEEP_SLOTS - 1)) == 0 && (TAC_KEEP_WAYS & (TAC_KEEP_WAYS - 1)) == 0);
 struct tac_keep_slot {
     uint64_t key = 0;         // 0 for an empty slot
