@@ -85,8 +85,9 @@ inline constinit int64_t tac_read_calls = 0;
 // tac_memo_words from the slot's dep_start: the moves' span, the points, then
 // check_count entries of (list, length, strings) for the orders it depended on and
 // order_count such entries for the orders it left; they are lost once the ring has been
-// written on by more than its size.
-inline constexpr int TAC_MEMO_SLOTS = 16384;
+// written on by more than its size. 65,536 slots (3 MB): with 16,384 a timed reading
+// lost answers the ring still held to other reads taking their slots.
+inline constexpr int TAC_MEMO_SLOTS = 65536;
 // The ring: a timed life-and-death reading at level 5 writes some 550 thousand words,
 // so that a ring of 2^20 keeps the entries of one such reading.
 inline constexpr int TAC_MEMO_RING = 1 << 20;
@@ -128,8 +129,10 @@ inline constinit int64_t tac_memo_order_misses = 0;
 // it also answers after their take-back and other moves. Its other entries are those
 // of its read memo slot, in the same ring; string ids the moves made stand there as on
 // the position read, and move up by as many ids as the later position has more in use.
-inline constexpr int TAC_KEEP_SLOTS = 8192;
-inline constexpr int TAC_KEEP_WAYS = 8;
+// 32,768 slots (3.7 MB), a key's set of sixteen: a set of eight lost reads that still
+// answered to the victim choice, one of thirty-two costs more to scan than it keeps.
+inline constexpr int TAC_KEEP_SLOTS = 32768;
+inline constexpr int TAC_KEEP_WAYS = 16;
 static_assert((TAC_KEEP_SLOTS & (TAC_KEEP_SLOTS - 1)) == 0 && (TAC_KEEP_WAYS & (TAC_KEEP_WAYS - 1)) == 0);
 struct tac_keep_slot {
     uint64_t key = 0;         // 0 for an empty slot
