@@ -899,12 +899,19 @@ void semeai_count_traces(int a)
     }
     work_count(WORK_SEMEAI_COUNT, a, NOARMY);
     // Of the count's work only the connections part reads, and only it and the
-    // neighbours part build neighbour lists. Without a link whose break moves read, all
-    // it leaves are the neighbour lists its link liberties build, in the same order.
-    bool reads = false;
+    // neighbours part build neighbour lists. Without a link whose break moves play trial
+    // moves, all it leaves are the neighbour lists its link liberties build, in the same
+    // order: the judges of the other reading types only look at the board, and their
+    // class tests are noted only while a class recording is open.
+    bool reads = false, judged = false;
     for (uint16_t k = army_strings[a]; k != EOL && !reads; k = list_next[k])
-        for (uint16_t j = string_conns[list_value[k]]; j != EOL && !reads; j = list_next[j])
-            reads = conn_strength[list_value[j]] >= 2 && break_link_reads(list_value[j]);
+        for (uint16_t j = string_conns[list_value[k]]; j != EOL && !reads; j = list_next[j]) {
+            uint16_t cn = list_value[j];
+            if (conn_strength[cn] >= 2 && break_link_reads(cn)) {
+                judged = true;
+                reads = break_link_trials(cn) || class_read_on;
+            }
+        }
     if (reads) {
         count_links(a, c, 1 - c, nullptr);
     } else {
@@ -912,6 +919,27 @@ void semeai_count_traces(int a)
             for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j])
                 if (conn_strength[list_value[j]] >= 2)
                     link_liberties_traces(a, list_value[j]);
+#ifdef VELM_RACE_MEMO_VERIFY
+        // The whole connections part after the short one: it must add no trace.
+        if (judged) {
+            race_verify_state expect = race_verify_state::now();
+            std::vector<std::vector<uint16_t>> nbrs(MAX_ARMIES);
+            auto snapshot = [&nbrs] {
+                for (int n = 0; n < MAX_ARMIES; n++) {
+                    nbrs[static_cast<size_t>(n)].clear();
+                    for (uint16_t k = army_nbrs[n]; k != EOL; k = list_next[k])
+                        nbrs[static_cast<size_t>(n)].push_back(list_value[k]);
+                }
+                return nbrs;
+            };
+            std::vector<std::vector<uint16_t>> before = snapshot();
+            count_links(a, c, 1 - c, nullptr);
+            race_verify().traces++;
+            race_verify().check(snapshot() == before, expect, "count traces");
+        }
+#else
+        (void)judged;
+#endif
     }
     ensure_nbrs(a);
     for (uint16_t k = army_nbrs[a]; k != EOL; k = list_next[k]) {

@@ -933,3 +933,58 @@ TEST_F(SemeaiTest, CountTracesAreTheCountsOwn)
     EXPECT_GT(reading, 2);
     EXPECT_GT(armies, reading);
 }
+
+// The traces-only count skips the connections part for armies whose judged links (types
+// 13 and 14) play no trial moves: over several games such armies must leave exactly the
+// traces of the whole count.
+TEST_F(SemeaiTest, CountTracesSkipOnlyLinksThatPlayNoTrials)
+{
+    struct traced {
+        int steps;
+        int nodes_left;
+        int64_t reads;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        std::vector<std::vector<uint16_t>> nbrs;
+        bool operator==(const traced&) const = default;
+    };
+    int judged_only = 0;
+    for (int seed : {1, 2, 3}) {
+        evaluated_middle_game(seed, 200, 4);
+        const auto first = adj_orders();
+        auto run = [&](const auto& work) {
+            put_adj_orders(first);
+            for (cell_list& l : army_nbrs)
+                list_free(l);
+            int before = node_counter;
+            int64_t reads = tac_read_calls;
+            tac_nodes = -7;
+            work();
+            traced t{node_counter - before, tac_nodes, tac_read_calls - reads, adj_orders(), adj_order_hash, {}};
+            for (cell_list l : army_nbrs)
+                t.nbrs.push_back(ab::list_values(l));
+            return t;
+        };
+        for (int a = 0; a < NOARMY; a++) {
+            if (army_strings[a] == EOL)
+                continue;
+            bool judged = false, trials = false;
+            for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k])
+                for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
+                    uint16_t cn = list_value[j];
+                    if (conn_strength[cn] < 2)
+                        continue;
+                    judged |= conn_type[cn] == 13 || conn_type[cn] == 14;
+                    trials |= conn_type[cn] == 10;
+                }
+            if (!judged || trials)
+                continue;
+            SCOPED_TRACE("seed " + std::to_string(seed) + " army " + std::to_string(a));
+            traced whole = run([a] { count(a, NOARMY); });
+            traced traces = run([a] { semeai_count_traces(a); });
+            EXPECT_TRUE(whole == traces);
+            judged_only++;
+        }
+    }
+    EXPECT_GT(judged_only, 0);
+}
