@@ -9,8 +9,9 @@
 
 #include "analysis/analysis.h"
 #include "board/game_path.h"
-#include "support/ascii_board.h"
 #include "engine/engine.h"
+#include "random_games.h"
+#include "support/ascii_board.h"
 
 namespace {
 
@@ -413,22 +414,9 @@ TEST(ArmyPass, SecondRunGivesTheSameResult)
     for (int size : {9, 13}) {
         for (unsigned seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(testing::Message() << size << "x" << size << " seed " << seed);
-            std::mt19937 rng(seed * 7919 + static_cast<unsigned>(size));
-            new_game(size, 325, 1, 1000);
-            play_level = 2;
-            int color = BLACK;
-            for (int i = 0; i < size * size * 3 / 4; i++) {
-                if (move_count > 0 && rng() % 6 == 0) {
-                    take_back_move();
-                    color = 1 - color;
-                } else {
-                    if (!ab::random_stone(rng, color))
-                        continue;
-                    color = 1 - color;
-                }
-                run_eval_passes(0);
+            ab::random_game_steps(size, seed * 7919 + static_cast<unsigned>(size), 2, [](int i) {
                 if (i % 5 != 0)
-                    continue;
+                    return;
                 for (int a = 0; a < NOARMY; a++)
                     list_free(army_nbrs[a]);
                 pass_armies();
@@ -438,7 +426,7 @@ TEST(ArmyPass, SecondRunGivesTheSameResult)
                 pass_armies();
                 pass_result second = pass_result::take();
                 ASSERT_TRUE(first == second) << "step " << i;
-            }
+            });
         }
     }
 }

@@ -3,7 +3,6 @@
 // diagram; the second look; and the classes the whole army pass now gives.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "board/game_path.h"
 #include "engine/engine.h"
 #include "eye_fixture.h"
+#include "random_games.h"
 #include "support/ascii_board.h"
 #include "tactics/tactics.h"
 
@@ -547,27 +547,14 @@ TEST(FightLook, SecondLookTakenFromTheFirstChangesNothing)
     for (int size : {9, 13}) {
         for (unsigned seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(testing::Message() << size << "x" << size << " seed " << seed);
-            std::mt19937 rng(seed * 104729 + static_cast<unsigned>(size));
-            new_game(size, 325, 1, 1000);
-            play_level = 5;
-            int color = BLACK;
-            for (int i = 0; i < size * size * 3 / 4; i++) {
-                if (move_count > 0 && rng() % 6 == 0) {
-                    take_back_move();
-                    color = 1 - color;
-                } else {
-                    if (!ab::random_stone(rng, color))
-                        continue;
-                    color = 1 - color;
-                }
-                run_eval_passes(0);
+            ab::random_game_steps(size, seed * 104729 + static_cast<unsigned>(size), 5, [](int i) {
                 if (i % 3 != 0)
-                    continue;
+                    return;
                 pass_with_reuse(false); // the memos kept over passes filled
                 look_result again = pass_with_reuse(false);
                 look_result taken = pass_with_reuse(true);
                 ASSERT_TRUE(again == taken) << "step " << i;
-            }
+            });
         }
     }
     EXPECT_GT(army_fight_reuses, reuses);

@@ -890,42 +890,54 @@ TEST_F(SemeaiTest, KeptLinkMakeReadsAnswerOnlyTheirState)
     check_kept_link_reads(make_link_moves, link_make_hits, true);
 }
 
+namespace {
+
+// What a race count leaves for the readers: its node steps, the reading nodes it left,
+// its reads, the list orders and their hash, and the neighbour lists it built.
+struct count_traces {
+    int steps;
+    int nodes_left;
+    int64_t reads;
+    std::vector<std::vector<uint16_t>> orders;
+    uint64_t hash;
+    std::vector<std::vector<uint16_t>> nbrs;
+    bool operator==(const count_traces&) const = default;
+};
+
+// The traces work leaves, run from the list orders first with every neighbour list
+// missing.
+template <class Orders, class Work> count_traces traces_of(const Orders& first, const Work& work)
+{
+    put_adj_orders(first);
+    for (cell_list& l : army_nbrs)
+        list_free(l);
+    int before = node_counter;
+    int64_t reads = tac_read_calls;
+    tac_nodes = -7;
+    work();
+    count_traces t{node_counter - before, tac_nodes, tac_read_calls - reads, adj_orders(), adj_order_hash, {}};
+    for (cell_list l : army_nbrs)
+        t.nbrs.push_back(ab::list_values(l));
+    return t;
+}
+
+} // namespace
+
 // A count's traces without its counts (for a caller that does not read them) are the
 // count's: the same node steps, reading nodes left, reads, list orders and order hash,
 // and the same neighbour lists built, from neighbour lists all missing.
 TEST_F(SemeaiTest, CountTracesAreTheCountsOwn)
 {
     evaluated_middle_game(2, 200, 4);
-    struct traced {
-        int steps;
-        int nodes_left;
-        int64_t reads;
-        std::vector<std::vector<uint16_t>> orders;
-        uint64_t hash;
-        std::vector<std::vector<uint16_t>> nbrs;
-        bool operator==(const traced&) const = default;
-    };
     const auto first = adj_orders();
-    auto run = [&](const auto& work) {
-        put_adj_orders(first);
-        for (cell_list& l : army_nbrs)
-            list_free(l);
-        int before = node_counter;
-        int64_t reads = tac_read_calls;
-        tac_nodes = -7;
-        work();
-        traced t{node_counter - before, tac_nodes, tac_read_calls - reads, adj_orders(), adj_order_hash, {}};
-        for (cell_list l : army_nbrs)
-            t.nbrs.push_back(ab::list_values(l));
-        return t;
-    };
+    auto run = [&first](const auto& work) { return traces_of(first, work); };
     int reading = 0, armies = 0;
     for (int a = 0; a < NOARMY; a++) {
         if (army_strings[a] == EOL)
             continue;
         SCOPED_TRACE("army " + std::to_string(a));
-        traced whole = run([a] { count(a, NOARMY); });
-        traced traces = run([a] { semeai_count_traces(a); });
+        count_traces whole = run([a] { count(a, NOARMY); });
+        count_traces traces = run([a] { semeai_count_traces(a); });
         EXPECT_TRUE(whole == traces);
         reading += whole.steps > 0;
         armies++;
@@ -939,32 +951,11 @@ TEST_F(SemeaiTest, CountTracesAreTheCountsOwn)
 // traces of the whole count.
 TEST_F(SemeaiTest, CountTracesSkipOnlyLinksThatPlayNoTrials)
 {
-    struct traced {
-        int steps;
-        int nodes_left;
-        int64_t reads;
-        std::vector<std::vector<uint16_t>> orders;
-        uint64_t hash;
-        std::vector<std::vector<uint16_t>> nbrs;
-        bool operator==(const traced&) const = default;
-    };
     int judged_only = 0;
     for (int seed : {1, 2, 3}) {
         evaluated_middle_game(seed, 200, 4);
         const auto first = adj_orders();
-        auto run = [&](const auto& work) {
-            put_adj_orders(first);
-            for (cell_list& l : army_nbrs)
-                list_free(l);
-            int before = node_counter;
-            int64_t reads = tac_read_calls;
-            tac_nodes = -7;
-            work();
-            traced t{node_counter - before, tac_nodes, tac_read_calls - reads, adj_orders(), adj_order_hash, {}};
-            for (cell_list l : army_nbrs)
-                t.nbrs.push_back(ab::list_values(l));
-            return t;
-        };
+        auto run = [&first](const auto& work) { return traces_of(first, work); };
         for (int a = 0; a < NOARMY; a++) {
             if (army_strings[a] == EOL)
                 continue;
@@ -980,8 +971,8 @@ TEST_F(SemeaiTest, CountTracesSkipOnlyLinksThatPlayNoTrials)
             if (!judged || trials)
                 continue;
             SCOPED_TRACE("seed " + std::to_string(seed) + " army " + std::to_string(a));
-            traced whole = run([a] { count(a, NOARMY); });
-            traced traces = run([a] { semeai_count_traces(a); });
+            count_traces whole = run([a] { count(a, NOARMY); });
+            count_traces traces = run([a] { semeai_count_traces(a); });
             EXPECT_TRUE(whole == traces);
             judged_only++;
         }
