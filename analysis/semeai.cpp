@@ -795,20 +795,28 @@ const race_memo_entry* race_memo_find(int a, int b)
     return any.a == a && traces_hold(any.kept, race_memo_serial) ? &any : nullptr;
 }
 
-// One army's counts against another, as semeai_count gives them.
-struct count_result {
+// One army's four counts against another.
+struct race_counts {
     int min = 0;
     int max = 0;
     int second = 0;
     int first = 0;
     int enclosed = 0;
+
+    void add_all(int v)
+    {
+        min += v;
+        second += v;
+        first += v;
+        max += v;
+    }
 };
 
 // The count of a (colour c) against b made afresh, and kept while keep is set. Out of
 // line, so that the answers from the memo, most of the counts asked, pay nothing for it.
-[[gnu::noinline]] count_result count_and_keep(int a, int b, int c, bool keep)
+[[gnu::noinline]] race_counts count_and_keep(int a, int b, int c, bool keep)
 {
-    count_result r;
+    race_counts r;
     trace_watch watch(keep);
     bool any_b = false;
     r.enclosed = count_afresh(a, b, c, keep, r.min, r.max, r.second, r.first, any_b);
@@ -830,13 +838,13 @@ struct count_result {
 
 // semeai_count's counts of a against b: from the memo inside a scope when it holds
 // them for this state (their traces put back), otherwise counted afresh.
-[[gnu::always_inline]] inline count_result count_pair(int a, int b)
+[[gnu::always_inline]] inline race_counts count_pair(int a, int b)
 {
     work_count(WORK_SEMEAI_COUNT, a, b);
     int c = a == NOARMY ? EMPTY : army_color(a);
     if (c == EMPTY) {
         // No army: nothing to count but the floor of the least count.
-        count_result none;
+        race_counts none;
         none.min = 1;
         return none;
     }
@@ -850,7 +858,7 @@ struct count_result {
     race_verify_state expect = race_verify_state::now();
     before.restore();
     bool any_b = false;
-    count_result r;
+    race_counts r;
     r.enclosed = count_afresh(a, b, c, keep, r.min, r.max, r.second, r.first, any_b);
     race_verify().counts++;
     expect.reads = tac_read_calls;
@@ -860,7 +868,7 @@ struct count_result {
     tac_read_calls = before.reads;
     return r;
 #else
-    count_result r;
+    race_counts r;
     r.min = kept->libs_min;
     r.max = kept->libs_max;
     r.second = kept->libs_second;
@@ -877,7 +885,7 @@ struct count_result {
 int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, int& min_copy, int& second_copy,
                  int& libs_first, int& max_copy)
 {
-    count_result r = count_pair(a, b);
+    race_counts r = count_pair(a, b);
     libs_min = r.min;
     libs_max = r.max;
     libs_second = r.second;
@@ -952,33 +960,9 @@ void semeai_count_traces(int a)
 
 namespace {
 
-// One army's four counts against another.
-struct race_counts {
-    int min = 0;
-    int max = 0;
-    int second = 0;
-    int first = 0;
-    int enclosed = 0;
-
-    void add_all(int v)
-    {
-        min += v;
-        second += v;
-        first += v;
-        max += v;
-    }
-};
-
 race_counts count_of(int a, int b)
 {
-    count_result c = count_pair(a, b);
-    race_counts r;
-    r.min = c.min;
-    r.max = c.max;
-    r.second = c.second;
-    r.first = c.first;
-    r.enclosed = c.enclosed;
-    return r;
+    return count_pair(a, b);
 }
 
 // The race value of one move order: r1 when a moves first (own_first set), r2 when b does.
