@@ -43,9 +43,10 @@ cell_list make_link_moves(uint16_t army, uint16_t conn);
 // A new list of the points where the attacker plays to cut connection conn (army is the
 // army on the connection's side), as make_link_moves does.
 cell_list break_link_moves(uint16_t army, uint16_t conn);
-// Whether break_link_moves of connection conn may read tactically: only the link types
-// whose cutting points come from the link judges do. A call that does not read leaves
-// nothing behind but the list it returns.
+// Whether break_link_moves of connection conn reads more than its own points: only the
+// link types whose cutting points come from the link judges do (they test classes and
+// mark the points they read; type 10's also reads tactically, see break_link_trials). A
+// call that does not read leaves nothing behind but the list it returns.
 bool break_link_reads(uint16_t conn);
 // Whether those reads of conn may play trial moves or read tactically: only type 10's
 // (link_point_safe and the cut tests of eval_link_a_one). The judges of types 13 and 14
