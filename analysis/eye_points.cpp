@@ -10,6 +10,7 @@
 // opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h), or, where the
 // board around the point decides its code, settled without the move.
 #include <algorithm>
+#include <cassert>
 #if defined(VELM_STONE_MEMO_VERIFY) || defined(VELM_STONE_SETTLED_VERIFY)
 #include <cstdio>
 #include <vector>
@@ -264,20 +265,13 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     return true;
 }
 
-// Writes n strings of v into point_adj_strings[list], which holds the same strings,
-// keeping adj_order_hash; most lists hold that order already, from the trials before.
-void put_list_order(int list, const uint16_t* v, int n)
+// Writes the n strings of v over point_adj_strings[list], which holds the same strings,
+// keeping adj_order_hash.
+void put_list_order(int list, const uint16_t* v, [[maybe_unused]] int n)
 {
-    int same = 0;
-    for (uint16_t c = point_adj_strings[list]; c != EOL && same < n && list_value[c] == v[same]; c = list_next[c])
-        same++;
-    if (same == n)
-        return;
-    uint64_t before = adj_list_pairs(list);
     int k = 0;
-    for (uint16_t c = point_adj_strings[list]; c != EOL && k < n; c = list_next[c])
-        list_value[c] = v[k++];
-    adj_order_hash ^= before ^ adj_list_pairs(list);
+    [[maybe_unused]] int put = put_list_values(list, adj_order_hash, [&] { return v[k++]; });
+    assert(put == n);
 }
 
 // What the settled trial's move and undo note in an open recording, in their order:

@@ -76,15 +76,7 @@ void for_empty_nbrs(int p, F f)
         f(ys[i]);
 }
 
-point_set set_of(cell_list list)
-{
-    point_set s;
-    for (uint16_t k = list; k != EOL; k = list_next[k])
-        s.set(list_value[k]);
-    return s;
-}
-
-// set_of(list), with n set to the number of its points (the bitset's own count is a
+// The points of list as a set, with n set to their number (the bitset's own count is a
 // library call per word in this build).
 point_set set_of(cell_list list, int& n)
 {
@@ -96,6 +88,12 @@ point_set set_of(cell_list list, int& n)
         s.set(p);
     }
     return s;
+}
+
+point_set set_of(cell_list list)
+{
+    int n = 0;
+    return set_of(list, n);
 }
 
 // s holds two points or more.

@@ -155,10 +155,33 @@ bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
     return true;
 }
 
+// Writes value(0), value(1), ... over point_adj_strings[list] in place, which holds
+// the same strings in some order, and returns hash (adj_order_hash's) with each pair of
+// neighbours' word swapped for the new pair's; a pair that keeps both its strings keeps
+// its word. Returns the number of values written.
+template <class Value> int put_list_values(int list, uint64_t& hash, Value value)
+{
+    uint16_t c = point_adj_strings[list];
+    if (c == EOL)
+        return 0;
+    uint16_t was = list_value[c];
+    uint16_t now = value();
+    list_value[c] = now;
+    int n = 1;
+    for (c = list_next[c]; c != EOL; c = list_next[c], n++) {
+        uint16_t was_next = list_value[c];
+        uint16_t now_next = value();
+        list_value[c] = now_next;
+        if (was != now || was_next != now_next)
+            hash ^= adj_pair_word(list, was, was_next) ^ adj_pair_word(list, now, now_next);
+        was = was_next;
+        now = now_next;
+    }
+    return n;
+}
+
 // Puts the stored orders from at on back, keeping adj_order_hash: each list holds the
-// same strings as when it was stored. One walk writes the values over in place and
-// swaps each pair of neighbours' word for the new pair's; a pair that keeps both its
-// strings keeps its word.
+// same strings as when it was stored.
 template <class Ring, class Ids = string_ids_same>
 void get_changed_orders(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
@@ -166,27 +189,11 @@ void get_changed_orders(const Ring& ring, uint64_t at, int words, Ids ids = {})
     uint64_t hash = adj_order_hash;
     while (at < end) {
         int list = ring.get(at);
-        int n = ring.get(at + 1);
+        [[maybe_unused]] int n = ring.get(at + 1);
         at += 2;
-        uint16_t c = point_adj_strings[list];
-        if (c == EOL) {
-            assert(n == 0);
-            continue;
-        }
-        uint16_t was = list_value[c];
-        uint16_t now = static_cast<uint16_t>(ids(ring.get(at++)));
-        list_value[c] = now;
-        n--;
-        for (c = list_next[c]; c != EOL; c = list_next[c], n--) {
-            uint16_t was_next = list_value[c];
-            uint16_t now_next = static_cast<uint16_t>(ids(ring.get(at++)));
-            list_value[c] = now_next;
-            if (was != now || was_next != now_next)
-                hash ^= adj_pair_word(list, was, was_next) ^ adj_pair_word(list, now, now_next);
-            was = was_next;
-            now = now_next;
-        }
-        assert(n == 0);
+        [[maybe_unused]] int put =
+            put_list_values(list, hash, [&] { return static_cast<uint16_t>(ids(ring.get(at++))); });
+        assert(put == n);
     }
     adj_order_hash = hash;
 }
