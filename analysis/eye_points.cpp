@@ -611,9 +611,9 @@ struct settled_verify_report {
 // registrations, to make them again when the answer is given under another id or after
 // a drop; a read within that records its own loses them (and is answered under its own
 // id alone), one answered from the tactical memo makes them where they are recorded.
-// A trial the memo does not hold and the board settles (settle_stone) is not played,
-// nor kept: a kept answer is dearer to store than to settle again, though cheaper to
-// give.
+// A trial the board settles (settle_stone) is not played, nor kept: a kept answer is
+// dearer to store than to settle again. So the memo holds no such trial, and the board
+// is asked first; an answer either way leaves what the trial leaves.
 int kept_stone_trial(int p, int c, uint16_t id, int lim)
 {
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
