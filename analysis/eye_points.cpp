@@ -60,7 +60,13 @@ struct entry_set {
         *it = value;
         n++;
     }
-    bool contains(int x) const { return std::find(v.begin(), v.begin() + n, static_cast<uint16_t>(x)) != v.begin() + n; }
+    bool contains(int x) const
+    {
+        for (int i = 0; i < n; i++)
+            if (v[static_cast<size_t>(i)] == x)
+                return true;
+        return false;
+    }
 };
 
 void add_vital(int e, int entry)
@@ -169,11 +175,24 @@ struct settled_stone {
 
     bool is_friend(uint16_t s) const
     {
-        return std::find(friend_ids.begin(), friend_ids.begin() + friends, s) != friend_ids.begin() + friends;
+        for (int i = 0; i < friends; i++)
+            if (friend_ids[static_cast<size_t>(i)] == s)
+                return true;
+        return false;
+    }
+    bool is_opp(uint16_t s) const
+    {
+        for (int i = 0; i < opps; i++)
+            if (opp_ids[static_cast<size_t>(i)] == s)
+                return true;
+        return false;
     }
     bool is_empty_nbr(int q) const
     {
-        return std::find(empty_points.begin(), empty_points.begin() + empties, q) != empty_points.begin() + empties;
+        for (int i = 0; i < empties; i++)
+            if (empty_points[static_cast<size_t>(i)] == q)
+                return true;
+        return false;
     }
     // Whether q is a liberty of one of the strings joined.
     bool friends_liberty(int q) const
@@ -196,7 +215,8 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     t.reg_points[0] = static_cast<int16_t>(p);
     t.regs = 1;
     int start = point_nbr_start[p];
-    for (int i = start; i < nbr_end[start]; i++) {
+    int end = nbr_end[start];
+    for (int i = start; i < end; i++) {
         int q = p + nbr_offset[i];
         uint16_t s = point_string[q];
         if (s == NOSTRING) {
@@ -209,7 +229,7 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
             if (string_libcount[s] == 1)
                 return false;
             t.reg_points[static_cast<size_t>(t.regs++)] = static_cast<int16_t>(anchor_of(s));
-            if (std::find(t.opp_ids.begin(), t.opp_ids.begin() + t.opps, s) == t.opp_ids.begin() + t.opps)
+            if (!t.is_opp(s))
                 t.opp_ids[static_cast<size_t>(t.opps++)] = s;
         }
     }
@@ -218,8 +238,11 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     std::array<int16_t, 8> libs{};
     int n = 0;
     auto add = [&](int l) {
-        if (l == p || std::find(libs.begin(), libs.begin() + n, l) != libs.begin() + n)
+        if (l == p)
             return;
+        for (int i = 0; i < n; i++)
+            if (libs[static_cast<size_t>(i)] == l)
+                return;
         libs[static_cast<size_t>(n++)] = static_cast<int16_t>(l);
     };
     for (int i = 0; i < t.friends && n <= cap; i++)
@@ -243,7 +266,7 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
             bool touches = false;
             for (uint16_t k = around; k != EOL && snap; k = list_next[k]) {
                 uint16_t e = list_value[k];
-                bool beside = std::find(t.opp_ids.begin(), t.opp_ids.begin() + t.opps, e) != t.opp_ids.begin() + t.opps;
+                bool beside = t.is_opp(e);
                 snap = string_libcount[e] - beside == 1;
                 touches |= beside;
             }
@@ -315,13 +338,21 @@ void put_joined_order(int list, const settled_stone& t)
         return;
     std::array<uint16_t, ADJ_LIST_MAX> v{};
     int k = 0;
-    for (int i = t.friends - 1; i >= 0; i--)
-        if (std::find(now.begin(), now.begin() + n, t.friend_ids[static_cast<size_t>(i)]) != now.begin() + n)
-            v[static_cast<size_t>(k++)] = t.friend_ids[static_cast<size_t>(i)];
+    for (int i = t.friends - 1; i >= 0; i--) {
+        uint16_t f = t.friend_ids[static_cast<size_t>(i)];
+        for (int j = 0; j < n; j++)
+            if (now[static_cast<size_t>(j)] == f) {
+                v[static_cast<size_t>(k++)] = f;
+                break;
+            }
+    }
+    bool same = true;
     for (int i = 0; i < n; i++)
         if (!t.is_friend(now[static_cast<size_t>(i)]))
             v[static_cast<size_t>(k++)] = now[static_cast<size_t>(i)];
-    if (!std::equal(v.begin(), v.begin() + n, now.begin()))
+    for (int i = 0; i < n && same; i++)
+        same = v[static_cast<size_t>(i)] == now[static_cast<size_t>(i)];
+    if (!same)
         put_list_order(list, v.data(), n);
 }
 
@@ -580,9 +611,9 @@ struct settled_verify_report {
 // registrations, to make them again when the answer is given under another id or after
 // a drop; a read within that records its own loses them (and is answered under its own
 // id alone), one answered from the tactical memo makes them where they are recorded.
-// A trial the memo does not hold and the board settles (settle_stone) is not played,
-// nor kept: a kept answer is dearer to store than to settle again, though cheaper to
-// give.
+// A trial the board settles (settle_stone) is not played, nor kept: a kept answer is
+// dearer to store than to settle again. So the memo holds no such trial, and the board
+// is asked first; an answer either way leaves what the trial leaves.
 int kept_stone_trial(int p, int c, uint16_t id, int lim)
 {
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
@@ -591,10 +622,8 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         adj_record_depth > 1 || dep_record_id != NOSTRING)
         return stone_trial(p, c, id, lim, read);
     eye_stone_ring ring;
-    stone_key k = stone_key_for(p, c, id, lim);
-    int hit = stone_find(k, p, id);
     settled_stone t;
-    bool settled = hit < 0 && eye_stone_settled_on && settle_stone(p, c, lim, t);
+    bool settled = eye_stone_settled_on && settle_stone(p, c, lim, t);
 #ifndef VELM_STONE_SETTLED_VERIFY
     if (settled) {
         // Not asked while registrations are recorded.
@@ -624,6 +653,8 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         eye_stone_settled++;
     }
 #endif
+    stone_key k = stone_key_for(p, c, id, lim);
+    int hit = settled ? -1 : stone_find(k, p, id);
 #ifdef VELM_STONE_MEMO_VERIFY
     stone_verify_state expect{};
     int expected = 0;
