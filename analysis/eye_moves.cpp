@@ -61,7 +61,8 @@ struct status_marks {
         uint8_t aliveness;
         uint8_t threat;
     };
-    std::array<entry, EYE_MOVE_MARKS> entries{};
+    // Only the first count entries are ever read.
+    std::array<entry, EYE_MOVE_MARKS> entries;
     int count = 0;
 
     // Notes s and gives it the class byte cls and the threat; false when the table is full.
@@ -426,14 +427,12 @@ struct spare_verify_report {
 // kept in this army pass on this trial position.
 void value_spare(int q, int t, uint16_t d)
 {
-    if (!spare_memo_on || spare_memo_depth == 0 || spare_trial_depth != 1 || board_changing != 0 ||
-        list_pool_exhausted || adj_record_on || class_read_on || dep_record_id != NOSTRING || t <= 0 ||
-        t >= MAX_EYES || d < RESULT_EYE_BASE || d >= RESULT_EYE_BASE + MAX_EYES || eye_points[t] != EOL ||
-        eye_vital_points[t] != EOL || eye_val[t] != 0 || eye_min[t] != 0 || eye_max[t] != 0) {
-        eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
-        return;
-    }
-    if (!spare_trial_ask && !spare_trial_keep) {
+    // Most valuations are neither asked for nor kept: those are told first.
+    if ((!spare_trial_ask && !spare_trial_keep) || !spare_memo_on || spare_memo_depth == 0 ||
+        spare_trial_depth != 1 || board_changing != 0 || list_pool_exhausted || adj_record_on || class_read_on ||
+        dep_record_id != NOSTRING || t <= 0 || t >= MAX_EYES || d < RESULT_EYE_BASE ||
+        d >= RESULT_EYE_BASE + MAX_EYES || eye_points[t] != EOL || eye_vital_points[t] != EOL || eye_val[t] != 0 ||
+        eye_min[t] != 0 || eye_max[t] != 0) {
         eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
         return;
     }
@@ -587,10 +586,20 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
     cell_list merged = EOL;
     int extra = 0;
     int pot = 0;
+    // The records p is vital for that are not the army's, in the order the vital list
+    // holds them (a record once for each of its entries at p, four flag sets at most):
+    // those of c are valued after the army's own. The valuations change neither the
+    // list nor the army's records; each record's colour is read when its turn comes.
+    std::array<uint16_t, 4 * MAX_EYES> others;
+    int other_count = 0;
     for (uint16_t k = point_eye_vital[p]; k != EOL; k = list_next[k]) {
         uint16_t v = list_value[k];
         int e = v & EYE_POINT_BITS;
-        if (eye_color[e] != c || !in_army_eyes(e, a))
+        if (!in_army_eyes(e, a)) {
+            others[static_cast<size_t>(other_count++)] = static_cast<uint16_t>(e);
+            continue;
+        }
+        if (eye_color[e] != c)
             continue;
         list_insert_sorted(static_cast<uint16_t>(e), done);
         sum += revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
@@ -601,9 +610,9 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
     }
     if (hi - sum < spoil)
         hi = sum + spoil;
-    for (uint16_t k = point_eye_vital[p]; k != EOL; k = list_next[k]) {
-        int e = list_value[k] & EYE_POINT_BITS;
-        if (eye_color[e] != c || in_army_eyes(e, a))
+    for (int i = 0; i < other_count; i++) {
+        int e = others[static_cast<size_t>(i)];
+        if (eye_color[e] != c)
             continue;
         list_insert_sorted(static_cast<uint16_t>(e), done);
         int r = revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
