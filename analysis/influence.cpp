@@ -199,7 +199,7 @@ struct point_view {
     int8_t shape;
     uint8_t touches_other;       // edge_flags' bit of touching the other colour
     uint8_t edge;                // 1 + edge_owner where the edge scans counted the point, 0 else
-    uint8_t captured;            // the colour of a CAPTURED owner, EMPTY else
+    uint8_t captured;            // 1 + the colour of a CAPTURED owner, 0 else
     uint8_t links;               // the link tests
 };
 static_assert(sizeof(point_view) == 8 && std::is_trivially_copyable_v<point_view>);
@@ -210,39 +210,34 @@ uint64_t view_word(const point_view& v)
     return std::bit_cast<uint64_t>(v);
 }
 
-// The view of p, with what no walk reads left at zero: a walk reads no more of a stone
-// than that it is one, the owner only beside stones, the links only beside two stones
-// of a colour, the edge flag only on edge territory.
-point_view view_of(int p)
+// The view of p as a word, with what no walk reads left at zero: a walk reads no more
+// of a stone than that it is one, the owner only beside stones, the links only beside
+// two stones of a colour, the edge flag only on edge territory.
+uint64_t view_word_of(int p)
 {
-    point_view v{};
-    v.captured = EMPTY;
+    static_assert(std::endian::native == std::endian::little);
     if (!is_empty(p))
-        return v;
-    v.empty = 1;
+        return 0;
     uint8_t n0 = point_color_nbrs[2 * p];
     uint8_t n1 = point_color_nbrs[2 * p + 1];
-    v.nbrs = {n0, n1};
-    v.shape = point_shape[p];
+    uint64_t w = 1 | uint64_t{n0} << 8 | uint64_t{n1} << 16 | uint64_t{static_cast<uint8_t>(point_shape[p])} << 24;
     uint8_t owner = edge_owner[p];
-    if (edge_count[p] != 0 && owner <= WHITE) {
-        v.edge = static_cast<uint8_t>(1 + owner);
-        v.touches_other = (edge_flags[p] & EDGE_TOUCHES_OTHER) != 0;
-    }
+    if (edge_count[p] != 0 && owner <= WHITE)
+        w |= uint64_t{(edge_flags[p] & EDGE_TOUCHES_OTHER) != 0} << 32 | uint64_t{static_cast<uint8_t>(1 + owner)} << 40;
     if ((n0 | n1) == 0)
-        return v;
+        return w;
     uint16_t o = point_owner[p];
     if (is_captured(o))
-        v.captured = string_color[o];
+        w |= uint64_t{static_cast<uint8_t>(1 + string_color[o])} << 48;
     if ((n0 >= 2 || n1 >= 2) && point_conns_e[p] != EOL) {
         board_now b;
-        uint8_t bits = b.wedge_link(p) ? LINK_WEDGE_BIT : 0;
+        uint64_t bits = b.wedge_link(p) ? LINK_WEDGE_BIT : 0;
         for (int c = BLACK; c <= WHITE; c++)
             if (b.solid_link(p, 1 - c))
-                bits |= static_cast<uint8_t>(1u << c);
-        v.links = bits;
+                bits |= uint64_t{1} << c;
+        w |= bits << 56;
     }
-    return v;
+    return w;
 }
 
 // Points as bits, ascending words.
@@ -272,8 +267,8 @@ struct view_reads {
     }
     int opponents(int q, int color) const { return v[q].nbrs[static_cast<size_t>(1 - color)]; }
     int own(int q, int color) const { return v[q].nbrs[static_cast<size_t>(color)]; }
-    bool captured(int q) const { return v[q].captured != EMPTY; }
-    bool captured_of(int q, int c) const { return v[q].captured == c; }
+    bool captured(int q) const { return v[q].captured != 0; }
+    bool captured_of(int q, int c) const { return v[q].captured == 1 + c; }
     bool opponent_edge(int q, int color) const { return v[q].edge == 2 - color; }
     int shape(int q) const { return v[q].shape; }
     bool touches_other(int q) const { return v[q].touches_other != 0; }
@@ -697,8 +692,9 @@ struct radiation_pass {
         return static_cast<int>(rows.size()) - 1;
     }
 
-    // The board the stones radiate over, read after they are listed.
-    void read_board()
+    // The board the stones radiate over, read after they are listed, with the points
+    // whose view differs from was.
+    void read_board(const board_view& was, point_words& changed)
     {
         geometry[0] = board_size;
         for (int k = 0; k < 4; k++) {
@@ -706,8 +702,12 @@ struct radiation_pass {
             geometry[static_cast<size_t>(5 + k)] = dir4_turn[k];
             geometry[static_cast<size_t>(9 + k)] = dir4_diag[k];
         }
-        for (int p = 0; p < num_points; p++)
-            view[static_cast<size_t>(p)] = view_of(p);
+        changed = {};
+        for (int p = 0; p < num_points; p++) {
+            uint64_t w = view_word_of(p);
+            view[static_cast<size_t>(p)] = std::bit_cast<point_view>(w);
+            changed[static_cast<size_t>(p >> 6)] |= uint64_t{w != view_word(was[static_cast<size_t>(p)])} << (p & 63);
+        }
     }
 };
 
@@ -883,7 +883,8 @@ void spread_walk(spread_state& st, int slot, const radiation& r, const weight_ro
 }
 
 // Brings st to pass and gives its field.
-void spread_update(spread_state& st, const radiation_pass& pass, std::array<int16_t, MAX_POINT_COLORS>& field)
+void spread_update(spread_state& st, const radiation_pass& pass, const point_words& changed,
+                   std::array<int16_t, MAX_POINT_COLORS>& field)
 {
     if (st.valid && (st.geometry != pass.geometry || !sums_bounded(st.rows, pass.rows)))
         spread_reset(st);
@@ -894,11 +895,6 @@ void spread_update(spread_state& st, const radiation_pass& pass, std::array<int1
     }
     const diag_dirs dirs = diag_dirs_now();
     const unit_steps& steps = unit_steps_now();
-    point_words changed{};
-    if (st.valid)
-        for (int p = 0; p < num_points; p++)
-            if (view_word(st.view[static_cast<size_t>(p)]) != view_word(pass.view[static_cast<size_t>(p)]))
-                changed[static_cast<size_t>(p >> 6)] |= uint64_t{1} << (p & 63);
     // The kept row with the contents of each row of the pass, -1 for none.
     std::array<int16_t, MAX_POINT_COLORS> same_row;
     for (size_t i = 0; i < pass.rows.size(); i++) {
@@ -972,7 +968,8 @@ void verify_field(const std::array<int16_t, MAX_POINT_COLORS>& field, const radi
 // the spread st kept for passes of its kind.
 void radiate_pass(std::array<int16_t, MAX_POINT_COLORS>& field, radiation_pass& pass, spread_state& st)
 {
-    pass.read_board();
+    point_words changed;
+    pass.read_board(st.view, changed);
     kept_field* oldest = &kept_fields[0];
     for (kept_field& k : kept_fields) {
         if (k.answers(pass)) {
@@ -987,7 +984,7 @@ void radiate_pass(std::array<int16_t, MAX_POINT_COLORS>& field, radiation_pass& 
         if (k.used < oldest->used)
             oldest = &k;
     }
-    spread_update(st, pass, field);
+    spread_update(st, pass, changed, field);
 #ifdef VELM_INFLUENCE_SPREAD_VERIFY
     verify_field(field, pass, influence_verify.spreads);
 #endif
