@@ -776,24 +776,30 @@ void radiate_afresh(std::array<int16_t, MAX_POINT_COLORS>& field, const radiatio
         radiate_weights(reads, sink, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs, steps);
 }
 
-// Whether every sum a spread keeps stays far from the int16 limits for stones spreading
-// by rows a and b, so that adds and their undoing can come in any order: a point has at
-// most 4k points at distance k, each giving it at most one radiation of each colour,
-// whose adds there come to at most 1.5 times its largest weight at distance k or beyond
-// (a walk at distance k has taken weight k or a later one).
-bool sums_bounded(const std::vector<weight_row>& a, const std::vector<weight_row>& b)
+// The largest weight by distance of any of rows, either sign.
+using row_bound = std::array<int, std::tuple_size_v<weight_row>>;
+
+row_bound largest_weights(const std::vector<weight_row>& rows)
 {
-    constexpr int N = static_cast<int>(std::tuple_size_v<weight_row>);
-    std::array<int, N> most{};
-    for (const auto* rows : {&a, &b})
-        for (const weight_row& w : *rows)
-            for (int d = 0; d < N; d++)
-                most[static_cast<size_t>(d)] = std::max(most[static_cast<size_t>(d)], std::abs(w[static_cast<size_t>(d)]));
+    row_bound most{};
+    for (const weight_row& w : rows)
+        for (size_t d = 0; d < w.size(); d++)
+            most[d] = std::max(most[d], std::abs(w[d]));
+    return most;
+}
+
+// Whether every sum a spread keeps stays far from the int16 limits for stones spreading
+// by rows whose largest weights are a and b, so that adds and their undoing can come in
+// any order: a point has at most 4k points at distance k, each giving it at most one
+// radiation of each colour, whose adds there come to at most 1.5 times its largest
+// weight at distance k or beyond (a walk at distance k has taken weight k or a later one).
+bool sums_bounded(const row_bound& a, const row_bound& b)
+{
     int64_t total = 0;
     int beyond = 0;
-    for (int k = N - 1; k >= 1; k--) {
-        beyond = std::max(beyond, most[static_cast<size_t>(k)]);
-        total += 4 * k * beyond;
+    for (size_t k = a.size() - 1; k >= 1; k--) {
+        beyond = std::max({beyond, a[k], b[k]});
+        total += 4 * static_cast<int64_t>(k) * beyond;
     }
     return 2 * (total + total / 2) < INT16_MAX;
 }
@@ -808,6 +814,7 @@ struct spread_state {
     board_view view{};
     std::array<int16_t, MAX_POINT_COLORS> field{};
     std::vector<weight_row> rows;
+    row_bound rows_largest{}; // largest_weights of rows
     std::array<int16_t, MAX_POINT_COLORS> row_of; // -1: no radiation at the slot
     std::array<uint32_t, MAX_POINT_COLORS> delta_start{};
     std::array<uint16_t, MAX_POINT_COLORS> delta_count{};
@@ -886,9 +893,10 @@ void spread_walk(spread_state& st, int slot, const radiation& r, const weight_ro
 void spread_update(spread_state& st, const radiation_pass& pass, const point_words& changed,
                    std::array<int16_t, MAX_POINT_COLORS>& field)
 {
-    if (st.valid && (st.geometry != pass.geometry || !sums_bounded(st.rows, pass.rows)))
+    const row_bound largest = largest_weights(pass.rows);
+    if (st.valid && (st.geometry != pass.geometry || !sums_bounded(st.rows_largest, largest)))
         spread_reset(st);
-    if (!st.valid && !sums_bounded(pass.rows, pass.rows)) {
+    if (!st.valid && !sums_bounded(largest, largest)) {
         spread_reset(st);
         radiate_afresh(field, pass);
         return;
@@ -932,6 +940,7 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
         }
     st.live.swap(live);
     st.rows = pass.rows;
+    st.rows_largest = largest;
     st.view = pass.view;
     st.geometry = pass.geometry;
     st.valid = true;

@@ -720,6 +720,28 @@ TEST_F(Influence, SpreadWalksAgainOnlyTheStonesThatReadAChange)
     }
 }
 
+// Weights so large that sums could pass INT16_MAX leave the kept spread aside: the pass
+// radiates afresh, each add stopping at INT16_MAX, and the next pass with the usual
+// weights is again the one a pass with nothing kept finds.
+TEST_F(Influence, SpreadLeavesAsideSumsThatCouldPassTheLimit)
+{
+    new_game(9, 325, 1, 1000);
+    use_level(5);
+    ASSERT_EQ(place_stone(pt(3, 4), BLACK, 1), PLACE_LEGAL);
+    ASSERT_EQ(place_stone(pt(5, 4), BLACK, 1), PLACE_LEGAL);
+    set_status(BLACK, 1, 30);
+    update_influence(EOL);
+    influence_weights[0][1] = 20000;
+    update_influence(EOL);
+    EXPECT_EQ(influence[2 * pt(4, 4) + BLACK], INT16_MAX);
+    use_level(5);
+    update_influence(EOL);
+    field_t kept = influence;
+    influence_memo_clear();
+    update_influence(EOL);
+    EXPECT_EQ(kept, influence);
+}
+
 // The contested point between the Black stone on d5 and the White one on f5 goes to the
 // weaker: a threatened string first, then the higher class.
 TEST_F(Influence, ContestedPointGoesToTheWeakerString)
