@@ -665,8 +665,8 @@ TEST_F(Influence, RadiationMemoAnswersAPositionAfterATakeBack)
 
 // A pass the memo cannot answer walks again only the stones whose row changed or whose
 // walk read a point whose view changed, and its field is the one a pass with nothing
-// kept finds. Black's pair on d4-d5 and White's on p15-p16 lie too far apart on 19x19 for
-// either's walks to reach the other, and t18 lies beyond both.
+// kept finds. Black's pair on d4-d5 and White's on q15-q16 lie too far apart on 19x19 for
+// either's walks to reach the other, and t2 lies beyond both.
 TEST_F(Influence, SpreadWalksAgainOnlyTheStonesThatReadAChange)
 {
     struct change_case {
