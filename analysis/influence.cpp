@@ -13,12 +13,14 @@
 // edges where fewer stones can reach; walled-in and contested points get it from the
 // life of the string that owns them.
 #include <algorithm>
+#include <bit>
 #include <cassert>
-#include <cstring>
-#include <vector>
-#ifdef VELM_INFLUENCE_MEMO_VERIFY
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+#if defined(VELM_INFLUENCE_MEMO_VERIFY) || defined(VELM_INFLUENCE_SPREAD_VERIFY)
+#include <cstdio>
 #endif
 
 #include "analysis/analysis.h"
@@ -128,43 +130,6 @@ bool is_captured(uint16_t s)
     return s != NOSTRING && string_aliveness[s] == CAPTURED;
 }
 
-// q is edge territory of the other colour.
-bool opponent_edge(int q, int color)
-{
-    return edge_count[q] != 0 && edge_owner[q] == 1 - color;
-}
-
-// The other colour bars a line at q.
-bool line_opposed(int q, int color)
-{
-    if (opponent_stones(q, color) != 0) {
-        uint16_t o = point_owner[q];
-        if (!(is_captured(o) && string_color[o] == 1 - color))
-            return true;
-    }
-    return opponent_edge(q, color);
-}
-
-// A line reaching q at distance 1 ends there: q lies between two opponent stones
-// joined for good through it.
-bool line_cut_by_solid_link(int q, int color)
-{
-    if (opponent_stones(q, color) != 2 || own_stones(q, color) != 1)
-        return false;
-    for (uint16_t k = point_conns_e[q]; k != EOL; k = list_next[k]) {
-        int c = list_value[k];
-        if (string_color[conn_string1[c]] == 1 - color && conn_strength[c] >= CONN_SOLID)
-            return true;
-    }
-    return false;
-}
-
-void field_add(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color, int w)
-{
-    int slot = 2 * q + color;
-    field[slot] = static_cast<int16_t>(std::min(field[slot] + w, INT16_MAX));
-}
-
 // Weights by distance (index d, 0 past the table) for one class and factor. Every walk
 // stops at the first weight below 1 and steps at most two distances past the last one
 // it used, so the zeros behind the table are as far as any walk reads.
@@ -185,6 +150,164 @@ int weight_at(const weight_row& w, int d)
     return w[static_cast<size_t>(d)];
 }
 
+// The link tests of one point: bit c, a solid link of colour c at a point next to two
+// stones of c and one of the other colour; LINK_WEDGE_BIT, the wedge's test of the
+// point's first link.
+constexpr uint8_t LINK_WEDGE_BIT = 4;
+
+// The radiation's reads of the board as it stands.
+struct board_now {
+    bool empty(int q) const { return is_empty(q); }
+    int opponents(int q, int color) const { return opponent_stones(q, color); }
+    int own(int q, int color) const { return own_stones(q, color); }
+    bool captured(int q) const { return is_captured(point_owner[q]); }
+    bool captured_of(int q, int c) const
+    {
+        uint16_t o = point_owner[q];
+        return is_captured(o) && string_color[o] == c;
+    }
+    // q is edge territory of the other colour.
+    bool opponent_edge(int q, int color) const { return edge_count[q] != 0 && edge_owner[q] == 1 - color; }
+    int shape(int q) const { return point_shape[q]; }
+    bool touches_other(int q) const { return (edge_flags[q] & EDGE_TOUCHES_OTHER) != 0; }
+    // q lies between two opponent stones joined for good through it.
+    bool solid_link(int q, int color) const
+    {
+        if (opponent_stones(q, color) != 2 || own_stones(q, color) != 1)
+            return false;
+        for (uint16_t k = point_conns_e[q]; k != EOL; k = list_next[k]) {
+            int c = list_value[k];
+            if (string_color[conn_string1[c]] == 1 - color && conn_strength[c] >= CONN_SOLID)
+                return true;
+        }
+        return false;
+    }
+    bool wedge_link(int q) const
+    {
+        if (point_conns_e[q] == EOL)
+            return false;
+        int c = list_value[point_conns_e[q]];
+        return conn_strength[c] > 0 && conn_type[c] == 1;
+    }
+};
+
+// What the radiation reads of one point, in one word: two positions whose words agree
+// at every point a walk read give that walk the same path and the same adds.
+struct point_view {
+    uint8_t empty;
+    std::array<uint8_t, 2> nbrs; // neighbours of each colour
+    int8_t shape;
+    uint8_t touches_other;       // edge_flags' bit of touching the other colour
+    uint8_t edge;                // 1 + edge_owner where the edge scans counted the point, 0 else
+    uint8_t captured;            // 1 + the colour of a CAPTURED owner, 0 else
+    uint8_t links;               // the link tests
+};
+static_assert(sizeof(point_view) == 8 && std::is_trivially_copyable_v<point_view>);
+using board_view = std::array<point_view, MAX_POINTS>;
+
+uint64_t view_word(const point_view& v)
+{
+    return std::bit_cast<uint64_t>(v);
+}
+
+// The view of p as a word, with what no walk reads left at zero: a walk reads no more
+// of a stone than that it is one, the owner only beside stones, the links only beside
+// two stones of a colour, the edge flag only on edge territory.
+uint64_t view_word_of(int p)
+{
+    static_assert(std::endian::native == std::endian::little);
+    if (!is_empty(p))
+        return 0;
+    uint8_t n0 = point_color_nbrs[2 * p];
+    uint8_t n1 = point_color_nbrs[2 * p + 1];
+    uint64_t w = 1 | uint64_t{n0} << 8 | uint64_t{n1} << 16 | uint64_t{static_cast<uint8_t>(point_shape[p])} << 24;
+    uint8_t owner = edge_owner[p];
+    if (edge_count[p] != 0 && owner <= WHITE)
+        w |= uint64_t{(edge_flags[p] & EDGE_TOUCHES_OTHER) != 0} << 32 | uint64_t{static_cast<uint8_t>(1 + owner)} << 40;
+    if ((n0 | n1) == 0)
+        return w;
+    uint16_t o = point_owner[p];
+    if (is_captured(o))
+        w |= uint64_t{static_cast<uint8_t>(1 + string_color[o])} << 48;
+    if ((n0 >= 2 || n1 >= 2) && point_conns_e[p] != EOL) {
+        board_now b;
+        uint64_t bits = b.wedge_link(p) ? LINK_WEDGE_BIT : 0;
+        for (int c = BLACK; c <= WHITE; c++)
+            if (b.solid_link(p, 1 - c))
+                bits |= uint64_t{1} << c;
+        w |= bits << 56;
+    }
+    return w;
+}
+
+// Points as bits, ascending words.
+constexpr int POINT_WORDS = (MAX_POINTS + 63) / 64;
+using point_words = std::array<uint64_t, POINT_WORDS>;
+
+bool meet(const point_words& a, const point_words& b)
+{
+    uint64_t any = 0;
+    for (int i = 0; i < POINT_WORDS; i++)
+        any |= a[static_cast<size_t>(i)] & b[static_cast<size_t>(i)];
+    return any != 0;
+}
+
+// The same reads from a view; with Record, every point read is marked in reads (each
+// walk reads a point's emptiness before anything else of it).
+template <bool Record>
+struct view_reads {
+    const point_view* v;
+    uint64_t* reads = nullptr;
+
+    bool empty(int q) const
+    {
+        if constexpr (Record)
+            reads[q >> 6] |= uint64_t{1} << (q & 63);
+        return v[q].empty != 0;
+    }
+    int opponents(int q, int color) const { return v[q].nbrs[static_cast<size_t>(1 - color)]; }
+    int own(int q, int color) const { return v[q].nbrs[static_cast<size_t>(color)]; }
+    bool captured(int q) const { return v[q].captured != 0; }
+    bool captured_of(int q, int c) const { return v[q].captured == 1 + c; }
+    bool opponent_edge(int q, int color) const { return v[q].edge == 2 - color; }
+    int shape(int q) const { return v[q].shape; }
+    bool touches_other(int q) const { return v[q].touches_other != 0; }
+    bool solid_link(int q, int color) const { return (v[q].links >> (1 - color) & 1) != 0; }
+    bool wedge_link(int q) const { return (v[q].links & LINK_WEDGE_BIT) != 0; }
+};
+
+// The other colour bars a line at q.
+template <class R>
+bool line_opposed(const R& r, int q, int color)
+{
+    if (r.opponents(q, color) != 0 && !r.captured_of(q, 1 - color))
+        return true;
+    return r.opponent_edge(q, color);
+}
+
+// Adds into a field as a pass with nothing kept does, never past INT16_MAX.
+struct field_sink {
+    std::array<int16_t, MAX_POINT_COLORS>& field;
+    void add(int q, int color, int w)
+    {
+        int slot = 2 * q + color;
+        field[slot] = static_cast<int16_t>(std::min(field[slot] + w, INT16_MAX));
+    }
+};
+
+// Adds into a field whose sums stay far from the int16 limits (see sums_bounded), and
+// notes every add as slot << 16 | weight.
+struct delta_sink {
+    std::array<int16_t, MAX_POINT_COLORS>& field;
+    uint32_t* next;
+    void add(int q, int color, int w)
+    {
+        int slot = 2 * q + color;
+        field[slot] = static_cast<int16_t>(field[slot] + w);
+        *next++ = static_cast<uint32_t>(slot) << 16 | static_cast<uint16_t>(static_cast<int16_t>(w));
+    }
+};
+
 // The walk's next step from q stays on the board: the first-line stop above ends
 // every line before it would cross a side.
 [[maybe_unused]] bool line_step_on_board(int q, int step)
@@ -194,31 +317,32 @@ int weight_at(const weight_row& w, int d)
     return step_from(q, unit) != NOSQUARE;
 }
 
-void radiate_line(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int step, int color, const weight_row& w)
+template <class R, class S>
+void radiate_line(const R& r, S& sink, int x, int step, int color, const weight_row& w)
 {
     int d = 1;
     int prev = x;
     int q = x + step;
     for (;;) {
-        if (!is_empty(q))
+        if (!r.empty(q))
             return;
         int wd = weight_at(w, d);
         if (wd < 1)
             return;
-        field_add(field, q, color, wd);
+        sink.add(q, color, wd);
         // The first line, reached from further in, ends the walk.
         if (point_edge[q] < 2 && point_edge[q] < point_edge[prev])
             return;
-        if (!line_opposed(q, color)) {
+        if (!line_opposed(r, q, color)) {
             d++;
         } else if (d == 1) {
-            if (line_cut_by_solid_link(q, color))
+            if (r.solid_link(q, color))
                 return;
-            d += point_shape[q] == SHAPE_CONTESTED ? 2 : 1;
-        } else if (d == 2 && point_shape[q] <= 3) {
+            d += r.shape(q) == SHAPE_CONTESTED ? 2 : 1;
+        } else if (d == 2 && r.shape(q) <= 3) {
             d += 2;
         } else {
-            field_add(field, q, color, -(wd / 2));
+            sink.add(q, color, -(wd / 2));
             return;
         }
         assert(line_step_on_board(q, step));
@@ -228,31 +352,28 @@ void radiate_line(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int step,
 }
 
 // The wedge may grow a row from D no further.
-bool wedge_blocked_at(int D, int color)
+template <class R>
+bool wedge_blocked_at(const R& r, int D, int color)
 {
     if (point_edge[D] == 0)
         return true;
-    int opp = opponent_stones(D, color);
-    int own = own_stones(D, color);
-    if (point_edge[D] == 1 && opp != 0 && !is_captured(point_owner[D]) && own == 0)
+    int opp = r.opponents(D, color);
+    int own = r.own(D, color);
+    if (point_edge[D] == 1 && opp != 0 && !r.captured(D) && own == 0)
         return true;
-    if (opp >= 2 && own == 0 && point_conns_e[D] != EOL) {
-        int c = list_value[point_conns_e[D]];
-        if (conn_strength[c] > 0 && conn_type[c] == 1)
-            return true;
-    }
-    return false;
+    return opp >= 2 && own == 0 && r.wedge_link(D);
 }
 
 // A wedge point reached by a step grows the next row.
-bool wedge_passes(int q, int color)
+template <class R>
+bool wedge_passes(const R& r, int q, int color)
 {
     if (point_edge[q] <= 0)
         return false;
-    int8_t cls = point_shape[q];
-    if (cls != SHAPE_OPEN && !(cls < 4 && opponent_stones(q, color) == 0))
+    int cls = r.shape(q);
+    if (cls != SHAPE_OPEN && !(cls < 4 && r.opponents(q, color) == 0))
         return false;
-    return !opponent_edge(q, color) || (edge_flags[q] & EDGE_TOUCHES_OTHER) != 0;
+    return !r.opponent_edge(q, color) || r.touches_other(q);
 }
 
 struct wedge_front {
@@ -260,34 +381,35 @@ struct wedge_front {
     int size = 0;
 };
 
-void wedge_visit(std::array<int16_t, MAX_POINT_COLORS>& field, int q, int color, int w, wedge_front& next)
+template <class R, class S>
+void wedge_visit(const R& r, S& sink, int q, int color, int w, wedge_front& next)
 {
-    if (q == NOSQUARE || !is_empty(q))
+    if (q == NOSQUARE || !r.empty(q))
         return;
-    field_add(field, q, color, w);
-    if (wedge_passes(q, color)) {
+    sink.add(q, color, w);
+    if (wedge_passes(r, q, color)) {
         assert(next.size < FRONT_MAX);
         next.points[next.size++] = static_cast<int16_t>(q);
     }
 }
 
-void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, int color, const weight_row& w,
-                   const unit_steps& steps)
+template <class R, class S>
+void radiate_wedge(const R& rd, S& sink, int x, int i, int color, const weight_row& w, const unit_steps& steps)
 {
     int D = x + dir4_diag[i];
-    if (!is_empty(D) || (!is_empty(x + dir4_offset[i]) && !is_empty(x + dir4_turn[i])))
+    if (!rd.empty(D) || (!rd.empty(x + dir4_offset[i]) && !rd.empty(x + dir4_turn[i])))
         return;
     int w2 = weight_at(w, 2);
     if (w2 < 1)
         return;
-    field_add(field, D, color, w2);
-    if (wedge_blocked_at(D, color))
+    sink.add(D, color, w2);
+    if (wedge_blocked_at(rd, D, color))
         return;
     const auto& along = steps.to[static_cast<size_t>(i)];
     const auto& turn = steps.to[static_cast<size_t>((i + 1) % 4)];
     const auto& along_back = steps.to[static_cast<size_t>((i + 2) % 4)];
     const auto& turn_back = steps.to[static_cast<size_t>((i + 3) % 4)];
-    int r = opponent_stones(D, color) != 0 || opponent_edge(D, color) ? 5 : 2;
+    int r = rd.opponents(D, color) != 0 || rd.opponent_edge(D, color) ? 5 : 2;
     // The row being grown and the next, in turn in the two buffers.
     std::array<wedge_front, 2> fronts;
     wedge_front* front = &fronts[0];
@@ -301,23 +423,22 @@ void radiate_wedge(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int i, i
         next->size = 0;
         int first = front->points[0];
         if (point_edge[first] > 1 || point_edge[along_back[first]] == 1)
-            wedge_visit(field, along[first], color, wr, *next);
+            wedge_visit(rd, sink, along[first], color, wr, *next);
         for (int j = 1; j < front->size; j++) {
             int by_turn = turn[front->points[j - 1]];
             int by_along = along[front->points[j]];
-            wedge_visit(field, by_turn, color, wr, *next);
+            wedge_visit(rd, sink, by_turn, color, wr, *next);
             if (by_along != by_turn)
-                wedge_visit(field, by_along, color, wr, *next);
+                wedge_visit(rd, sink, by_along, color, wr, *next);
         }
         int last = front->points[front->size - 1];
         if (point_edge[last] > 1 || point_edge[turn_back[last]] == 1)
-            wedge_visit(field, turn[last], color, wr, *next);
+            wedge_visit(rd, sink, turn[last], color, wr, *next);
         if (next->size == 0)
             return;
         std::swap(front, next);
     }
 }
-
 int forced_class(uint8_t byte)
 {
     return byte <= UNSETTLED_MAX ? ALIVE_UNDECIDED : ALIVE_FORCED;
@@ -510,17 +631,18 @@ diag_dirs diag_dirs_now()
 }
 
 // radiate_from_stone with the weights and the diagonals' directions worked out.
-[[gnu::flatten]] void radiate_weights(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int color, const weight_row& w,
+template <class R, class S>
+[[gnu::flatten]] void radiate_weights(const R& r, S& sink, int x, int color, const weight_row& w,
                                       const diag_dirs& dirs, const unit_steps& steps)
 {
     if (w[1] < 1)
         return;
     int start = point_nbr_start[x];
     for (int i = start; i < nbr_end[start]; i++)
-        radiate_line(field, x, nbr_offset[i], color, w);
+        radiate_line(r, sink, x, nbr_offset[i], color, w);
     for (int i = start; i < diag_end[start]; i++)
         if (dirs[i] >= 0)
-            radiate_wedge(field, x, dirs[i], color, w, steps);
+            radiate_wedge(r, sink, x, dirs[i], color, w, steps);
 }
 
 } // namespace
@@ -528,13 +650,14 @@ diag_dirs diag_dirs_now()
 void radiate_from_stone(std::array<int16_t, MAX_POINT_COLORS>& field, int x, int cls, int color,
                         const influence_table& table, double factor)
 {
-    radiate_weights(field, x, color, weights_for(table, cls, factor), diag_dirs_now(), unit_steps_now());
+    field_sink sink{field};
+    radiate_weights(board_now{}, sink, x, color, weights_for(table, cls, factor), diag_dirs_now(), unit_steps_now());
 }
 
 namespace {
 
-// A radiation pass: the stones that spread, the weight rows they use and what the
-// radiation reads of the board (see analysis/influence_memo.h).
+// A radiation pass: the stones that spread, the weight rows they use (each row once)
+// and the view of the board the radiation reads (see analysis/influence_memo.h).
 struct radiation {
     int16_t x = 0;
     uint8_t color = 0;
@@ -543,17 +666,13 @@ struct radiation {
 };
 static_assert(sizeof(radiation) == 6);
 
-// The link tests of one point, kept where one holds: bit c, a solid link of colour c
-// at a point next to two stones of c and one of the other colour; LINK_WEDGE_BIT, the
-// wedge's test of the point's first link.
-constexpr uint8_t LINK_WEDGE_BIT = 4;
+using geometry_words = std::array<int32_t, 13>;
 
 struct radiation_pass {
-    std::array<int32_t, 13> geometry{};
+    geometry_words geometry{};
     std::vector<weight_row> rows;
     std::vector<radiation> stones;
-    std::vector<uint8_t> captured_owner; // by point: colour of a CAPTURED owner, EMPTY else
-    std::vector<uint32_t> links;         // point << 8 | bits, ascending
+    board_view view{};
 
     void start()
     {
@@ -566,13 +685,16 @@ struct radiation_pass {
     }
     int add_row(const weight_row& w)
     {
+        for (size_t i = 0; i < rows.size(); i++)
+            if (rows[i] == w)
+                return static_cast<int>(i);
         rows.push_back(w);
         return static_cast<int>(rows.size()) - 1;
     }
 
-    // What the radiation reads through the owners and the links, read after the stones
-    // are listed; the rest of the board it reads is compared where it lies.
-    void read_board()
+    // The board the stones radiate over, read after they are listed, with the points
+    // whose view differs from was.
+    void read_board(const board_view& was, point_words& changed)
     {
         geometry[0] = board_size;
         for (int k = 0; k < 4; k++) {
@@ -580,32 +702,11 @@ struct radiation_pass {
             geometry[static_cast<size_t>(5 + k)] = dir4_turn[k];
             geometry[static_cast<size_t>(9 + k)] = dir4_diag[k];
         }
-        captured_owner.resize(static_cast<size_t>(num_points));
-        uint8_t* cap = captured_owner.data();
-        links.clear();
+        changed = {};
         for (int p = 0; p < num_points; p++) {
-            uint16_t o = point_owner[p];
-            cap[p] = is_captured(o) ? string_color[o] : static_cast<uint8_t>(EMPTY);
-            cell_list conns = point_conns_e[p];
-            if (conns == EOL)
-                continue;
-            uint32_t bits = 0;
-            int c = list_value[conns];
-            if (conn_strength[c] > 0 && conn_type[c] == 1)
-                bits = LINK_WEDGE_BIT;
-            int n0 = point_color_nbrs[2 * p];
-            int n1 = point_color_nbrs[2 * p + 1];
-            int solid = n0 == 2 && n1 == 1 ? BLACK : n1 == 2 && n0 == 1 ? WHITE : EMPTY;
-            if (solid != EMPTY)
-                for (uint16_t k = conns; k != EOL; k = list_next[k]) {
-                    int d = list_value[k];
-                    if (string_color[conn_string1[d]] == solid && conn_strength[d] >= CONN_SOLID) {
-                        bits |= 1u << solid;
-                        break;
-                    }
-                }
-            if (bits != 0)
-                links.push_back(static_cast<uint32_t>(p) << 8 | bits);
+            uint64_t w = view_word_of(p);
+            view[static_cast<size_t>(p)] = std::bit_cast<point_view>(w);
+            changed[static_cast<size_t>(p >> 6)] |= uint64_t{w != view_word(was[static_cast<size_t>(p)])} << (p & 63);
         }
     }
 };
@@ -640,38 +741,10 @@ bool same_items(const std::vector<T>& a, const std::vector<T>& b)
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-// The board arrays the radiation reads as they stand; a kept pass holds copies.
-struct board_reads {
-    std::array<uint16_t, MAX_POINTS> strings{};
-    std::array<uint8_t, MAX_POINT_COLORS> color_nbrs{};
-    std::array<int8_t, MAX_POINTS> shape{};
-    std::array<uint8_t, MAX_POINTS> flags{};
-    std::array<uint8_t, MAX_POINTS> count{};
-    std::array<uint8_t, MAX_POINTS> owner{};
-
-    template <typename A, typename B>
-    static bool same(const A& kept, const B& now, size_t n)
-    {
-        return std::memcmp(kept.data(), now.data(), n * sizeof(kept[0])) == 0;
-    }
-    bool same_as_board() const
-    {
-        auto n = static_cast<size_t>(num_points);
-        return same(strings, point_string, n) && same(color_nbrs, point_color_nbrs, 2 * n) &&
-               same(shape, point_shape, n) && same(flags, edge_flags, n) && same(count, edge_count, n) &&
-               same(owner, edge_owner, n);
-    }
-    void copy_board()
-    {
-        auto n = static_cast<size_t>(num_points);
-        std::memcpy(strings.data(), point_string.data(), n * sizeof strings[0]);
-        std::memcpy(color_nbrs.data(), point_color_nbrs.data(), 2 * n);
-        std::memcpy(shape.data(), point_shape.data(), n);
-        std::memcpy(flags.data(), edge_flags.data(), n);
-        std::memcpy(count.data(), edge_count.data(), n);
-        std::memcpy(owner.data(), edge_owner.data(), n);
-    }
-};
+bool same_view(const board_view& a, const board_view& b)
+{
+    return std::memcmp(a.data(), b.data(), static_cast<size_t>(num_points) * sizeof(point_view)) == 0;
+}
 
 // Kept fields, the one used longest ago given up first: a pass on a position evaluated
 // again after a move tried and taken back finds the field of its first evaluation.
@@ -680,14 +753,12 @@ constexpr int INFLUENCE_MEMO_SLOTS = 4;
 struct kept_field {
     uint64_t used = 0; // 0 for a free slot
     radiation_pass pass;
-    board_reads board;
     std::array<int16_t, MAX_POINT_COLORS> field{};
 
     bool answers(const radiation_pass& p) const
     {
         return used != 0 && pass.geometry == p.geometry && same_items(pass.stones, p.stones) &&
-               same_items(pass.rows, p.rows) && same_items(pass.links, p.links) &&
-               same_items(pass.captured_owner, p.captured_owner) && board.same_as_board();
+               same_items(pass.rows, p.rows) && same_view(pass.view, p.view);
     }
 };
 
@@ -699,23 +770,215 @@ void radiate_afresh(std::array<int16_t, MAX_POINT_COLORS>& field, const radiatio
     const diag_dirs dirs = diag_dirs_now();
     const unit_steps& steps = unit_steps_now();
     field.fill(0);
+    field_sink sink{field};
+    view_reads<false> reads{pass.view.data()};
     for (const radiation& r : pass.stones)
-        radiate_weights(field, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs, steps);
+        radiate_weights(reads, sink, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs, steps);
 }
 
-#ifdef VELM_INFLUENCE_MEMO_VERIFY
-// Built with VELM_INFLUENCE_MEMO_VERIFY, every field found is checked against the same
-// pass radiated afresh (counts on stderr at exit; a mismatch aborts).
+// The largest weight by distance of any of rows, either sign.
+using row_bound = std::array<int, std::tuple_size_v<weight_row>>;
+
+row_bound largest_weights(const std::vector<weight_row>& rows)
+{
+    row_bound most{};
+    for (const weight_row& w : rows)
+        for (size_t d = 0; d < w.size(); d++)
+            most[d] = std::max(most[d], std::abs(w[d]));
+    return most;
+}
+
+// Whether every sum a spread keeps stays far from the int16 limits for stones spreading
+// by rows whose largest weights are a and b, so that adds and their undoing can come in
+// any order: a point has at most 4k points at distance k, each giving it at most one
+// radiation of each colour, whose adds there come to at most 1.5 times its largest
+// weight at distance k or beyond (a walk at distance k has taken weight k or a later one).
+bool sums_bounded(const row_bound& a, const row_bound& b)
+{
+    int64_t total = 0;
+    int beyond = 0;
+    for (size_t k = a.size() - 1; k >= 1; k--) {
+        beyond = std::max({beyond, a[k], b[k]});
+        total += 4 * static_cast<int64_t>(k) * beyond;
+    }
+    return 2 * (total + total / 2) < INT16_MAX;
+}
+
+// A spread kept from pass to pass: the field as the sum of every stone's radiation, and
+// for each radiation (by slot 2x + colour) its row, the points its walk read and its adds.
+// A pass radiates again only the stones whose row changed, that came or went, or whose
+// walk read a point whose view changed; the others' adds stand.
+struct spread_state {
+    bool valid = false;
+    geometry_words geometry{};
+    board_view view{};
+    std::array<int16_t, MAX_POINT_COLORS> field{};
+    std::vector<weight_row> rows;
+    row_bound rows_largest{}; // largest_weights of rows
+    std::array<int16_t, MAX_POINT_COLORS> row_of; // -1: no radiation at the slot
+    std::array<uint32_t, MAX_POINT_COLORS> delta_start{};
+    std::array<uint16_t, MAX_POINT_COLORS> delta_count{};
+    std::array<point_words, MAX_POINT_COLORS> reads{};
+    std::vector<uint16_t> live; // the slots with a radiation
+    std::vector<uint32_t> deltas;
+    size_t used = 0;
+
+    spread_state() { row_of.fill(-1); }
+};
+
+// The most adds one walk makes: two at each slot.
+constexpr size_t WALK_ADDS_MAX = 2 * MAX_POINT_COLORS;
+constexpr size_t SPREAD_DELTAS_MIN = 1 << 15;
+
+spread_state influence_spread;
+spread_state scoring_spread;
+
+void spread_reset(spread_state& st)
+{
+    for (uint16_t slot : st.live)
+        st.row_of[slot] = -1;
+    st.live.clear();
+    st.rows.clear();
+    st.field.fill(0);
+    st.used = 0;
+    st.valid = false;
+}
+
+void spread_undo(spread_state& st, int slot)
+{
+    const uint32_t* d = st.deltas.data() + st.delta_start[static_cast<size_t>(slot)];
+    for (int i = 0; i < st.delta_count[static_cast<size_t>(slot)]; i++) {
+        int at = static_cast<int>(d[i] >> 16);
+        st.field[static_cast<size_t>(at)] = static_cast<int16_t>(st.field[static_cast<size_t>(at)] - static_cast<int16_t>(d[i] & 0xFFFF));
+    }
+}
+
+// Moves the adds of every radiation in the field to the front of the store, and makes
+// room for another walk.
+void spread_compact(spread_state& st, int points)
+{
+    std::vector<uint32_t> kept;
+    kept.reserve(std::max(SPREAD_DELTAS_MIN, 2 * st.used));
+    for (int slot = 0; slot < 2 * points; slot++) {
+        if (st.row_of[static_cast<size_t>(slot)] < 0)
+            continue;
+        uint32_t start = st.delta_start[static_cast<size_t>(slot)];
+        st.delta_start[static_cast<size_t>(slot)] = static_cast<uint32_t>(kept.size());
+        kept.insert(kept.end(), st.deltas.begin() + start, st.deltas.begin() + start + st.delta_count[static_cast<size_t>(slot)]);
+    }
+    st.used = kept.size();
+    size_t size = std::max(SPREAD_DELTAS_MIN, 2 * st.used + WALK_ADDS_MAX);
+    kept.resize(size);
+    st.deltas.swap(kept);
+}
+
+void spread_walk(spread_state& st, int slot, const radiation& r, const weight_row& w, const board_view& view,
+                 const diag_dirs& dirs, const unit_steps& steps)
+{
+    if (st.used + WALK_ADDS_MAX > st.deltas.size())
+        spread_compact(st, num_points);
+    auto s = static_cast<size_t>(slot);
+    st.reads[s] = {};
+    view_reads<true> reads{view.data(), st.reads[s].data()};
+    delta_sink sink{st.field, st.deltas.data() + st.used};
+    radiate_weights(reads, sink, r.x, r.color, w, dirs, steps);
+    auto made = static_cast<size_t>(sink.next - (st.deltas.data() + st.used));
+    st.delta_start[s] = static_cast<uint32_t>(st.used);
+    st.delta_count[s] = static_cast<uint16_t>(made);
+    st.used += made;
+    st.row_of[s] = r.row;
+}
+
+// Brings st to pass and gives its field.
+void spread_update(spread_state& st, const radiation_pass& pass, const point_words& changed,
+                   std::array<int16_t, MAX_POINT_COLORS>& field)
+{
+    const row_bound largest = largest_weights(pass.rows);
+    if (st.valid && (st.geometry != pass.geometry || !sums_bounded(st.rows_largest, largest)))
+        spread_reset(st);
+    if (!st.valid && !sums_bounded(largest, largest)) {
+        spread_reset(st);
+        radiate_afresh(field, pass);
+        return;
+    }
+    const diag_dirs dirs = diag_dirs_now();
+    const unit_steps& steps = unit_steps_now();
+    // The kept row with the contents of each row of the pass, -1 for none.
+    std::array<int16_t, MAX_POINT_COLORS> same_row;
+    for (size_t i = 0; i < pass.rows.size(); i++) {
+        same_row[i] = -1;
+        for (size_t j = 0; j < st.rows.size(); j++)
+            if (st.rows[j] == pass.rows[i]) {
+                same_row[i] = static_cast<int16_t>(j);
+                break;
+            }
+    }
+    std::array<uint64_t, (MAX_POINT_COLORS + 63) / 64> seen{};
+    std::vector<uint16_t> live;
+    live.reserve(pass.stones.size());
+    for (const radiation& r : pass.stones) {
+        int slot = 2 * r.x + r.color;
+        auto s = static_cast<size_t>(slot);
+        assert((seen[s >> 6] >> (s & 63) & 1) == 0);
+        seen[s >> 6] |= uint64_t{1} << (s & 63);
+        live.push_back(static_cast<uint16_t>(slot));
+        int old = st.row_of[s];
+        if (old >= 0) {
+            if (old == same_row[static_cast<size_t>(r.row)] && !meet(st.reads[s], changed)) {
+                st.row_of[s] = r.row;
+                continue;
+            }
+            spread_undo(st, slot);
+        }
+        spread_walk(st, slot, r, pass.rows[static_cast<size_t>(r.row)], pass.view, dirs, steps);
+        influence_spread_walks++;
+    }
+    for (uint16_t slot : st.live)
+        if ((seen[slot >> 6] >> (slot & 63) & 1) == 0) {
+            spread_undo(st, slot);
+            st.row_of[slot] = -1;
+        }
+    st.live.swap(live);
+    st.rows = pass.rows;
+    st.rows_largest = largest;
+    st.view = pass.view;
+    st.geometry = pass.geometry;
+    st.valid = true;
+    field = st.field;
+}
+
+#if defined(VELM_INFLUENCE_MEMO_VERIFY) || defined(VELM_INFLUENCE_SPREAD_VERIFY)
+// Built with VELM_INFLUENCE_MEMO_VERIFY, every field found in the memo, and with
+// VELM_INFLUENCE_SPREAD_VERIFY every field a kept spread gives, is checked against the
+// same pass radiated afresh from the board as it stands (counts on stderr at exit; a
+// mismatch aborts).
 struct influence_verify_report {
     long hits = 0;
-    ~influence_verify_report() { fprintf(stderr, "INFLUENCE VERIFY hits %ld bad 0\n", hits); }
+    long spreads = 0;
+    ~influence_verify_report() { fprintf(stderr, "INFLUENCE VERIFY hits %ld spreads %ld bad 0\n", hits, spreads); }
 } influence_verify;
+
+void verify_field(const std::array<int16_t, MAX_POINT_COLORS>& field, const radiation_pass& pass, long& count)
+{
+    std::array<int16_t, MAX_POINT_COLORS> fresh{};
+    field_sink sink{fresh};
+    const diag_dirs dirs = diag_dirs_now();
+    for (const radiation& r : pass.stones)
+        radiate_weights(board_now{}, sink, r.x, r.color, pass.rows[static_cast<size_t>(r.row)], dirs, unit_steps_now());
+    if (fresh != field) {
+        fprintf(stderr, "INFLUENCE VERIFY mismatch\n");
+        std::abort();
+    }
+    count++;
+}
 #endif
 
-// field after radiating pass, from the memo when a kept pass read the same.
-void radiate_pass(std::array<int16_t, MAX_POINT_COLORS>& field, radiation_pass& pass)
+// field after radiating pass, from the memo when a kept pass read the same, else from
+// the spread st kept for passes of its kind.
+void radiate_pass(std::array<int16_t, MAX_POINT_COLORS>& field, radiation_pass& pass, spread_state& st)
 {
-    pass.read_board();
+    point_words changed;
+    pass.read_board(st.view, changed);
     kept_field* oldest = &kept_fields[0];
     for (kept_field& k : kept_fields) {
         if (k.answers(pass)) {
@@ -723,28 +986,23 @@ void radiate_pass(std::array<int16_t, MAX_POINT_COLORS>& field, radiation_pass& 
             field = k.field;
             influence_memo_hits++;
 #ifdef VELM_INFLUENCE_MEMO_VERIFY
-            std::array<int16_t, MAX_POINT_COLORS> fresh{};
-            radiate_afresh(fresh, pass);
-            if (fresh != field) {
-                fprintf(stderr, "INFLUENCE VERIFY mismatch\n");
-                std::abort();
-            }
-            influence_verify.hits++;
+            verify_field(field, pass, influence_verify.hits);
 #endif
             return;
         }
         if (k.used < oldest->used)
             oldest = &k;
     }
-    radiate_afresh(field, pass);
+    spread_update(st, pass, changed, field);
+#ifdef VELM_INFLUENCE_SPREAD_VERIFY
+    verify_field(field, pass, influence_verify.spreads);
+#endif
     influence_memo_runs++;
     oldest->used = ++kept_field_clock;
     oldest->pass.geometry = pass.geometry;
     oldest->pass.rows = pass.rows;
     oldest->pass.stones = pass.stones;
-    oldest->pass.captured_owner = pass.captured_owner;
-    oldest->pass.links = pass.links;
-    oldest->board.copy_board();
+    oldest->pass.view = pass.view;
     oldest->field = field;
 }
 
@@ -757,6 +1015,8 @@ void influence_memo_clear()
 {
     for (kept_field& k : kept_fields)
         k.used = 0;
+    spread_reset(influence_spread);
+    spread_reset(scoring_spread);
 }
 
 namespace {
@@ -807,7 +1067,7 @@ void rebuild_influence(cell_list forced, bool dead_full)
                 pass.add(x, 1 - color, dead_row);
         }
     }
-    radiate_pass(influence, pass);
+    radiate_pass(influence, pass, influence_spread);
     influence_to_territory();
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
@@ -938,5 +1198,5 @@ void update_scoring_influence(cell_list forced)
                 pass.add(x, color, row);
         }
     }
-    radiate_pass(scoring_influence, pass);
+    radiate_pass(scoring_influence, pass, scoring_spread);
 }

@@ -663,6 +663,85 @@ TEST_F(Influence, RadiationMemoAnswersAPositionAfterATakeBack)
     EXPECT_EQ(scored, scoring_influence);
 }
 
+// A pass the memo cannot answer walks again only the stones whose row changed or whose
+// walk read a point whose view changed, and its field is the one a pass with nothing
+// kept finds. Black's pair on d4-d5 and White's on q15-q16 lie too far apart on 19x19 for
+// either's walks to reach the other, and t2 lies beyond both.
+TEST_F(Influence, SpreadWalksAgainOnlyTheStonesThatReadAChange)
+{
+    struct change_case {
+        const char* name;
+        void (*apply)();
+        int walks_min;
+        int walks_max;
+    };
+    const change_case cases[] = {
+        {"White's edge territory on Black's line",
+         [] {
+             edge_count[pt(3, 6)] = 1;
+             edge_owner[pt(3, 6)] = WHITE;
+         },
+         1, 2},
+        {"a shape on Black's line", [] { point_shape[pt(3, 5)] = 3; }, 1, 2},
+        {"edge territory no walk reaches",
+         [] {
+             edge_count[pt(18, 1)] = 1;
+             edge_owner[pt(18, 1)] = BLACK;
+         },
+         0, 0},
+        {"White's class", [] { set_status(WHITE, 10, 0); }, 2, 2},
+        {"a Black stone beside White",
+         [] { ASSERT_EQ(place_stone(pt(15, 12), BLACK, 1), PLACE_LEGAL); },
+         3, 3},
+    };
+    for (const change_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        new_game(19, 325, 1, 1000);
+        use_level(5);
+        const int stones[][3] = {{3, 3, BLACK}, {3, 4, BLACK}, {15, 15, WHITE}, {15, 14, WHITE}};
+        for (const auto& m : stones)
+            ASSERT_EQ(place_stone(pt(m[0], m[1]), m[2], 1), PLACE_LEGAL);
+        set_status(WHITE, 1, 30);
+        set_status(BLACK, 1, 30);
+        influence_memo_clear();
+        update_influence(EOL);
+        c.apply();
+        set_status(BLACK, 1, 30);
+        int64_t runs = influence_memo_runs;
+        int64_t walks = influence_spread_walks;
+        update_influence(EOL);
+        field_t kept = influence;
+        EXPECT_EQ(influence_memo_runs - runs, 1);
+        EXPECT_GE(influence_spread_walks - walks, c.walks_min);
+        EXPECT_LE(influence_spread_walks - walks, c.walks_max);
+        influence_memo_clear();
+        update_influence(EOL);
+        EXPECT_EQ(kept, influence);
+    }
+}
+
+// Weights so large that sums could pass INT16_MAX leave the kept spread aside: the pass
+// radiates afresh, each add stopping at INT16_MAX, and the next pass with the usual
+// weights is again the one a pass with nothing kept finds.
+TEST_F(Influence, SpreadLeavesAsideSumsThatCouldPassTheLimit)
+{
+    new_game(9, 325, 1, 1000);
+    use_level(5);
+    ASSERT_EQ(place_stone(pt(3, 4), BLACK, 1), PLACE_LEGAL);
+    ASSERT_EQ(place_stone(pt(5, 4), BLACK, 1), PLACE_LEGAL);
+    set_status(BLACK, 1, 30);
+    update_influence(EOL);
+    influence_weights[0][1] = 20000;
+    update_influence(EOL);
+    EXPECT_EQ(influence[2 * pt(4, 4) + BLACK], INT16_MAX);
+    use_level(5);
+    update_influence(EOL);
+    field_t kept = influence;
+    influence_memo_clear();
+    update_influence(EOL);
+    EXPECT_EQ(kept, influence);
+}
+
 // The contested point between the Black stone on d5 and the White one on f5 goes to the
 // weaker: a threatened string first, then the higher class.
 TEST_F(Influence, ContestedPointGoesToTheWeakerString)
