@@ -195,8 +195,13 @@ struct cut_verify_report {
 int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
 {
     work_count(WORK_CUT_EXCHANGE, s, p, q, col << 16 | depid);
-    if (!cut_memo_on || board_changing != 0 || list_pool_exhausted || adj_record_depth > 0 ||
-        dep_record_id != NOSTRING || move_count + 2 > MAX_MOVES)
+    if (!cut_memo_on || board_changing != 0 || list_pool_exhausted || dep_record_id != NOSTRING ||
+        move_count + 2 > MAX_MOVES)
+        return exchange_afresh(s, p, q, depid, col);
+    // Inside open recordings a kept answer is given, with its orders noted in the
+    // innermost; a test is kept only where its own recording and its reads' find room.
+    bool no_room = adj_record_depth + 2 > ADJ_RECORDINGS;
+    if (no_room && depid != NOSTRING)
         return exchange_afresh(s, p, q, depid, col);
     cut_memo_ring ring;
     cut_key k = cut_key_for(s, p, q, col);
@@ -221,6 +226,7 @@ int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
 #endif
     if (hit >= 0) {
         const cut_memo_entry& e = cut_memo[static_cast<size_t>(hit)];
+        adj_note_stored(ring, e.order_at, e.checks, e.changed);
         get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
         free_exchange_lists();
         node_counter += e.steps;
@@ -229,6 +235,16 @@ int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
         tac_read_calls += e.reads;
         cut_memo_hits++;
         return e.result;
+    }
+    if (no_room) {
+        int r = exchange_afresh(s, p, q, depid, col);
+#ifdef VELM_CUT_MEMO_VERIFY
+        if (verifying) {
+            free_exchange_lists();
+            cut_verify.check(p, q, r, expected, cut_verify_state::now(), expect);
+        }
+#endif
+        return r;
     }
     int32_t counter_before = node_counter;
     int64_t reads_before = tac_read_calls;

@@ -11,9 +11,11 @@
 // nothing: what it puts back is its code, the node count the test added, tac_nodes and
 // the count of reads when the test read, and the list orders. The reads register under
 // an id what they would register under none, and count the same nodes, so an answer
-// kept from a test under an id serves. Tests asked inside an open recording are neither
-// kept nor answered, and no answer is kept that was made while the list pool is short or
-// whose walks dropped entries by the order they came in.
+// kept from a test under an id serves. Inside open recordings (the link reads of a race
+// count) a test with no id is answered too, the lists the answer checks and puts back
+// noted in the innermost as a tactical read's stored answer notes them. A test is kept
+// only where its own recording and its reads' find room among ADJ_RECORDINGS. No answer is kept that was made while the list pool is short or whose walks
+// dropped entries by the order they came in.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 // leaves the board as it found it and strong links always join one army.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "lifedeath/lifedeath.h"
 #include "movegen/movegen.h"
 #include "analysis/patterns.h"
+#include "support/adj_orders.h"
 #include "support/ascii_board.h"
 
 namespace {
@@ -372,6 +374,82 @@ TEST_F(ConnEvalTest, KeptExchangeTestsAnswerOnlyTheSamePositionWithNoId)
     ASSERT_EQ(move_count, moves);
     EXPECT_EQ(exchange(NOSTRING, steps), 0);
     EXPECT_EQ(cut_memo_hits, hits + 1);
+}
+
+// Inside open recordings (the link reads of a race count, say) a test asked with no id
+// is answered from the memo with what the test made afresh there leaves: its code, node
+// steps, list orders and adj_order_hash, and the innermost recording meets every list
+// the fresh test met. Where the test's own recording and its reads' find no room, it is
+// made afresh and kept nowhere, under an id or not; once stones near the points change
+// the position, the test is made afresh.
+TEST_F(ConnEvalTest, KeptExchangeTestsAnswerInsideOpenRecordings)
+{
+    black_only(9, {"D4", "D6", "E4", "F5", "A1", "J1", "J9"});
+    int p = pt("A9"), q = pt("E5");
+    auto depid = static_cast<uint16_t>(RESULT_CONN_BASE + record_of("D4", "D6"));
+    struct traced {
+        int code, steps;
+        std::vector<std::vector<uint16_t>> orders;
+        uint64_t hash;
+        bool operator==(const traced&) const = default;
+    };
+    std::vector<int> met;
+    auto recorded = [&](uint16_t id, int depth) {
+        int counter = node_counter;
+        for (int d = 0; d < depth; d++)
+            adj_record_start();
+        int code = cut_test_exchange(NOSQUARE, p, q, id, BLACK);
+        met.clear();
+        for (int d = 0; d < depth; d++) {
+            const adj_recording& r = adj_record_stop();
+            if (d == 0)
+                met.assign(r.list.begin(), r.list.begin() + r.count);
+        }
+        std::sort(met.begin(), met.end());
+        return traced{code, node_counter - counter, ab::adj_orders(), adj_order_hash};
+    };
+    std::vector<std::vector<uint16_t>> start = ab::adj_orders();
+    cut_memo_clear();
+    cut_memo_on = false;
+    traced fresh = recorded(NOSTRING, 1);
+    std::vector<int> fresh_met = met;
+    cut_memo_on = true;
+    EXPECT_GT(fresh.steps, 0);
+    EXPECT_FALSE(fresh_met.empty()) << "the test reads lists of two strings";
+
+    const int no_room = ADJ_RECORDINGS - 1;
+    int64_t hits = cut_memo_hits;
+    for (uint16_t id : {depid, NOSTRING, NOSTRING}) {
+        ab::put_adj_orders(start);
+        EXPECT_TRUE(recorded(id, no_room) == fresh) << "no room: made afresh and not kept";
+        EXPECT_EQ(cut_memo_hits, hits);
+        drop_dependencies(depid);
+    }
+    ab::put_adj_orders(start);
+    EXPECT_TRUE(recorded(NOSTRING, 1) == fresh) << "kept inside a recording";
+    EXPECT_EQ(cut_memo_hits, hits);
+    for (int depth : {no_room, 0, 1}) {
+        ab::put_adj_orders(start);
+        EXPECT_TRUE(recorded(NOSTRING, depth) == fresh) << depth;
+        EXPECT_EQ(cut_memo_hits, ++hits);
+        EXPECT_TRUE(std::includes(met.begin(), met.end(), fresh_met.begin(), fresh_met.end()) || depth == 0)
+            << "the answer's lists are met in the recording around it";
+    }
+
+    int moves = move_count;
+    for (int i = 0; i < 3; i++)
+        take_back_move();
+    for (const char* v : {"E6", "D5", "A5"})
+        ASSERT_EQ(place_stone(pt(v), BLACK, 1), PLACE_LEGAL) << v;
+    ASSERT_EQ(move_count, moves);
+    start = ab::adj_orders();
+    cut_memo_on = false;
+    fresh = recorded(NOSTRING, 1);
+    cut_memo_on = true;
+    ab::put_adj_orders(start);
+    EXPECT_TRUE(recorded(NOSTRING, 1) == fresh) << "the old position's answer is not given";
+    EXPECT_EQ(cut_memo_hits, hits);
+    drop_dependencies(depid);
 }
 
 // The queues a changed strength feeds for the later passes.
