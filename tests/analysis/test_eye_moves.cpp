@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/cut_memo.h"
 #include "analysis/eye_stone_memo.h"
 #include "analysis/probe_memo.h"
 #include "analysis/spare_memo.h"
@@ -402,6 +403,12 @@ pair_outcome read_pair(int a, int b, bool kept, const std::function<void()>& cha
     int own_a = list_length(army_life_sources[a]);
     int own_b = list_length(army_life_sources[b]);
 
+    // Each reading starts from empty read, exchange-test and trial-stone memos: what they
+    // hold (left by earlier readings, or earlier tests) decides which lists a recording
+    // notes, and so which spare valuations can be given back.
+    tac_memo_clear();
+    cut_memo_clear();
+    eye_stone_memo_clear();
     pair_outcome out;
     spare_memo_on = kept;
     tac_nodes = -7;
