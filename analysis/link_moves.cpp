@@ -231,55 +231,101 @@ int twice_aside(int p, int q, int t)
     return point_step(p, 2 * (point_x[t] - point_x[q]), 2 * (point_y[t] - point_y[q]));
 }
 
-// The reads of one-point link conn at its link point p: eval_link_a_one's key and
-// second points into key and second and, with Safe (the break moves' reads),
-// link_point_safe of the key point for the owner colour color, returned (-1 when the key
-// point is off the board, or without Safe). From the memo, link_break_memo with Safe and
-// link_make_memo without, while a link_break_scope is open and it holds them for this
-// state (the reads' traces put back, the calls counted in tac_read_calls among them);
-// otherwise read, and kept while a scope is open.
-template <bool Safe> int kept_one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t& second)
+// A link read kept in slot: while on and when it holds for this state, its traces are
+// put back and the slot handed to answer (true); otherwise read() works it out, its
+// answer is handed on and, while on, it is kept in slot as fill completes it (false).
+// key_points tells the two reads apart in the verify counts.
+template <class Holds, class Read, class Answer, class Fill>
+bool kept_link_read(bool on, link_break_entry& slot, Holds holds, Read read, Answer answer, Fill fill,
+                    [[maybe_unused]] bool key_points)
 {
-    auto read = [&] {
-        key = second = NOSQUARE;
-        eval_link_a_one(conn, p, key, second, NOSTRING);
-        return Safe && on_board(key) ? link_point_safe(key, color, NOSTRING) : -1;
-    };
-    bool on = link_break_depth > 0 && link_break_memo_on && class_patches_open == 0 && board_changing == 0;
-    link_break_entry& slot = Safe ? link_break_memo[conn] : link_make_memo[conn];
-    if (on && slot.point == p && (!Safe || slot.color == color) && traces_hold(slot.kept, link_break_serial)) {
+    if (on && holds(slot) && traces_hold(slot.kept, link_break_serial)) {
 #ifdef VELM_RACE_MEMO_VERIFY
         race_verify_state before = race_verify_state::now();
         put_back_traces_and_reads(slot.kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
-        int safe = read();
-        (Safe ? race_verify().links : race_verify().makes)++;
-        race_verify().check(key == slot.key && second == slot.second && (!Safe || safe == slot.safe), expect,
-                            Safe ? "link reads" : "link make reads");
-        return safe;
+        link_break_entry fresh = read();
+        (key_points ? race_verify().makes : race_verify().links)++;
+        race_verify().check(fresh.key == slot.key && fresh.second == slot.second && fresh.safe == slot.safe, expect,
+                            key_points ? "link key points" : "link key point safety");
+        answer(fresh);
 #else
         put_back_traces_and_reads(slot.kept);
-        (Safe ? link_break_hits : link_make_hits)++;
-        key = slot.key;
-        second = slot.second;
-        return Safe ? slot.safe : -1;
+        answer(slot);
 #endif
+        return true;
     }
     // The reads open a recording of their own inside this one.
     trace_watch watch(on && adj_record_depth + 2 <= ADJ_RECORDINGS);
-    int safe = read();
-    link_break_entry r;
+    link_break_entry r = read();
+    answer(r);
     if (watch.finish(r.kept, link_break_serial)) {
-        r.point = static_cast<int16_t>(p);
-        if (Safe) {
-            r.color = static_cast<int16_t>(color);
-            r.safe = static_cast<int8_t>(safe);
-        }
-        r.key = key;
-        r.second = second;
+        fill(r);
         slot = r;
     }
+    return false;
+}
+
+// The reads of one-point link conn at its link point p: eval_link_a_one's key and
+// second points into key and second and, with Safe (the break moves' reads),
+// link_point_safe of the key point for the owner colour color, returned (-1 when the key
+// point is off the board, or without Safe). From the memo while a link_break_scope is
+// open and it holds them for this state: the key and second points from link_make_memo,
+// whichever kind of moves read them, and the key point's safety from link_break_memo
+// (the reads' traces put back, the calls counted in tac_read_calls among them);
+// otherwise read, and kept while a scope is open.
+template <bool Safe> int kept_one_point_link_reads(uint16_t conn, int p, int color, int16_t& key, int16_t& second)
+{
+    bool on = link_break_depth > 0 && link_break_memo_on && class_patches_open == 0 && board_changing == 0;
+    constexpr uint8_t kind = Safe ? LINK_READ_BREAK : LINK_READ_MAKE;
+    link_break_entry& points = link_make_memo[conn];
+    uint8_t given = points.given;
+    bool points_kept = kept_link_read(
+        on, points, [&](const link_break_entry& e) { return e.point == p; },
+        [&] {
+            link_break_entry e;
+            eval_link_a_one(conn, p, e.key, e.second, NOSTRING);
+            return e;
+        },
+        [&](const link_break_entry& e) {
+            key = e.key;
+            second = e.second;
+        },
+        [&](link_break_entry& e) {
+            e.point = static_cast<int16_t>(p);
+            e.given = kind;
+        },
+        true);
+    bool shared = points_kept && (given & kind) == 0;
+    if (points_kept)
+        points.given = static_cast<uint8_t>(given | kind);
+    if (!Safe || !on_board(key)) {
+        if (points_kept)
+            (shared ? link_shared_hits : Safe ? link_break_hits : link_make_hits)++;
+        return -1;
+    }
+    int16_t k = key;
+    int safe = -1;
+    bool safe_kept = kept_link_read(
+        on, link_break_memo[conn],
+        [&](const link_break_entry& e) { return e.point == p && e.color == color && e.key == k; },
+        [&] {
+            link_break_entry e;
+            e.key = k;
+            e.safe = static_cast<int8_t>(link_point_safe(k, color, NOSTRING));
+            return e;
+        },
+        [&](const link_break_entry& e) { safe = e.safe; },
+        [&](link_break_entry& e) {
+            e.point = static_cast<int16_t>(p);
+            e.color = static_cast<int16_t>(color);
+        },
+        false);
+    if (points_kept && shared)
+        link_shared_hits++;
+    else if (points_kept && safe_kept)
+        link_break_hits++;
     return safe;
 }
 

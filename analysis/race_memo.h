@@ -178,15 +178,17 @@ inline void race_memo_drop()
 // when it ends.
 using race_memo_scope = memo_span<race_memo_depth, race_memo_drop>;
 
-// The reads of a one-point link's break moves (break_link_moves of a connection of
-// type 10, asked by the race counts of the armies on both sides and by their life
-// sources): the key and second points eval_link_a_one finds at the link point, and
-// link_point_safe of the key point, kept by connection while the army pass or the
-// reading's move lists run (link_break_scope) with the traces their reads leave. They
-// read the board, the connection record, the strings' tactical threats and the
+// The reads of a one-point link's moves (break_link_moves and make_link_moves of a
+// connection of type 10, asked by the race counts of the armies on both sides and by
+// their life sources): the key and second points eval_link_a_one finds at the link
+// point, which both kinds read, and, for the break moves after it, link_point_safe of
+// the key point. Each is kept by connection while the army pass or the reading's move
+// lists run (link_break_scope) with the traces its own reads leave, so that the make
+// moves take the key and second points the break moves read, and the other way round.
+// They read the board, the connection record, the strings' tactical threats and the
 // CAPTURED test, and of all that the army pass writes only classes: army_set_alive
-// drops them when the CAPTURED test turns. The classes and threats an eye-move trial patches are not the pass's:
-// while a patch stands nothing is kept or answered.
+// drops them when the CAPTURED test turns. The classes and threats an eye-move trial
+// patches are not the pass's: while a patch stands nothing is kept or answered.
 struct link_break_entry {
     kept_traces kept;
     int16_t point = NOSQUARE; // the link point read, and the owner's colour
@@ -194,18 +196,24 @@ struct link_break_entry {
     int16_t key = NOSQUARE;   // eval_link_a_one's key point, and its second point
     int16_t second = NOSQUARE;
     int8_t safe = -1;         // link_point_safe of the key point; -1 when it is off the board
+    uint8_t given = 0;        // of link_make_memo: the kinds (LINK_READ_MAKE, LINK_READ_BREAK) answered
 };
+inline constexpr uint8_t LINK_READ_MAKE = 1;
+inline constexpr uint8_t LINK_READ_BREAK = 2;
+// link_point_safe of the key point, with the traces of that read alone, kept after the
+// key point's read (color the owner's).
 inline constinit std::array<link_break_entry, MAX_CONNS> link_break_memo{};
-// The same link's make moves read eval_link_a_one alone: its key and second points are
-// kept apart from those above (safe stays -1), with the traces of that read only, under
-// the same serial and rules.
+// eval_link_a_one at the link point (safe stays -1), with the traces of that read alone.
 inline constinit std::array<link_break_entry, MAX_CONNS> link_make_memo{};
 inline constinit uint32_t link_break_serial = 1; // entries of other serials are void
 inline constinit int link_break_depth = 0;       // scopes open
-// Off: every one is read afresh. Answers from the memo since start-up.
+// Off: every one is read afresh. Answers from the memo since start-up: the break moves'
+// and the make moves' reads answered whole by reads of their own kind, and those whose
+// key points were read for the other kind and not yet given to this one.
 inline constinit bool link_break_memo_on = true;
 inline constinit int64_t link_break_hits = 0;
-inline constinit int64_t link_make_hits = 0; // make-move reads answered from link_make_memo
+inline constinit int64_t link_make_hits = 0;
+inline constinit int64_t link_shared_hits = 0;
 // Strings whose class and threat an eye-move trial has patched and not yet put back.
 inline constinit int class_patches_open = 0;
 

@@ -1055,6 +1055,8 @@ struct race_view {
     int minA, maxA, secA, countA;
     int minB, maxB, secB, countB;
     bool strongA, strongB;
+    // Set by add_pair, which the tests that read them call first.
+    bool pair_known;
     int shared;       // a's liberties that are b's or next to one of b's own
     bool two_libs;    // every string of a has two liberties
     bool first_ok;    // a's first string is neither captured nor threatened
@@ -1130,11 +1132,18 @@ race_view view_of(int a, int b)
     // The masks take off the RACE_NEVER an unfillable liberty adds.
     v.strongA = !(v.runA < 8 && (v.minA & 127) < 20 && (v.secA & 127) < 25 && v.eA < 16);
     v.strongB = v.runB > 7 || (v.minB & 127) > 19 || (v.secB & 127) > 24 || v.eB > 15;
-
-    pair_figures(a, b, v.shared, v.two_libs);
-    int f = army_first_string(a);
-    v.first_ok = !conn_eval::captured(f) && !conn_eval::threatened(f);
     return v;
+}
+
+// The figures of v that read the two armies' liberties together, and a's first string.
+void add_pair(race_view& v)
+{
+    if (v.pair_known)
+        return;
+    v.pair_known = true;
+    pair_figures(v.a, v.b, v.shared, v.two_libs);
+    int f = army_first_string(v.a);
+    v.first_ok = !conn_eval::captured(f) && !conn_eval::threatened(f);
 }
 
 // Adds to v.approach the approach moves b needs at each shared liberty of a without
@@ -1301,11 +1310,15 @@ int semeai_classify(int a, int b)
     bool eyeA = v.eA >= EYE, eyeB = v.eB >= EYE;
 
     // 1. An unfillable liberty wins once a liberty is shared.
-    if (v.minA > 127 && v.shared > 0)
-        return RACE_SHARED;
+    if (v.minA > 127) {
+        add_pair(v);
+        if (v.shared > 0)
+            return RACE_SHARED;
+    }
 
     // 2. b cannot fill one of its own liberties, cannot run and is not strong.
     if (v.minB > 127 && v.low_runB && !v.strongB) {
+        add_pair(v);
         if ((!eyeA && !eyeB && v.shared > 1) || (eyeA && eyeB && v.shared > 0)) {
             add_approaches(v);
             int d = (v.maxB & 127) - v.approach;
@@ -1352,6 +1365,7 @@ int semeai_classify(int a, int b)
         return RACE_AHEAD;
 
     // 6. and 7. One eye against none.
+    add_pair(v);
     if (!eyeA && eyeB)
         return classify_no_eye_against_eye(v);
     if (eyeA && !eyeB)

@@ -189,6 +189,12 @@ int source_tests()
     return capture_tests_by_level[play_level];
 }
 
+// l without repeated points; a list of one point or none has none.
+cell_list without_repeats(cell_list l)
+{
+    return l == EOL || list_next[l] == EOL ? l : list_remove_duplicates(l);
+}
+
 } // namespace
 
 cell_list source_make_moves(uint16_t army, int id)
@@ -227,7 +233,7 @@ cell_list source_make_moves(uint16_t army, int id)
     default:
         break;
     }
-    return list_remove_duplicates(l);
+    return without_repeats(l);
 }
 
 cell_list source_break_moves(uint16_t army, int id)
@@ -262,7 +268,7 @@ cell_list source_break_moves(uint16_t army, int id)
     default:
         break;
     }
-    return list_remove_duplicates(l);
+    return without_repeats(l);
 }
 
 namespace {

@@ -884,10 +884,89 @@ TEST_F(SemeaiTest, KeptLinkReadsAnswerOnlyTheirState)
     check_kept_link_reads(break_link_moves, link_break_hits, false);
 }
 
-// The make moves' read is kept apart from the break moves' reads.
+// The make moves' own hits leave out the answers taken from the break moves' reads.
 TEST_F(SemeaiTest, KeptLinkMakeReadsAnswerOnlyTheirState)
 {
     check_kept_link_reads(make_link_moves, link_make_hits, true);
+}
+
+namespace {
+
+traced_link_moves traced_link(cell_list (*moves)(uint16_t, uint16_t), int army, int c, bool kept)
+{
+    link_break_memo_on = kept;
+    int before = node_counter;
+    int64_t reads = tac_read_calls;
+    tac_nodes = -7;
+    cell_list m = moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
+    traced_link_moves t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
+                        tac_read_calls - reads};
+    list_free(m);
+    link_break_memo_on = true;
+    return t;
+}
+
+} // namespace
+
+// The key points of a one-point link read for one kind of moves answer the other kind
+// once, on the same state only: the make moves after the break moves, and the break
+// moves after the make moves (their key point's safety read afresh), leave what they
+// leave with the memo off; a list the key points depended on in another order has them
+// read again.
+TEST_F(SemeaiTest, KeptLinkKeyPointsAnswerBothKinds)
+{
+    evaluated_middle_game(1, 220, 4);
+    std::vector<int> links;
+    for (int c = 0; c < MAX_CONNS && links.size() < 12; c++)
+        if (conn_string1[c] != NOSTRING && conn_string2[c] != NOSTRING && conn_type[c] == 10 &&
+            traced_link(make_link_moves, string_army[conn_string1[c]], c, false).steps > 0)
+            links.push_back(c);
+    ASSERT_GE(links.size(), 2u);
+
+    struct order {
+        cell_list (*first)(uint16_t, uint16_t);
+        cell_list (*second)(uint16_t, uint16_t);
+        const int64_t& own_hits;
+    };
+    const order orders[] = {{break_link_moves, make_link_moves, link_make_hits},
+                            {make_link_moves, break_link_moves, link_break_hits}};
+    std::vector<int> lists;
+    for (int list = 0; list < 2 * num_points; list++)
+        if (point_adj_strings[list] != EOL && list_next[point_adj_strings[list]] != EOL)
+            lists.push_back(list);
+    const auto first_orders = adj_orders();
+    for (const order& o : orders) {
+        int kept = 0, afresh = 0;
+        for (int c : links) {
+            SCOPED_TRACE("connection " + std::to_string(c) + (o.first == break_link_moves ? ", break first" : ""));
+            int a = string_army[conn_string1[c]];
+            {
+                link_break_scope scope;
+                EXPECT_TRUE(traced_link(o.first, a, c, true) == traced_link(o.first, a, c, false));
+                int64_t shared = link_shared_hits, own = o.own_hits;
+                EXPECT_TRUE(traced_link(o.second, a, c, true) == traced_link(o.second, a, c, false));
+                EXPECT_EQ(link_shared_hits, shared + 1);
+                EXPECT_EQ(o.own_hits, own);
+                // Given once to each kind: the second kind's next answer is its own.
+                EXPECT_TRUE(traced_link(o.second, a, c, true) == traced_link(o.second, a, c, false));
+                EXPECT_EQ(link_shared_hits, shared + 1);
+                EXPECT_EQ(o.own_hits, own + 1);
+            }
+            for (int list : lists) {
+                link_break_scope scope;
+                traced_link(o.first, a, c, true);
+                int64_t shared = link_shared_hits;
+                auto [got, want] = on_reversed_list(
+                    first_orders, list, [&] { return traced_link(o.second, a, c, true); },
+                    [&] { return traced_link(o.second, a, c, false); });
+                EXPECT_TRUE(got == want) << "list " << list;
+                (link_shared_hits > shared ? kept : afresh)++;
+            }
+        }
+        // Most lists lie away from a link; some the key points depend on.
+        EXPECT_GT(kept, afresh);
+        EXPECT_GT(afresh, 0);
+    }
 }
 
 namespace {
