@@ -719,8 +719,10 @@ void save_own_strings(const attack_context& ac)
 
 } // namespace
 
-void tac_gen_attack_general(int d, int, uint16_t, int side, uint16_t sg, uint16_t depid, int liblimit,
-                            int ko_owner)
+// Flattened, as are the reader's other per-node entry points: the helpers of its file and
+// the board's inline queries are taken in, whose calls cost about as much as their work.
+[[gnu::flatten]] void tac_gen_attack_general(int d, int, uint16_t, int side, uint16_t sg, uint16_t depid,
+                                             int liblimit, int ko_owner)
 {
     int entry = tmv_count;
     attack_context ac;

@@ -169,8 +169,9 @@ int capture_gain(uint16_t s, cell_list libs, int p)
     return n;
 }
 
-void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
-                     int breadth, int e, int e2)
+// Flattened: the escape and double-atari replies and the board's inline queries are taken in.
+[[gnu::flatten]] void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit,
+                                      int ko_owner, int breadth, int e, int e2)
 {
     int c = side;
     int a = 1 - c;

@@ -767,7 +767,8 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
     return count;
 }
 
-int tac_add_liberty_moves(uint16_t sg, int count, int e, int limit, uint16_t id, int ko_owner)
+// Flattened: the weighing helpers above and the board's inline queries are taken in.
+[[gnu::flatten]] int tac_add_liberty_moves(uint16_t sg, int count, int e, int limit, uint16_t id, int ko_owner)
 {
     liberty_context lc;
     lc.sg = sg;

@@ -454,8 +454,9 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
     tac_prune_push(tmv_count, ko_owner, d, breadth, side, sg, liblimit);
 }
 
-int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side, uint16_t depid,
-             int16_t& out, int ko_owner)
+// Flattened: the search loop, the node steps and the memo look-ups are taken in.
+[[gnu::flatten]] int tac_read(uint16_t g, int maxdepth, int budget, int liblimit, int breadth, int side,
+                              uint16_t depid, int16_t& out, int ko_owner)
 {
     assert(g < string_count && string_color[g] != EMPTY);
     work_count(WORK_TAC_READ, g, side | ko_owner << 2 | (depid == NOSTRING) << 4, budget,
