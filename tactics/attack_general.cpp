@@ -14,6 +14,8 @@
 #include "board/stone_links.h"
 #include "tactics/tactics.h"
 #include "tactics/noted_board.h"
+#include "tactics/poor_point.h"
+#include "tactics/eff_liberties.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ void widen_liberties(attack_context& ac)
     list_copy(string_libs[ac.sg], ac.set_a);
     for (uint16_t l = string_libs[ac.sg]; l != EOL; l = list_next[l]) {
         int lp = list_value[l];
-        if (bad_liberty_test(lp, ac.c, ac.ko_owner) == TAC_POINT_FINE)
+        if (tac_poor_point(lp, ac.c, ac.ko_owner) == TAC_POINT_FINE)
             continue;
         for (uint16_t fc = point_adj_strings[2 * lp + ac.c]; fc != EOL; fc = list_next[fc]) {
             uint16_t f = list_value[fc];
@@ -707,7 +709,7 @@ void save_own_strings(const attack_context& ac)
             continue;
         if (ne > 1) {
             int second = 0;
-            if (eff_liberties(e, th, ac.depid, second) > th)
+            if (tac_eff_liberties(e, th, ac.depid, second) > th)
                 continue;
         }
         if (ne == 1)
@@ -719,8 +721,10 @@ void save_own_strings(const attack_context& ac)
 
 } // namespace
 
-void tac_gen_attack_general(int d, int, uint16_t, int side, uint16_t sg, uint16_t depid, int liblimit,
-                            int ko_owner)
+// Flattened, as are the reader's other per-node entry points: the helpers of its file and
+// the board's inline queries are taken in, whose calls cost about as much as their work.
+[[gnu::flatten]] void tac_gen_attack_general(int d, int, uint16_t, int side, uint16_t sg, uint16_t depid,
+                                             int liblimit, int ko_owner)
 {
     int entry = tmv_count;
     attack_context ac;

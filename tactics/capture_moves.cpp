@@ -1,6 +1,6 @@
-// The defender's counter-attacks: whether an enemy string next to the defended string
-// can be taken within the defender's liberties, and the moves that capture, atari or
-// fill it, with a pass when nothing is urgent.
+// The defender's counter-attacks: the moves that capture, atari or fill an enemy string
+// next to the defended string, with a pass when nothing is urgent. Whether the enemy can
+// be taken at all (tac_enemy_capturable) is judged in defence.cpp, its one caller.
 //
 // Design of tac_add_capture_moves: a base value V from the race (the defender's
 // liberties against what it must take) is refined per liberty of the enemy into a
@@ -15,6 +15,7 @@
 #include "board/stone_links.h"
 #include "tactics/tactics.h"
 #include "tactics/noted_board.h"
+#include "tactics/poor_point.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int 
         bool poor = false;
         for (uint16_t wc = string_libs[g]; wc != EOL && !poor; wc = list_next[wc])
             if (contains(string_libs[sg], list_value[wc]) &&
-                bad_liberty_test(list_value[wc], c, ko_owner) == TAC_POINT_POOR)
+                tac_poor_point(list_value[wc], c, ko_owner) == TAC_POINT_POOR)
                 poor = true;
         int added = reach.add_list(string_libs[g]);
         if (!poor)
@@ -103,42 +104,6 @@ bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int 
 }
 
 } // namespace
-
-int tac_enemy_capturable(uint16_t sg, uint16_t en, int e2, int& x, uint16_t id)
-{
-    tac_register_string(en, id);
-    int k = string_libcount[sg] < 2 ? 0 : list_count_common(string_libs[sg], string_libs[en]);
-    int n = k + e2;
-    int le = string_libcount[en];
-    if (n < le)
-        return 0;
-    if (le == 1) {
-        x = 1;
-        return 1;
-    }
-    int second = 0;
-    x = eff_liberties(en, n + 1, id, second);
-    if (x <= e2)
-        return 1;
-    if (x > 5 || (x == 5 && k < 3) || k == 0)
-        return 0;
-    if (k == 1) {
-        if ((x > 3 && x > e2 + 1) || (e2 == 2 && x > 3))
-            return 0;
-        if (x == 3)
-            for (uint16_t lc = string_libs[en]; lc != EOL; lc = list_next[lc])
-                if (contains(string_libs[sg], list_value[lc]) &&
-                    capture_gain(en, string_libs[en], list_value[lc]) > 0)
-                    return 0;
-    }
-    for (uint16_t lc = string_libs[en]; lc != EOL; lc = list_next[lc]) {
-        int s = list_value[lc];
-        if (contains(string_libs[sg], s) &&
-            list_count_common(point_empty_list[s], string_libs[en]) < point_empty_nbrs[s] - 1)
-            return 0;
-    }
-    return 1;
-}
 
 int tac_two_lib_enemy(uint16_t sg, uint16_t en, int& count, int c)
 {

@@ -5,6 +5,8 @@
 #include "board/stone_links.h"
 #include "tactics/tactics.h"
 #include "tactics/noted_board.h"
+#include "tactics/eff_liberties.h"
+#include "tactics/poor_point.h"
 
 namespace {
 
@@ -169,8 +171,46 @@ int capture_gain(uint16_t s, cell_list libs, int p)
     return n;
 }
 
-void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit, int ko_owner,
-                     int breadth, int e, int e2)
+// Beside its one caller, tac_gen_defence, which takes it in.
+int tac_enemy_capturable(uint16_t sg, uint16_t en, int e2, int& x, uint16_t id)
+{
+    tac_register_string(en, id);
+    int k = string_libcount[sg] < 2 ? 0 : list_count_common(string_libs[sg], string_libs[en]);
+    int n = k + e2;
+    int le = string_libcount[en];
+    if (n < le)
+        return 0;
+    if (le == 1) {
+        x = 1;
+        return 1;
+    }
+    int second = 0;
+    x = tac_eff_liberties(en, n + 1, id, second);
+    if (x <= e2)
+        return 1;
+    if (x > 5 || (x == 5 && k < 3) || k == 0)
+        return 0;
+    if (k == 1) {
+        if ((x > 3 && x > e2 + 1) || (e2 == 2 && x > 3))
+            return 0;
+        if (x == 3)
+            for (uint16_t lc = string_libs[en]; lc != EOL; lc = list_next[lc])
+                if (list_contains_sorted(list_value[lc], string_libs[sg]) &&
+                    capture_gain(en, string_libs[en], list_value[lc]) > 0)
+                    return 0;
+    }
+    for (uint16_t lc = string_libs[en]; lc != EOL; lc = list_next[lc]) {
+        int s = list_value[lc];
+        if (list_contains_sorted(static_cast<uint16_t>(s), string_libs[sg]) &&
+            list_count_common(point_empty_list[s], string_libs[en]) < point_empty_nbrs[s] - 1)
+            return 0;
+    }
+    return 1;
+}
+
+// Flattened: the escape and double-atari replies and the board's inline queries are taken in.
+[[gnu::flatten]] void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int liblimit,
+                                      int ko_owner, int breadth, int e, int e2)
 {
     int c = side;
     int a = 1 - c;
@@ -205,7 +245,7 @@ void tac_gen_defence(int d, int gpt, uint16_t g, int side, uint16_t depid, int l
         bool full = false;
         for (uint16_t lc = string_libs[sg]; lc != EOL && !full; lc = list_next[lc]) {
             int l = list_value[lc];
-            int b = bad_liberty_test(l, c, ko_owner);
+            int b = tac_poor_point(l, c, ko_owner);
             if (b == TAC_POINT_FINE)
                 continue;
             // l is a liberty of sg, which the walk passes over.

@@ -14,6 +14,7 @@
 #include "board/stone_links.h"
 #include "tactics/tactics.h"
 #include "tactics/noted_board.h"
+#include "tactics/poor_point.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                     bool poor = false;
                     for (uint16_t wc = string_libs[x]; wc != EOL && !poor; wc = list_next[wc])
                         if (is_lib(lc, list_value[wc]) &&
-                            bad_liberty_test(list_value[wc], lc.c, lc.ko_owner) == TAC_POINT_POOR)
+                            tac_poor_point(list_value[wc], lc.c, lc.ko_owner) == TAC_POINT_POOR)
                             poor = true;
                     if (!poor)
                         ls.val += 32 * (string_libcount[x] - lib_common(lc, string_libs[x]));
@@ -295,7 +296,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     int poor_swapped = -1;
     auto poor_test = [&](int& kept, int ko_owner) {
         if (kept < 0)
-            kept = bad_liberty_test(p, lc.c, ko_owner);
+            kept = tac_poor_point(p, lc.c, ko_owner);
         return kept;
     };
     for (uint16_t tc = defenders; tc != EOL; tc = list_next[tc]) {
@@ -658,7 +659,7 @@ void friend_moves(liberty_context& lc, int& count)
             int w = list_value[wc];
             cell_list at_w = point_adj_strings[2 * w + lc.c];
             if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + lc.a] > 0 || list_length(at_w) < 2 ||
-                is_lib(lc, w) || bad_liberty_test(w, lc.c, TAC_KO_NOBODY) != TAC_POINT_POOR)
+                is_lib(lc, w) || tac_poor_point(w, lc.c, TAC_KO_NOBODY) != TAC_POINT_POOR)
                 continue;
             for (uint16_t dc = at_w; dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
@@ -767,7 +768,8 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
     return count;
 }
 
-int tac_add_liberty_moves(uint16_t sg, int count, int e, int limit, uint16_t id, int ko_owner)
+// Flattened: the weighing helpers above and the board's inline queries are taken in.
+[[gnu::flatten]] int tac_add_liberty_moves(uint16_t sg, int count, int e, int limit, uint16_t id, int ko_owner)
 {
     liberty_context lc;
     lc.sg = sg;

@@ -93,7 +93,8 @@ int best_candidate(int n, bool check_kos, int side)
 
 } // namespace
 
-void tac_prune_push(int n, int ko_owner, int d, int breadth, int side, uint16_t sg, int liblimit)
+// Flattened: the cleaning, the picks and the ko-shape test are taken in.
+[[gnu::flatten]] void tac_prune_push(int n, int ko_owner, int d, int breadth, int side, uint16_t sg, int liblimit)
 {
     n = std::min(n, TAC_CANDIDATES);
     bool pass = clean_candidates(n, ko_owner, side);
