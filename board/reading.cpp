@@ -52,7 +52,7 @@ void give_walked_list(cell_list& head, uint16_t last)
 }
 
 // Takes string s off the board; its own record stays for the undo.
-[[gnu::noinline]] void capture_string(uint16_t s)
+[[gnu::noinline, gnu::flatten]] void capture_string(uint16_t s)
 {
     int color = string_color[s];
     uint16_t last = EOL;
@@ -71,7 +71,7 @@ void give_walked_list(cell_list& head, uint16_t last)
 }
 
 // Puts a captured string back on its stones.
-[[gnu::noinline]] void restore_string(uint16_t s)
+[[gnu::noinline, gnu::flatten]] void restore_string(uint16_t s)
 {
     int color = string_color[s];
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
@@ -85,7 +85,7 @@ void give_walked_list(cell_list& head, uint16_t last)
 // In the sorted list head, string f gives way to string n > f: what removing f and then
 // inserting n does, pool included. The cell given back for f is the one the insert takes,
 // so when n is not in the list already, f's cell takes n's value and moves to n's place.
-void replace_enemy(uint16_t f, uint16_t n, cell_list& head)
+[[gnu::always_inline]] inline void replace_enemy(uint16_t f, uint16_t n, cell_list& head)
 {
     uint16_t* link = list_place_sorted(f, head);
     uint16_t c = *link;
