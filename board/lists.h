@@ -242,6 +242,16 @@ int list_remove_masked(uint16_t key, cell_list& head, uint16_t mask);
 int list_contains_masked(uint16_t key, cell_list head, uint16_t mask);
 // Keeps the first occurrence of every value, gives later repeats back; returns head.
 cell_list list_remove_duplicates(cell_list head);
+// Gives back the list head whose last cell is last, as list_free does, for a caller
+// that has walked the list already.
+inline void list_free_walked(cell_list& head, uint16_t last)
+{
+    if (head == EOL)
+        return;
+    list_next[last] = list_free_head;
+    list_free_head = head;
+    head = EOL;
+}
 // Gives every cell back and empties the list.
 inline void list_free(cell_list& head)
 {

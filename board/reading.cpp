@@ -40,17 +40,6 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
         set[n++] = s;
 }
 
-// Gives back the list head whose last cell is last, as list_free does; for a caller that
-// has walked the list already.
-void give_walked_list(cell_list& head, uint16_t last)
-{
-    if (head == EOL)
-        return;
-    list_next[last] = list_free_head;
-    list_free_head = head;
-    head = EOL;
-}
-
 // Takes string s off the board; its own record stays for the undo.
 [[gnu::noinline, gnu::flatten]] void capture_string(uint16_t s)
 {
@@ -60,7 +49,7 @@ void give_walked_list(cell_list& head, uint16_t last)
         list_remove_sorted(s, string_enemies[list_value[c]]);
         last = c;
     }
-    give_walked_list(string_enemies[s], last);
+    list_free_walked(string_enemies[s], last);
 
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
         int x = move_point[st];
@@ -296,12 +285,12 @@ void unlink_string(uint16_t s, int color)
         adj_drop<NOTED>(s, 2 * list_value[c] + color);
         last = c;
     }
-    give_walked_list(string_libs[s], last);
+    list_free_walked(string_libs[s], last);
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
         list_remove_sorted(s, string_enemies[list_value[c]]);
         last = c;
     }
-    give_walked_list(string_enemies[s], last);
+    list_free_walked(string_enemies[s], last);
 }
 
 // Undo of a merge: the new string goes, the joined strings come back on their stones.
