@@ -102,6 +102,19 @@ inline int list_insert_sorted(uint16_t value, cell_list& head)
     return 1;
 }
 
+// Adds value, which the list lacks, at its place (unless no cell is left).
+inline void list_insert_absent(uint16_t value, cell_list& head)
+{
+    uint16_t* link = list_place_sorted(value, head);
+    assert(list_value[*link] != value);
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return;
+    list_value[c] = value;
+    list_next[c] = *link;
+    *link = c;
+}
+
 // 1 when value was removed, 0 when it was absent.
 inline int list_remove_sorted(uint16_t value, cell_list& head)
 {

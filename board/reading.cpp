@@ -265,7 +265,7 @@ void free_point(int p, int color, int skip)
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]++;
         point_color_nbrs[2 * q + color]--;
-        list_insert_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
+        list_insert_absent(static_cast<uint16_t>(p), point_empty_list[q]);
         uint16_t u = point_string[q];
         if (u == NOSTRING || string_color[u] == skip)
             continue;

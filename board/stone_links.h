@@ -211,7 +211,7 @@ inline void unlink_stone(int x, int s, int color)
         int y = x + nbr_offset[i];
         point_empty_nbrs[y]++;
         point_color_nbrs[2 * y + color]--;
-        list_insert_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
+        list_insert_absent(static_cast<uint16_t>(x), point_empty_list[y]);
         uint16_t u = point_string[y];
         if (u != NOSTRING && u != s && list_insert_sorted(static_cast<uint16_t>(x), string_libs[u])) {
             string_libcount[u]++;
