@@ -217,14 +217,18 @@ void drop_dependencies(uint16_t id)
 {
     if (id == NOSTRING)
         return;
+    // The removals give back cells of point_deps only, so the walk's last cell is the
+    // list's last.
+    uint16_t last = EOL;
     for (uint16_t c = result_points[id]; c != EOL; c = list_next[c]) {
         int p = list_value[c];
         uint16_t& slot = known_slot(p, id);
         if (slot == id + 1)
             slot = 0;
         list_remove_sorted(id, point_deps[p]);
+        last = c;
     }
-    list_free(result_points[id]);
+    list_free_walked(result_points[id], last);
 }
 
 void mark_string_changed(int p)

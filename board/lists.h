@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -101,6 +102,19 @@ inline int list_insert_sorted(uint16_t value, cell_list& head)
     return 1;
 }
 
+// Adds value, which the list lacks, at its place (unless no cell is left).
+inline void list_insert_absent(uint16_t value, cell_list& head)
+{
+    uint16_t* link = list_place_sorted(value, head);
+    assert(list_value[*link] != value);
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return;
+    list_value[c] = value;
+    list_next[c] = *link;
+    *link = c;
+}
+
 // 1 when value was removed, 0 when it was absent.
 inline int list_remove_sorted(uint16_t value, cell_list& head)
 {
@@ -111,6 +125,21 @@ inline int list_remove_sorted(uint16_t value, cell_list& head)
     *link = list_next[c];
     list_give_cell(c);
     return 1;
+}
+
+// Removes value, which the list holds (any list): the walk looks for it alone, and
+// there is no test of what it found.
+inline void list_remove_present(uint16_t value, cell_list& head)
+{
+    uint16_t* link = &head;
+    uint16_t c = *link;
+    while (list_value[c] != value) {
+        assert(c != EOL);
+        link = &list_next[c];
+        c = *link;
+    }
+    *link = list_next[c];
+    list_give_cell(c);
 }
 
 inline int list_contains_sorted(uint16_t value, cell_list head)
@@ -242,6 +271,16 @@ int list_remove_masked(uint16_t key, cell_list& head, uint16_t mask);
 int list_contains_masked(uint16_t key, cell_list head, uint16_t mask);
 // Keeps the first occurrence of every value, gives later repeats back; returns head.
 cell_list list_remove_duplicates(cell_list head);
+// Gives back the list head whose last cell is last, as list_free does, for a caller
+// that has walked the list already.
+inline void list_free_walked(cell_list& head, uint16_t last)
+{
+    if (head == EOL)
+        return;
+    list_next[last] = list_free_head;
+    list_free_head = head;
+    head = EOL;
+}
 // Gives every cell back and empties the list.
 inline void list_free(cell_list& head)
 {

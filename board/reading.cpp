@@ -40,27 +40,16 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
         set[n++] = s;
 }
 
-// Gives back the list head whose last cell is last, as list_free does; for a caller that
-// has walked the list already.
-void give_walked_list(cell_list& head, uint16_t last)
-{
-    if (head == EOL)
-        return;
-    list_next[last] = list_free_head;
-    list_free_head = head;
-    head = EOL;
-}
-
 // Takes string s off the board; its own record stays for the undo.
-[[gnu::noinline]] void capture_string(uint16_t s)
+[[gnu::noinline, gnu::flatten]] void capture_string(uint16_t s)
 {
     int color = string_color[s];
     uint16_t last = EOL;
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_sorted(s, string_enemies[list_value[c]]);
+        list_remove_present(s, string_enemies[list_value[c]]);
         last = c;
     }
-    give_walked_list(string_enemies[s], last);
+    list_free_walked(string_enemies[s], last);
 
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
         int x = move_point[st];
@@ -71,7 +60,7 @@ void give_walked_list(cell_list& head, uint16_t last)
 }
 
 // Puts a captured string back on its stones.
-[[gnu::noinline]] void restore_string(uint16_t s)
+[[gnu::noinline, gnu::flatten]] void restore_string(uint16_t s)
 {
     int color = string_color[s];
     for (int st = string_first_stone[s]; st != -1; st = stone_next[st]) {
@@ -85,7 +74,7 @@ void give_walked_list(cell_list& head, uint16_t last)
 // In the sorted list head, string f gives way to string n > f: what removing f and then
 // inserting n does, pool included. The cell given back for f is the one the insert takes,
 // so when n is not in the list already, f's cell takes n's value and moves to n's place.
-void replace_enemy(uint16_t f, uint16_t n, cell_list& head)
+[[gnu::always_inline]] inline void replace_enemy(uint16_t f, uint16_t n, cell_list& head)
 {
     uint16_t* link = list_place_sorted(f, head);
     uint16_t c = *link;
@@ -276,7 +265,7 @@ void free_point(int p, int color, int skip)
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]++;
         point_color_nbrs[2 * q + color]--;
-        list_insert_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
+        list_insert_absent(static_cast<uint16_t>(p), point_empty_list[q]);
         uint16_t u = point_string[q];
         if (u == NOSTRING || string_color[u] == skip)
             continue;
@@ -296,12 +285,12 @@ void unlink_string(uint16_t s, int color)
         adj_drop<NOTED>(s, 2 * list_value[c] + color);
         last = c;
     }
-    give_walked_list(string_libs[s], last);
+    list_free_walked(string_libs[s], last);
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_sorted(s, string_enemies[list_value[c]]);
+        list_remove_present(s, string_enemies[list_value[c]]);
         last = c;
     }
-    give_walked_list(string_enemies[s], last);
+    list_free_walked(string_enemies[s], last);
 }
 
 // Undo of a merge: the new string goes, the joined strings come back on their stones.
@@ -462,7 +451,7 @@ template <int NOTED>
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]--;
         point_color_nbrs[2 * q + color]++;
-        list_remove_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
+        list_remove_present(static_cast<uint16_t>(p), point_empty_list[q]);
         uint16_t s = point_string[q];
         if (noted)
             note_read_point(q);
@@ -474,8 +463,9 @@ template <int NOTED>
             note_read_string(s);
         if (string_color[s] == color) {
             add_once(mc.friends, mc.nfriends, s);
-        } else if (!holds(mc.enemies, mc.nenemies, s) &&
-                   list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
+        } else if (!holds(mc.enemies, mc.nenemies, s)) {
+            // p is a liberty of every string next to it.
+            list_remove_present(static_cast<uint16_t>(p), string_libs[s]);
             adj_drop<NOTED>(s, 2 * p + other);
             if (--string_libcount[s] == 0) {
                 mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
@@ -512,7 +502,7 @@ template <int NOTED>
         point_string[p] = t;
         stone_next[m] = string_first_stone[t];
         string_first_stone[t] = static_cast<int16_t>(m);
-        list_remove_sorted(static_cast<uint16_t>(p), string_libs[t]);
+        list_remove_present(static_cast<uint16_t>(p), string_libs[t]);
         if (mc.nfriends == 1)
             adj_drop<NOTED>(t, 2 * p + color);
         else if (held != EOL)
@@ -560,16 +550,16 @@ template <int NOTED>
     } else {
         string_first_stone[s] = stone_next[m];
         while (move_new_libs[m] != EOL) {
+            // The make added q, and the board is as the make left it.
             uint16_t q = list_pop_front(move_new_libs[m]);
-            if (list_remove_sorted(q, string_libs[s])) {
-                string_libcount[s]--;
-                adj_drop<NOTED>(s, 2 * q + color);
-            }
+            list_remove_present(q, string_libs[s]);
+            string_libcount[s]--;
+            adj_drop<NOTED>(s, 2 * q + color);
         }
         while (move_new_nbrs[m] != EOL) {
             uint16_t e = list_pop_front(move_new_nbrs[m]);
-            list_remove_sorted(e, string_enemies[s]);
-            list_remove_sorted(s, string_enemies[e]);
+            list_remove_present(e, string_enemies[s]);
+            list_remove_present(s, string_enemies[e]);
         }
     }
     free_point<NOTED>(p, color, EMPTY);

@@ -153,26 +153,29 @@ inline void adj_link_front(uint16_t s, int list)
 // list does not hold s. The caller notes the change in an open recording.
 inline bool adj_unlink(uint16_t s, int list)
 {
-    uint16_t* link = &point_adj_strings[list];
-    uint16_t c = *link;
+    cell_list& head = point_adj_strings[list];
+    uint16_t c = head;
     uint16_t before = EOL;
-    while (c != EOL && list_value[c] != s) {
+    // The sentinel's value is no string's: the walk stops on s or at the end.
+    static_assert(NOSTRING < LIST_SENTINEL_VALUE);
+    while (list_value[c] != s) {
         before = c;
-        link = &list_next[c];
-        c = *link;
+        c = list_next[c];
     }
     if (c == EOL)
         return false;
     uint16_t n = list_next[c];
+    if (n != EOL)
+        adj_order_hash ^= adj_pair_word(list, s, list_value[n]);
     if (before != EOL) {
         uint16_t b = list_value[before];
         adj_order_hash ^= adj_pair_word(list, b, s);
         if (n != EOL)
             adj_order_hash ^= adj_pair_word(list, b, list_value[n]);
+        list_next[before] = n;
+    } else {
+        head = n;
     }
-    if (n != EOL)
-        adj_order_hash ^= adj_pair_word(list, s, list_value[n]);
-    *link = n;
     list_give_cell(c);
     return true;
 }
@@ -208,7 +211,7 @@ inline void unlink_stone(int x, int s, int color)
         int y = x + nbr_offset[i];
         point_empty_nbrs[y]++;
         point_color_nbrs[2 * y + color]--;
-        list_insert_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
+        list_insert_absent(static_cast<uint16_t>(x), point_empty_list[y]);
         uint16_t u = point_string[y];
         if (u != NOSTRING && u != s && list_insert_sorted(static_cast<uint16_t>(x), string_libs[u])) {
             string_libcount[u]++;
@@ -227,7 +230,7 @@ inline void link_stone(int x, int s)
         int y = x + nbr_offset[i];
         point_empty_nbrs[y]--;
         point_color_nbrs[2 * y + color]++;
-        list_remove_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
+        list_remove_present(static_cast<uint16_t>(x), point_empty_list[y]);
         uint16_t u = point_string[y];
         if (u == NOSTRING || u == s)
             continue;
