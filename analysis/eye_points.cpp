@@ -38,6 +38,17 @@ using conn_eval::trial_moves;
 
 namespace {
 
+// Whether one of the first n entries of a is x: a plain walk, which costs less than
+// std::find on sets of a few entries.
+template <class Array>
+bool holds(const Array& a, int n, int x)
+{
+    for (int i = 0; i < n; i++)
+        if (a[static_cast<size_t>(i)] == x)
+            return true;
+    return false;
+}
+
 // A small set of entries in a fixed array; entries beyond its capacity are dropped.
 template <int N>
 struct entry_set {
@@ -60,13 +71,7 @@ struct entry_set {
         *it = value;
         n++;
     }
-    bool contains(int x) const
-    {
-        for (int i = 0; i < n; i++)
-            if (v[static_cast<size_t>(i)] == x)
-                return true;
-        return false;
-    }
+    bool contains(int x) const { return holds(v, n, x); }
 };
 
 void add_vital(int e, int entry)
@@ -173,27 +178,9 @@ struct settled_stone {
     int regs = 0;
     std::array<int16_t, 5> reg_points{};
 
-    bool is_friend(uint16_t s) const
-    {
-        for (int i = 0; i < friends; i++)
-            if (friend_ids[static_cast<size_t>(i)] == s)
-                return true;
-        return false;
-    }
-    bool is_opp(uint16_t s) const
-    {
-        for (int i = 0; i < opps; i++)
-            if (opp_ids[static_cast<size_t>(i)] == s)
-                return true;
-        return false;
-    }
-    bool is_empty_nbr(int q) const
-    {
-        for (int i = 0; i < empties; i++)
-            if (empty_points[static_cast<size_t>(i)] == q)
-                return true;
-        return false;
-    }
+    bool is_friend(uint16_t s) const { return holds(friend_ids, friends, s); }
+    bool is_opp(uint16_t s) const { return holds(opp_ids, opps, s); }
+    bool is_empty_nbr(int q) const { return holds(empty_points, empties, q); }
     // Whether q is a liberty of one of the strings joined.
     bool friends_liberty(int q) const
     {
@@ -238,11 +225,8 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     std::array<int16_t, 8> libs{};
     int n = 0;
     auto add = [&](int l) {
-        if (l == p)
+        if (l == p || holds(libs, n, l))
             return;
-        for (int i = 0; i < n; i++)
-            if (libs[static_cast<size_t>(i)] == l)
-                return;
         libs[static_cast<size_t>(n++)] = static_cast<int16_t>(l);
     };
     for (int i = 0; i < t.friends && n <= cap; i++)
@@ -340,11 +324,8 @@ void put_joined_order(int list, const settled_stone& t)
     int k = 0;
     for (int i = t.friends - 1; i >= 0; i--) {
         uint16_t f = t.friend_ids[static_cast<size_t>(i)];
-        for (int j = 0; j < n; j++)
-            if (now[static_cast<size_t>(j)] == f) {
-                v[static_cast<size_t>(k++)] = f;
-                break;
-            }
+        if (holds(now, n, f))
+            v[static_cast<size_t>(k++)] = f;
     }
     bool same = true;
     for (int i = 0; i < n; i++)

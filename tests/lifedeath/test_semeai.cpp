@@ -789,6 +789,18 @@ struct traced_link_moves {
     bool operator==(const traced_link_moves&) const = default;
 };
 
+traced_link_moves trace_link_moves(cell_list (*moves)(uint16_t, uint16_t), int army, int c)
+{
+    int before = node_counter;
+    int64_t reads = tac_read_calls;
+    tac_nodes = -7;
+    cell_list m = moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
+    traced_link_moves t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
+                        tac_read_calls - reads};
+    list_free(m);
+    return t;
+}
+
 // The reads of a one-point link's moves (break_link_moves or make_link_moves, as moves
 // gives them; hits counts the answers of their memo) are kept by connection inside a
 // link_break_scope and answered for the armies on both sides of the link; a list they
@@ -799,16 +811,7 @@ struct traced_link_moves {
 void check_kept_link_reads(cell_list (*moves)(uint16_t, uint16_t), const int64_t& hits_of, bool break_first)
 {
     evaluated_middle_game(1, 220, 4);
-    auto traced = [moves](int army, int c) {
-        int before = node_counter;
-        int64_t reads = tac_read_calls;
-        tac_nodes = -7;
-        cell_list m = moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
-        traced_link_moves t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
-                            tac_read_calls - reads};
-        list_free(m);
-        return t;
-    };
+    auto traced = [moves](int army, int c) { return trace_link_moves(moves, army, c); };
     auto unkept = [&](int army, int c) {
         link_break_memo_on = false;
         traced_link_moves t = traced(army, c);
@@ -895,13 +898,7 @@ namespace {
 traced_link_moves traced_link(cell_list (*moves)(uint16_t, uint16_t), int army, int c, bool kept)
 {
     link_break_memo_on = kept;
-    int before = node_counter;
-    int64_t reads = tac_read_calls;
-    tac_nodes = -7;
-    cell_list m = moves(static_cast<uint16_t>(army), static_cast<uint16_t>(c));
-    traced_link_moves t{ab::list_values(m), node_counter - before, tac_nodes, adj_orders(), adj_order_hash,
-                        tac_read_calls - reads};
-    list_free(m);
+    traced_link_moves t = trace_link_moves(moves, army, c);
     link_break_memo_on = true;
     return t;
 }
