@@ -127,21 +127,6 @@ inline int list_remove_sorted(uint16_t value, cell_list& head)
     return 1;
 }
 
-// Removes value, which the list holds (any list): the walk looks for it alone, and
-// there is no test of what it found.
-inline void list_remove_present(uint16_t value, cell_list& head)
-{
-    uint16_t* link = &head;
-    uint16_t c = *link;
-    while (list_value[c] != value) {
-        assert(c != EOL);
-        link = &list_next[c];
-        c = *link;
-    }
-    *link = list_next[c];
-    list_give_cell(c);
-}
-
 inline int list_contains_sorted(uint16_t value, cell_list head)
 {
     uint16_t c = head;

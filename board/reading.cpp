@@ -46,7 +46,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     int color = string_color[s];
     uint16_t last = EOL;
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_present(s, string_enemies[list_value[c]]);
+        list_remove_sorted(s, string_enemies[list_value[c]]);
         last = c;
     }
     list_free_walked(string_enemies[s], last);
@@ -287,7 +287,7 @@ void unlink_string(uint16_t s, int color)
     }
     list_free_walked(string_libs[s], last);
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_present(s, string_enemies[list_value[c]]);
+        list_remove_sorted(s, string_enemies[list_value[c]]);
         last = c;
     }
     list_free_walked(string_enemies[s], last);
@@ -451,7 +451,7 @@ template <int NOTED>
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]--;
         point_color_nbrs[2 * q + color]++;
-        list_remove_present(static_cast<uint16_t>(p), point_empty_list[q]);
+        list_remove_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
         uint16_t s = point_string[q];
         if (noted)
             note_read_point(q);
@@ -463,9 +463,8 @@ template <int NOTED>
             note_read_string(s);
         if (string_color[s] == color) {
             add_once(mc.friends, mc.nfriends, s);
-        } else if (!holds(mc.enemies, mc.nenemies, s)) {
-            // p is a liberty of every string next to it.
-            list_remove_present(static_cast<uint16_t>(p), string_libs[s]);
+        } else if (!holds(mc.enemies, mc.nenemies, s) &&
+                   list_remove_sorted(static_cast<uint16_t>(p), string_libs[s])) {
             adj_drop<NOTED>(s, 2 * p + other);
             if (--string_libcount[s] == 0) {
                 mc.libs[mc.nlibs++] = static_cast<int16_t>(q);
@@ -502,7 +501,7 @@ template <int NOTED>
         point_string[p] = t;
         stone_next[m] = string_first_stone[t];
         string_first_stone[t] = static_cast<int16_t>(m);
-        list_remove_present(static_cast<uint16_t>(p), string_libs[t]);
+        list_remove_sorted(static_cast<uint16_t>(p), string_libs[t]);
         if (mc.nfriends == 1)
             adj_drop<NOTED>(t, 2 * p + color);
         else if (held != EOL)
@@ -550,16 +549,16 @@ template <int NOTED>
     } else {
         string_first_stone[s] = stone_next[m];
         while (move_new_libs[m] != EOL) {
-            // The make added q, and the board is as the make left it.
             uint16_t q = list_pop_front(move_new_libs[m]);
-            list_remove_present(q, string_libs[s]);
-            string_libcount[s]--;
-            adj_drop<NOTED>(s, 2 * q + color);
+            if (list_remove_sorted(q, string_libs[s])) {
+                string_libcount[s]--;
+                adj_drop<NOTED>(s, 2 * q + color);
+            }
         }
         while (move_new_nbrs[m] != EOL) {
             uint16_t e = list_pop_front(move_new_nbrs[m]);
-            list_remove_present(e, string_enemies[s]);
-            list_remove_present(s, string_enemies[e]);
+            list_remove_sorted(e, string_enemies[s]);
+            list_remove_sorted(s, string_enemies[e]);
         }
     }
     free_point<NOTED>(p, color, EMPTY);

@@ -230,7 +230,7 @@ inline void link_stone(int x, int s)
         int y = x + nbr_offset[i];
         point_empty_nbrs[y]--;
         point_color_nbrs[2 * y + color]++;
-        list_remove_present(static_cast<uint16_t>(x), point_empty_list[y]);
+        list_remove_sorted(static_cast<uint16_t>(x), point_empty_list[y]);
         uint16_t u = point_string[y];
         if (u == NOSTRING || u == s)
             continue;
