@@ -402,7 +402,12 @@ struct pass_result {
                                 static_cast<int>(values(army_vital_points[a]).size())});
             r.sources.push_back(sources_of(a));
         }
+        // Less the cells a reading move's capture and merge lists keep after its undo,
+        // until that move number is made again: the second pass may be given a read
+        // from a memo the first one filled, and so leave other such lists.
         r.cells = list_cells_in_use();
+        for (int m = move_count; m < MAX_MOVES; m++)
+            r.cells -= list_length(move_captured[m]) + list_length(move_merged[m]);
         r.total = life_total;
         return r;
     }
