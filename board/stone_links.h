@@ -156,9 +156,7 @@ inline bool adj_unlink(uint16_t s, int list)
     cell_list& head = point_adj_strings[list];
     uint16_t c = head;
     uint16_t before = EOL;
-    // The sentinel's value is no string's: the walk stops on s or at the end.
-    static_assert(NOSTRING < LIST_SENTINEL_VALUE);
-    while (list_value[c] != s) {
+    while (c != EOL && list_value[c] != s) {
         before = c;
         c = list_next[c];
     }

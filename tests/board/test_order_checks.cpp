@@ -77,3 +77,28 @@ TEST(OrderChecks, StoredOrdersGoBackWithTheHashCountedAfresh)
 }
 
 } // namespace
+
+// Taking a string out of a neighbour list that does not hold it (an empty list, or one
+// of other strings) changes nothing and says so, with a recording open or not.
+TEST(OrderChecks, UnlinkingAStringAListLacksLeavesItAsItWas)
+{
+    std::mt19937 rng(11);
+    new_game(9, 325, 1, 1000);
+    ab::random_reading_stones(rng, 30);
+    int met = 0;
+    for (int list = 0; list < 2 * num_points; list++) {
+        std::vector<uint16_t> v = ab::list_values(point_adj_strings[list]);
+        uint16_t absent = 0;
+        while (std::find(v.begin(), v.end(), absent) != v.end())
+            absent++;
+        uint64_t hash = adj_order_hash;
+        EXPECT_FALSE(adj_unlink(absent, list));
+        adj_record_start();
+        adj_remove(absent, list);
+        adj_record_stop();
+        EXPECT_EQ(ab::list_values(point_adj_strings[list]), v);
+        EXPECT_EQ(adj_order_hash, hash);
+        met += !v.empty();
+    }
+    EXPECT_GT(met, 0);
+}
