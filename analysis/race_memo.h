@@ -79,15 +79,29 @@ struct kept_traces {
     int32_t tac_left = 0;
 };
 
+// One army's four counts against another, and the liberties it encloses.
+struct race_counts {
+    int32_t min = 0;
+    int32_t max = 0;
+    int32_t second = 0;
+    int32_t first = 0;
+    int32_t enclosed = 0;
+
+    void add_all(int v)
+    {
+        min += v;
+        second += v;
+        first += v;
+        max += v;
+    }
+    bool operator==(const race_counts&) const = default;
+};
+
 struct race_memo_entry {
     kept_traces kept;
     int16_t a = 0;
     int16_t b = 0;
-    int32_t libs_min = 0;
-    int32_t libs_max = 0;
-    int32_t libs_second = 0;
-    int32_t libs_first = 0;
-    int32_t enclosed = 0;
+    race_counts counts;
 };
 
 inline constinit std::array<race_memo_entry, RACE_MEMO_SLOTS> race_memo{};

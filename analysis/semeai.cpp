@@ -795,23 +795,6 @@ const race_memo_entry* race_memo_find(int a, int b)
     return any.a == a && traces_hold(any.kept, race_memo_serial) ? &any : nullptr;
 }
 
-// One army's four counts against another.
-struct race_counts {
-    int min = 0;
-    int max = 0;
-    int second = 0;
-    int first = 0;
-    int enclosed = 0;
-
-    void add_all(int v)
-    {
-        min += v;
-        second += v;
-        first += v;
-        max += v;
-    }
-};
-
 // The count of a (colour c) against b made afresh, and kept while keep is set. Out of
 // line, so that the answers from the memo, most of the counts asked, pay nothing for it.
 [[gnu::noinline]] race_counts count_and_keep(int a, int b, int c, bool keep)
@@ -824,11 +807,7 @@ struct race_counts {
     if (watch.finish(e.kept, race_memo_serial)) {
         e.a = static_cast<int16_t>(a);
         e.b = static_cast<int16_t>(b);
-        e.libs_min = r.min;
-        e.libs_max = r.max;
-        e.libs_second = r.second;
-        e.libs_first = r.first;
-        e.enclosed = r.enclosed;
+        e.counts = r;
         race_memo_slot(a, b) = e;
         if (any_b)
             race_any_memo[static_cast<size_t>(a)] = e;
@@ -862,18 +841,11 @@ struct race_counts {
     r.enclosed = count_afresh(a, b, c, keep, r.min, r.max, r.second, r.first, any_b);
     race_verify().counts++;
     expect.reads = tac_read_calls;
-    race_verify().check(r.min == kept->libs_min && r.max == kept->libs_max && r.second == kept->libs_second &&
-                            r.first == kept->libs_first && r.enclosed == kept->enclosed,
-                        expect, "count");
+    race_verify().check(r == kept->counts, expect, "count");
     tac_read_calls = before.reads;
     return r;
 #else
-    race_counts r;
-    r.min = kept->libs_min;
-    r.max = kept->libs_max;
-    r.second = kept->libs_second;
-    r.first = kept->libs_first;
-    r.enclosed = kept->enclosed;
+    race_counts r = kept->counts;
     put_back_traces(kept->kept);
     race_memo_hits++;
     return r;
