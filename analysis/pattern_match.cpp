@@ -125,11 +125,15 @@ bool connection_edge_fits(int r, int point, int o)
     return point_edge[point + outward_step(o)] + w == 4;
 }
 
+// Registers result_id at the anchor of s, not recorded; skipped where the anchor's slot
+// of dep_known knows the id already.
 void register_string(int s, int result_id)
 {
     int at = move_point[string_first_stone[s]];
-    if (list_insert_sorted(static_cast<uint16_t>(result_id), point_deps[at]))
-        list_push_front(static_cast<uint16_t>(at), result_points[result_id]);
+    uint16_t id = static_cast<uint16_t>(result_id);
+    uint16_t& slot = dep_known[static_cast<size_t>(at)][id % DEP_KNOWN_SLOTS];
+    if (slot != id + 1)
+        dep_insert_at(at, id, slot);
 }
 
 bool condition_holds(uint8_t code, int s, int q, int& army1, int& army2, int& point1, int& point2,
