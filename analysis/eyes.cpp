@@ -9,6 +9,8 @@
 // claims a point of an older one takes it (the older one keeps its values, or goes
 // when it has no point left).
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <initializer_list>
 
 #include "analysis/analysis.h"
@@ -53,14 +55,46 @@ bool captured_of_color_next_to(int p, int color)
     return found;
 }
 
-void add_record(int x, cell_list& affected)
+// A sorted list built from empty by inserts that mostly repeat a value or come in
+// ascending order: a value put in is marked, so a repeat walks nothing, and a value above
+// every other goes after the last cell at once. The list takes the same cells in the
+// same order as by list_insert_sorted alone.
+struct sorted_adds {
+    static constexpr int MARKS = 512;
+    cell_list& head;
+    uint16_t last = EOL; // the cell of the highest value; EOL while the list is empty
+    std::array<bool, MARKS> in{};
+    explicit sorted_adds(cell_list& list) : head(list) { assert(list == EOL); }
+    void add(int x)
+    {
+        bool marks = x >= 0 && x < MARKS;
+        if (marks && in[static_cast<size_t>(x)])
+            return;
+        auto value = static_cast<uint16_t>(x);
+        if (last == EOL || list_value[last] < value) {
+            uint16_t c = list_take_cell();
+            if (c == EOL) [[unlikely]]
+                return;
+            list_value[c] = value;
+            list_next[c] = EOL;
+            (last == EOL ? head : list_next[last]) = c;
+            last = c;
+        } else if (list_insert_sorted(value, head) == 0) {
+            return;
+        }
+        if (marks)
+            in[static_cast<size_t>(x)] = true;
+    }
+};
+
+void add_record(int x, sorted_adds& affected)
 {
     if (on_board(x) && point_eye[x] != 0)
-        list_insert_sorted(point_eye[x], affected);
+        affected.add(point_eye[x]);
 }
 
 // Adds the records at the empty neighbours of x.
-void add_nbr_records(int x, cell_list& affected)
+void add_nbr_records(int x, sorted_adds& affected)
 {
     for (uint16_t c = point_empty_list[x]; c != EOL; c = list_next[c])
         add_record(list_value[c], affected);
@@ -85,12 +119,12 @@ struct candidate_memo {
 
 // Takes x: its record, else x itself when it may start one, with the records at its
 // empty neighbours.
-void take_point(int x, cell_list& candidates, cell_list& affected, candidate_memo& memo)
+void take_point(int x, sorted_adds& candidates, sorted_adds& affected, candidate_memo& memo)
 {
     if (point_eye[x] != 0) {
-        list_insert_sorted(point_eye[x], affected);
+        affected.add(point_eye[x]);
     } else if (memo.at(x)) {
-        list_insert_sorted(static_cast<uint16_t>(x), candidates);
+        candidates.add(x);
         add_nbr_records(x, affected);
     }
 }
@@ -193,30 +227,31 @@ int eye_candidate(int p, int s)
 void mark_changed_eye_points()
 {
     candidate_memo memo;
-    cell_list candidates = EOL;
-    cell_list affected = EOL;
+    cell_list candidate_list = EOL;
+    cell_list affected_list = EOL;
+    sorted_adds candidates(candidate_list);
+    sorted_adds affected(affected_list);
     for (uint16_t k = eye_dirty_points; k != EOL; k = list_next[k]) {
         int p = list_value[k];
         if (!on_board(p))
             continue;
         if (point_eye[p] == 0) {
             if (memo.at(p))
-                list_insert_sorted(static_cast<uint16_t>(p), candidates);
+                candidates.add(p);
         } else {
-            list_insert_sorted(point_eye[p], affected);
+            affected.add(point_eye[p]);
         }
         for (uint16_t j = point_empty_list[p]; j != EOL; j = list_next[j]) {
             int q = list_value[j];
             if (point_eye[q] == 0) {
                 if (memo.at(q))
-                    list_insert_sorted(static_cast<uint16_t>(q), candidates);
+                    candidates.add(q);
             } else if (point_eye[q] != point_eye[p]) {
-                list_insert_sorted(point_eye[q], affected);
+                affected.add(point_eye[q]);
             }
         }
     }
     list_free(eye_dirty_points);
-    eye_dirty_points = candidates;
 
     int changed = std::min<int>(changed_count, MAX_MOVES);
     for (int i = 0; i < changed; i++) {
@@ -227,28 +262,29 @@ void mark_changed_eye_points()
         for (int j = start; j < diag_end[start]; j++)
             add_record(c + diag_offset[j], affected);
         if (point_eye[c] != 0) {
-            list_insert_sorted(point_eye[c], affected);
+            affected.add(point_eye[c]);
         } else if (memo.at(c)) {
-            list_insert_sorted(static_cast<uint16_t>(c), eye_dirty_points);
+            candidates.add(c);
             if (point_string[c] == NOSTRING)
                 add_nbr_records(c, affected);
         }
         for_nbrs(c, [&](int n) {
-            take_point(n, eye_dirty_points, affected, memo);
+            take_point(n, candidates, affected, memo);
             if (point_string[n] == NOSTRING)
                 for_nbrs(n, [&](int m) {
                     if (m != c)
-                        take_point(m, eye_dirty_points, affected, memo);
+                        take_point(m, candidates, affected, memo);
                     return false;
                 });
             return false;
         });
     }
+    eye_dirty_points = candidate_list;
 
-    for (uint16_t k = affected; k != EOL; k = list_next[k])
+    for (uint16_t k = affected_list; k != EOL; k = list_next[k])
         for (uint16_t j = eye_points[list_value[k]]; j != EOL; j = list_next[j])
             list_push_front(list_value[j], eye_dirty_points);
-    list_free(affected);
+    list_free(affected_list);
 }
 
 void free_eye_record(int e)
