@@ -605,9 +605,10 @@ void update_point_owners()
         int start = point_nbr_start[p];
         for (int i = start; i < nbr_end[start]; i++) {
             uint16_t u = point_string[p + nbr_offset[i]];
-            if (u == NOSTRING)
-                continue;
             uint16_t o = point_owner[p];
+            // The owner's own stones never take its place.
+            if (u == NOSTRING || u == o)
+                continue;
             bool u_threat = string_threat[u] != 0;
             bool o_threat = string_threat[o] != 0;
             int o_class = aliveness_class(string_aliveness[o]);
