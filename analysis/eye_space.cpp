@@ -63,6 +63,15 @@ int score_of(int p)
     return empty_at(p) ? empty_point_shape(p) : 99;
 }
 
+// f(y) for each empty neighbour y of p, in the order of p's list, for an f that plays
+// no move (so leaves the list as it is): it only tests and marks.
+template <class F>
+void for_listed_empty_nbrs(int p, F f)
+{
+    for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k])
+        f(static_cast<int>(list_value[k]));
+}
+
 // f(y) for each empty neighbour y of p, ascending. The neighbours are taken first, since
 // f may read moves, which rebuild p's list.
 template <class F>
@@ -193,7 +202,7 @@ bool cutting_conn(int cn, int c)
 
 void drop_empty_nbrs(point_set& s, int q)
 {
-    for_empty_nbrs(q, [&](int y) { s.reset(y); });
+    for_listed_empty_nbrs(q, [&](int y) { s.reset(y); });
 }
 
 // The connection checks at the empty neighbour q of a region point.
@@ -253,7 +262,7 @@ void walk_open_line(space_walk& w, int q, int y)
         add_vital(w.e, x1);
     if ((probe_of(x1) & 2) == 0)
         add_vital(w.e, x0);
-    for_empty_nbrs(x0, [&](int z) {
+    for_listed_empty_nbrs(x0, [&](int z) {
         if (point_edge[z] == point_edge[x0] && point_empty_nbrs[z] == 4)
             add_vital(w.e, z);
     });
@@ -263,12 +272,12 @@ void walk_open_line(space_walk& w, int q, int y)
 void breach_vitals(space_walk& w, int p, int q, int r, int k)
 {
     if (r & 2)
-        for_empty_nbrs(q, [&](int y) {
+        for_listed_empty_nbrs(q, [&](int y) {
             if ((probe_of(y) & 2) != 0 && point_edge[y] > point_edge[q])
                 walk_open_line(w, q, y);
         });
     if (r == 2 && point_edge[q] == point_edge[p] && nbrs_of(p, w.c) > 0)
-        for_empty_nbrs(q, [&](int y) {
+        for_listed_empty_nbrs(q, [&](int y) {
             if (point_edge[y] < point_edge[q])
                 return;
             int beyond = point_step(y, point_x[q] - point_x[p], point_y[q] - point_y[p]);
@@ -276,7 +285,7 @@ void breach_vitals(space_walk& w, int p, int q, int r, int k)
         });
     if (r == 3 || r == 7) {
         if (nbrs_of(q, w.c) > 0)
-            for_empty_nbrs(q, [&](int y) {
+            for_listed_empty_nbrs(q, [&](int y) {
                 if (point_empty_nbrs[y] == 3 && nbrs_of(y, w.enemy) > 0)
                     add_vital(w.e, y);
             });
@@ -287,7 +296,7 @@ void breach_vitals(space_walk& w, int p, int q, int r, int k)
         (r > 2 && point_empty_nbrs[q] == 4)) {
         add_vital(w.e, q);
         if (!first_line_or_corner(q))
-            for_empty_nbrs(q, [&](int y) {
+            for_listed_empty_nbrs(q, [&](int y) {
                 if (point_edge[y] == point_edge[q] && point_empty_nbrs[y] == 4)
                     add_vital(w.e, y);
             });
@@ -304,12 +313,12 @@ void prune_point(space_walk& w, int p)
     for_empty_nbrs(p, [&](int q) {
         int eq = point_empty_nbrs[q];
         if (nbrs_of(q, w.c) > 0 && (eq == 2 || eq == 3) && nbrs_of(q, w.enemy) == 0)
-            for_empty_nbrs(q, [&](int y) {
+            for_listed_empty_nbrs(q, [&](int y) {
                 if (point_empty_nbrs[y] > 2)
                     add_vital(w.e, y);
             });
         if (nbrs_of(q, w.enemy) > 0 && eq > 1)
-            for_empty_nbrs(q, [&](int y) {
+            for_listed_empty_nbrs(q, [&](int y) {
                 if (w.region.test(y) && point_empty_nbrs[y] > 2)
                     add_vital(w.e, y);
             });
@@ -339,7 +348,7 @@ void prune_point(space_walk& w, int p)
     if (weak > 0) {
         w.core.reset(p);
         if (point_edge[p] == 1 && point_empty_nbrs[p] == 3 && (weak > 1 || (last_weak & 3) == 2))
-            for_empty_nbrs(p, [&](int y) {
+            for_listed_empty_nbrs(p, [&](int y) {
                 if (first_line_or_corner(y))
                     w.core.reset(y);
             });
@@ -379,7 +388,7 @@ void prune_point(space_walk& w, int p)
     if (cls == 0) {
         if (empty && (end || point_empty_nbrs[p] < 4))
             add_vital(w.e, p);
-        for_empty_nbrs(p, [&](int y) {
+        for_listed_empty_nbrs(p, [&](int y) {
             if (w.region.test(y))
                 w.core.reset(y);
         });
@@ -414,7 +423,7 @@ core_counts count_core(space_walk& w)
         bool empty = empty_at(p);
         if (empty) {
             if (point_edge[p] == 0)
-                for_empty_nbrs(p, [&](int y) { add_vital(w.e, y); });
+                for_listed_empty_nbrs(p, [&](int y) { add_vital(w.e, y); });
             // The order decides only the order in which the strings are registered.
             for (uint16_t k = point_adj_strings[2 * p + w.c]; k != EOL; k = list_next[k]) {
                 int s = list_value[k];
@@ -444,7 +453,7 @@ core_counts count_core(space_walk& w)
             if (empty_at(n)) {
                 t.all_stones = false;
                 int in_core = 0;
-                for_empty_nbrs(n, [&](int y) { in_core += w.core.test(y); });
+                for_listed_empty_nbrs(n, [&](int y) { in_core += w.core.test(y); });
                 if (in_core == 2)
                     t.bridge = true;
             } else if (string_libcount[point_string[n]] == 1) {

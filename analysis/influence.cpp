@@ -150,6 +150,13 @@ int weight_at(const weight_row& w, int d)
     return w[static_cast<size_t>(d)];
 }
 
+// Rows of other classes and factors mostly differ in their first weight already, which
+// is looked at before the whole rows are compared.
+bool same_weights(const weight_row& a, const weight_row& b)
+{
+    return a[1] == b[1] && a == b;
+}
+
 // The link tests of one point: bit c, a solid link of colour c at a point next to two
 // stones of c and one of the other colour; LINK_WEDGE_BIT, the wedge's test of the
 // point's first link.
@@ -598,9 +605,10 @@ void update_point_owners()
         int start = point_nbr_start[p];
         for (int i = start; i < nbr_end[start]; i++) {
             uint16_t u = point_string[p + nbr_offset[i]];
-            if (u == NOSTRING)
-                continue;
             uint16_t o = point_owner[p];
+            // The owner's own stones never take its place.
+            if (u == NOSTRING || u == o)
+                continue;
             bool u_threat = string_threat[u] != 0;
             bool o_threat = string_threat[o] != 0;
             int o_class = aliveness_class(string_aliveness[o]);
@@ -686,7 +694,7 @@ struct radiation_pass {
     int add_row(const weight_row& w)
     {
         for (size_t i = 0; i < rows.size(); i++)
-            if (rows[i] == w)
+            if (same_weights(rows[i], w))
                 return static_cast<int>(i);
         rows.push_back(w);
         return static_cast<int>(rows.size()) - 1;
@@ -908,7 +916,7 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
     for (size_t i = 0; i < pass.rows.size(); i++) {
         same_row[i] = -1;
         for (size_t j = 0; j < st.rows.size(); j++)
-            if (st.rows[j] == pass.rows[i]) {
+            if (same_weights(st.rows[j], pass.rows[i])) {
                 same_row[i] = static_cast<int16_t>(j);
                 break;
             }

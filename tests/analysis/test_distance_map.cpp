@@ -42,6 +42,7 @@ bool on_first_line(int p)
 struct dist_maps {
     std::vector<int> dist = std::vector<int>(MAX_POINT_COLORS, DIST_NONE);
     std::vector<int> source = std::vector<int>(MAX_POINT_COLORS, NOSQUARE);
+    int last_sets = 0; // points in the waves' sets after the last step
 };
 
 // Every source's wave as a set of points per step. A point is reached at step d when a
@@ -89,14 +90,27 @@ dist_maps reference_map()
                 }
             sets = next;
         }
+        for (const std::vector<int>& set : sets)
+            r.last_sets += static_cast<int>(set.size());
     }
     return r;
 }
 
-// The first point where the map and the reference differ; "" when none does.
+int held_frontier_cells()
+{
+    int held = 0;
+    for (int p = 0; p < DIST_FRONTIER_HEADS; p++)
+        held += list_length(dist_frontier[p]);
+    return held;
+}
+
+// The first point where the map and the reference differ; "" when none does. The
+// frontiers held must be the waves' last sets.
 std::string reference_diff()
 {
     dist_maps r = reference_map();
+    if (held_frontier_cells() != r.last_sets)
+        return "frontier cells " + std::to_string(held_frontier_cells()) + " for " + std::to_string(r.last_sets);
     for (int i = 0; i < 2 * num_points; i++) {
         std::string at = " at point " + std::to_string(i / 2) + " colour " + std::to_string(i % 2);
         if (dist_to_color[i] != r.dist[i])
@@ -343,13 +357,15 @@ class RandomDistanceGame : public DistanceMapTest, public ::testing::WithParamIn
 
 // Each position gets random aliveness bytes (some CAPTURED, some CAPTURED with the
 // re-evaluate bit, which still sends a wave) and random eye records, put back after
-// the check so that the game goes on as played.
+// the check so that the game goes on as played. Both kinds of run come up: runs whose
+// waves all end before the last step, which hold no cells, and runs that hold some.
 TEST_P(RandomDistanceGame, MatchesTheReference)
 {
     const random_case& rc = GetParam();
     new_game(rc.size, 325, 1, 1000);
     std::mt19937 rng(rc.seed);
     int captured_seen = 0;
+    int runs_holding = 0;
     for (int i = 0; i < rc.moves; i++) {
         random_move(rng, i & 1);
         auto aliveness = string_aliveness;
@@ -368,6 +384,7 @@ TEST_P(RandomDistanceGame, MatchesTheReference)
         update_distance_map();
         ASSERT_EQ(reference_diff(), "") << "move " << i << "\n" << ab::render();
         ASSERT_EQ(drain_eye_points(), expected_eye_points(old)) << "move " << i;
+        runs_holding += held_frontier_cells() > 0;
 
         for (int s = 0; s < string_count; s++)
             captured_seen += string_active[s] && string_aliveness[s] == CAPTURED;
@@ -375,6 +392,8 @@ TEST_P(RandomDistanceGame, MatchesTheReference)
         point_eye.fill(0);
     }
     EXPECT_GT(captured_seen, 10);
+    EXPECT_GT(runs_holding, 0);
+    EXPECT_LT(runs_holding, rc.moves);
     list_free(army_rebuild_points);
     list_free(conn_dirty_list);
 }
