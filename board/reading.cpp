@@ -287,7 +287,7 @@ void unlink_string(uint16_t s, int color)
     }
     list_free_walked(string_libs[s], last);
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_sorted(s, string_enemies[list_value[c]]);
+        list_remove_sorted_far(s, string_enemies[list_value[c]]);
         last = c;
     }
     list_free_walked(string_enemies[s], last);
