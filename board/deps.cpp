@@ -160,7 +160,7 @@ uint16_t& known_slot(int p, uint16_t id)
 
 [[gnu::noinline]] void dep_insert_at(int p, uint16_t id, uint16_t& slot)
 {
-    if (list_insert_sorted(id, point_deps[p])) {
+    if (list_insert_sorted_far(id, point_deps[p])) {
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
         slot = static_cast<uint16_t>(id + 1);
     } else if (!list_pool_exhausted) {
@@ -225,7 +225,7 @@ void drop_dependencies(uint16_t id)
         uint16_t& slot = known_slot(p, id);
         if (slot == id + 1)
             slot = 0;
-        list_remove_sorted(id, point_deps[p]);
+        list_remove_sorted_far(id, point_deps[p]);
         last = c;
     }
     list_free_walked(result_points[id], last);

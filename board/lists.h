@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +24,13 @@ using cell_list = uint16_t;
 
 // Cell index domain. A cell's value and its link sit side by side, so a walk along a
 // list touches one word per cell; list_value[c] and list_next[c] name the two halves.
+// The value is the upper half of the word, so that comparing a cell's word with a
+// value shifted up compares the values (list_cell_word).
 struct list_cell {
-    uint16_t value; // value held by the cell
     uint16_t next;  // next cell of the same list
+    uint16_t value; // value held by the cell
 };
+static_assert(std::endian::native == std::endian::little && sizeof(list_cell) == 4);
 inline constinit std::array<list_cell, LIST_ARRAY_SIZE> list_cells{};
 struct list_value_field {
     uint16_t& operator[](size_t c) const { return list_cells[c].value; }
@@ -36,6 +40,17 @@ struct list_next_field {
 };
 inline constexpr list_value_field list_value{};
 inline constexpr list_next_field list_next{};
+// Cell c as one word: its value times 65,536 plus its link. For any value v,
+// list_cell_word(c) >= list_word_key(v) exactly when list_value[c] >= v, which a walk
+// tests with one compare from memory.
+inline uint32_t list_cell_word(size_t c)
+{
+    return std::bit_cast<uint32_t>(list_cells[c]);
+}
+inline uint32_t list_word_key(uint16_t value)
+{
+    return static_cast<uint32_t>(value) << 16;
+}
 inline constinit uint16_t list_free_head = EOL;                         // first cell of the free chain
 // Raised when a cell was wanted from an empty free chain; nothing was taken then.
 // The resource check before a game move refuses the move while it is set.
@@ -87,10 +102,28 @@ inline uint16_t* list_place_sorted(uint16_t value, cell_list& head)
     }
 }
 
-// 1 when value was added at its place, 0 when it was already present (or no cell was left).
-inline int list_insert_sorted(uint16_t value, cell_list& head)
+// list_place_sorted for lists that are often long: a step costs one instruction less,
+// the walk's start one more.
+inline uint16_t* list_place_sorted_far(uint16_t value, cell_list& head)
 {
-    uint16_t* link = list_place_sorted(value, head);
+    uint32_t key = list_word_key(value);
+    uint16_t c = head;
+    if (list_cell_word(c) >= key)
+        return &head;
+    for (;;) {
+        uint16_t n = list_next[c];
+        if (list_cell_word(n) >= key)
+            return &list_next[c];
+        c = list_next[n];
+        if (list_cell_word(c) >= key)
+            return &list_next[n];
+    }
+}
+
+// Inserts value at link, the place a sorted walk found for it: 1 when added, 0 when
+// already present (or no cell was left).
+inline int list_insert_at(uint16_t value, uint16_t* link)
+{
     if (list_value[*link] == value)
         return 0;
     uint16_t c = list_take_cell();
@@ -100,6 +133,16 @@ inline int list_insert_sorted(uint16_t value, cell_list& head)
     list_next[c] = *link;
     *link = c;
     return 1;
+}
+
+// 1 when value was added at its place, 0 when it was already present (or no cell was left).
+inline int list_insert_sorted(uint16_t value, cell_list& head)
+{
+    return list_insert_at(value, list_place_sorted(value, head));
+}
+inline int list_insert_sorted_far(uint16_t value, cell_list& head)
+{
+    return list_insert_at(value, list_place_sorted_far(value, head));
 }
 
 // Adds value, which the list lacks, at its place (unless no cell is left).
@@ -115,16 +158,26 @@ inline void list_insert_absent(uint16_t value, cell_list& head)
     *link = c;
 }
 
-// 1 when value was removed, 0 when it was absent.
-inline int list_remove_sorted(uint16_t value, cell_list& head)
+// Removes value from link, the place a sorted walk found for it: 1 when removed, 0
+// when absent.
+inline int list_remove_at(uint16_t value, uint16_t* link)
 {
-    uint16_t* link = list_place_sorted(value, head);
     uint16_t c = *link;
     if (list_value[c] != value)
         return 0;
     *link = list_next[c];
     list_give_cell(c);
     return 1;
+}
+
+// 1 when value was removed, 0 when it was absent.
+inline int list_remove_sorted(uint16_t value, cell_list& head)
+{
+    return list_remove_at(value, list_place_sorted(value, head));
+}
+inline int list_remove_sorted_far(uint16_t value, cell_list& head)
+{
+    return list_remove_at(value, list_place_sorted_far(value, head));
 }
 
 inline int list_contains_sorted(uint16_t value, cell_list head)

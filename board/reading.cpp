@@ -287,7 +287,7 @@ void unlink_string(uint16_t s, int color)
     }
     list_free_walked(string_libs[s], last);
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_sorted(s, string_enemies[list_value[c]]);
+        list_remove_sorted_far(s, string_enemies[list_value[c]]);
         last = c;
     }
     list_free_walked(string_enemies[s], last);
@@ -406,18 +406,19 @@ const adj_recording& adj_record_stop()
 // this file are inlined into the two paths, which every reading step takes. Captures,
 // their undo and the undo of a merge stay calls: inlined, they cost the common path
 // more in spilled registers than the calls cost. Undo comes in two forms, for a
-// recording open or not, so that neither tests it at every list it changes; two forms
-// of the larger make cost more in instruction-cache misses than the tests cost.
+// recording open or not, so that neither tests it at every list it changes. Make comes
+// in two forms, for input noting on or not, so that neither tests it at every point and
+// string it meets; two forms more, for a recording open or not, cost more than the
+// tests they spare.
 namespace {
 
-template <int NOTED>
+template <int NOTED, bool noted>
 [[gnu::flatten]] int make_move(int m)
 {
     assert(m >= 0 && m < MAX_MOVES);
     // With noted, the walks below note what note_move_inputs would: the point, each
     // neighbour and its string, the stones of a string captured (before they go) and,
     // in the merge, the liberties of the strings joined.
-    bool noted = input_moves_noted;
     int p = move_point[m];
     int color = move_color[m];
     // A stone may need a new id; refuse before anything changes when none is left.
@@ -568,7 +569,9 @@ template <int NOTED>
 
 int make_move_update(int m)
 {
-    return make_move<NOTED_ASK>(m);
+    if (input_moves_noted)
+        return make_move<NOTED_ASK, true>(m);
+    return make_move<NOTED_ASK, false>(m);
 }
 
 void undo_move_update(int m)

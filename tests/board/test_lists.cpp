@@ -86,6 +86,36 @@ TEST_F(ListPool, RemoveAndContainsSorted)
     EXPECT_EQ(free_cells(), LIST_CELLS);
 }
 
+// The walk that compares whole cell words finds the place the value walk finds, for
+// lists of every length up to nine (both ends of the two-cell step), for values below,
+// between, on and above the stored ones, 0 and 0xFFFE included; its insert and remove
+// do what the plain ones do and give back what they take.
+TEST_F(ListPool, FarWalkFindsThePlainWalksPlace)
+{
+    const std::vector<int> stored = {0, 3, 9, 10, 200, 4000, 4001, 40000, 0xFFFE};
+    for (size_t len = 0; len <= stored.size(); len++) {
+        for (int v : {0, 1, 3, 9, 11, 4000, 4002, 40000, 65000, 0xFFFE}) {
+            SCOPED_TRACE(testing::Message() << "length " << len << " value " << v);
+            list_clear();
+            cell_list a = EOL;
+            cell_list b = EOL;
+            for (size_t i = 0; i < len; i++) {
+                list_insert_sorted(static_cast<uint16_t>(stored[i]), a);
+                list_insert_sorted(static_cast<uint16_t>(stored[i]), b);
+            }
+            uint16_t value = static_cast<uint16_t>(v);
+            EXPECT_EQ(list_place_sorted_far(value, a), list_place_sorted(value, a));
+            EXPECT_EQ(list_insert_sorted_far(value, a), list_insert_sorted(value, b));
+            EXPECT_EQ(values(a), values(b));
+            EXPECT_EQ(list_remove_sorted_far(value, a), 1);
+            EXPECT_EQ(list_remove_sorted(value, b), 1);
+            EXPECT_EQ(values(a), values(b));
+            EXPECT_EQ(list_remove_sorted_far(value, a), 0);
+            EXPECT_EQ(free_cells(), LIST_CELLS - 2 * static_cast<int>(values(a).size()));
+        }
+    }
+}
+
 TEST_F(ListPool, SetOperationsTable)
 {
     struct Case {
