@@ -294,12 +294,12 @@ constexpr int32_t SPARE_NODES_UNTOUCHED = INT32_MIN;
 // whether the work set its colour (eval_eye sets it before reading it, or not at all).
 constexpr int8_t SPARE_COLOR_UNSET = INT8_MIN;
 
-// eval_eye of q on the spare record t under d, made afresh and kept.
+// eval_eye of q on the spare record t under d, made afresh and kept. What is kept is
+// written straight into the slot it goes to, every field of it.
 void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
 {
-    spare_entry e;
-    e.hash_before = board_hash;
-    e.drops = release_count(d);
+    std::array<uint32_t, 2> hash_before = board_hash;
+    uint32_t drops = release_count(d);
     int32_t nodes_before = tac_nodes;
     int32_t counter_before = node_counter;
     int8_t color_before = eye_color[t];
@@ -310,16 +310,21 @@ void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
     eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
     const class_read_recording& reads = class_read_stop();
     const adj_recording& rec = adj_record_stop();
-    e.color_set = eye_color[t] != SPARE_COLOR_UNSET;
-    if (!e.color_set)
+    bool color_set = eye_color[t] != SPARE_COLOR_UNSET;
+    if (!color_set)
         eye_color[t] = color_before;
-    e.nodes_set = tac_nodes != SPARE_NODES_UNTOUCHED;
-    if (!e.nodes_set)
+    bool nodes_set = tac_nodes != SPARE_NODES_UNTOUCHED;
+    if (!nodes_set)
         tac_nodes = nodes_before;
     free_spare_move_lists();
-    if (!keep || rec.overflow || reads.overflow || list_pool_exhausted || e.drops != release_count(d))
+    if (!keep || rec.overflow || reads.overflow || list_pool_exhausted || drops != release_count(d))
         return;
     spare_ring ring;
+    spare_entry& e = spare_memo[static_cast<size_t>(spare_victim(k))];
+    e.hash_before = hash_before;
+    e.drops = drops;
+    e.color_set = color_set;
+    e.nodes_set = nodes_set;
     e.board = board_state_key;
     e.path = read_path_hash;
     e.args = k.args;
@@ -335,7 +340,7 @@ void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
     e.points = put_list(ring, eye_points[t]);
     e.vitals = put_list(ring, eye_vital_points[t]);
     e.steps = node_counter - counter_before;
-    e.nodes = e.nodes_set ? tac_nodes : 0;
+    e.nodes = nodes_set ? tac_nodes : 0;
     e.scope = spare_memo_serial;
     e.hash_after = board_hash;
     e.type = eye_type[t];
@@ -346,7 +351,6 @@ void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
     e.pot = eye_pot[t];
     e.flag = eye_flag[t];
     e.used = true;
-    spare_memo[static_cast<size_t>(spare_victim(k))] = e;
 }
 
 #ifdef VELM_SPARE_MEMO_VERIFY
