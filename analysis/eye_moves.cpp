@@ -138,14 +138,24 @@ void patch_decided_strings(int p, int c, status_marks& marks)
         if (fresh_atari(s))
             marks.patch(s, string_aliveness[s], 2);
     }
+    // The first walk also tells whether the point is vital for a capture eye of the
+    // opponent at all; most are not, and the second walk then has nothing to do (the
+    // reads of the first write no eye record).
+    bool opponent_capture = false;
     for (uint16_t k = point_eye_vital[p]; k != EOL && marks.count < EYE_MOVE_MARKS; k = list_next[k]) {
         int e = list_value[k] & EYE_POINT_BITS;
-        if (eye_color[e] != c || eye_type[e] != EYE_CAPTURE)
+        if (eye_type[e] != EYE_CAPTURE)
             continue;
+        if (eye_color[e] != c) {
+            opponent_capture |= eye_color[e] == 1 - c;
+            continue;
+        }
         int X = first_point_string(e);
         if (X != NOSTRING && string_color[X] == 1 - c && capture_settled(X, p))
             marks.patch(X, CAPTURED, 0);
     }
+    if (!opponent_capture)
+        return;
     for (uint16_t k = point_eye_vital[p]; k != EOL && marks.count < EYE_MOVE_MARKS; k = list_next[k]) {
         int e = list_value[k] & EYE_POINT_BITS;
         if (eye_color[e] != 1 - c || eye_type[e] != EYE_CAPTURE)
