@@ -526,14 +526,33 @@ void add_new_eyes(int p, int a, int c, cell_list whole, cell_list& merged, uint1
     });
 }
 
+// The records drop_overlap has met in its current call: those stamped with
+// overlap_stamp.
+std::array<uint32_t, MAX_EYES> overlap_met{};
+uint32_t overlap_stamp = 0;
+
 // The records at the merged points that the move at p did not value again (p is not
-// vital for them) were counted before: each is taken off once.
+// vital for them) were counted before: each is taken off once. A record met again is
+// passed over at once: its first meeting counted it or found p vital for it (or the
+// pool had no cell for it, and it has none now either).
 void drop_overlap(int p, cell_list merged, int& sum, int& hi)
 {
+    if (++overlap_stamp == 0) {
+        overlap_met.fill(0);
+        overlap_stamp = 1;
+    }
     cell_list counted = EOL;
     for (uint16_t k = merged; k != EOL; k = list_next[k]) {
         int r = point_eye[list_value[k]];
-        if (r == 0 || is_vital_for(r, p) || !list_insert_sorted(static_cast<uint16_t>(r), counted))
+        if (r == 0)
+            continue;
+        if (r < MAX_EYES) {
+            uint32_t& met = overlap_met[static_cast<size_t>(r)];
+            if (met == overlap_stamp)
+                continue;
+            met = overlap_stamp;
+        }
+        if (is_vital_for(r, p) || !list_insert_sorted(static_cast<uint16_t>(r), counted))
             continue;
         sum -= eye_val[r];
         hi -= eye_val[r];
