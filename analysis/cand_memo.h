@@ -168,6 +168,16 @@ inline bool keep_values(cell_list l, cand_list_entry& r)
     return true;
 }
 
+// Whether keep_values can keep l: it holds CAND_LIST_MAX values at most.
+inline bool values_fit(cell_list l)
+{
+    int n = 0;
+    for (uint16_t c = l; c != EOL; c = list_next[c])
+        if (++n > CAND_LIST_MAX)
+            return false;
+    return true;
+}
+
 // Whether list l holds the kept values of e, in order.
 inline bool same_values(cell_list l, const cand_list_entry& e)
 {
@@ -223,12 +233,16 @@ inline cell_list kept_list_in(cand_ways<cand_list_entry>& ways, int which, uint1
     }
     trace_watch watch(true);
     cell_list l = cand_memo_detail::make_list(which, s);
-    cand_list_entry r;
-    r.level = static_cast<int16_t>(play_level);
-    r.string = static_cast<int16_t>(s);
-    r.which = static_cast<int16_t>(which);
-    if (watch.finish(r.kept, cand_memo_serial) && keep_values(l, r))
-        ways.next() = r;
+    // A list that is kept is written straight into the way it goes to.
+    kept_traces kept;
+    if (watch.finish(kept, cand_memo_serial) && values_fit(l)) {
+        cand_list_entry& r = ways.next();
+        r.kept = kept;
+        r.level = static_cast<int16_t>(play_level);
+        r.string = static_cast<int16_t>(s);
+        r.which = static_cast<int16_t>(which);
+        keep_values(l, r);
+    }
     return l;
 }
 
@@ -301,9 +315,13 @@ void kept_army_moves(int which, uint16_t army, cell_list& list, Figures figures,
     }
     trace_watch watch(true);
     afresh(list);
-    army_moves_entry r;
-    if (watch.finish(r.moves.kept, cand_memo_serial) && !now.overflow && keep_values(list, r.moves)) {
+    // Moves that are kept are written straight into the way they go to; an army's ways
+    // keep the string and list fields of cand_list_entry as they were made.
+    kept_traces kept;
+    if (watch.finish(kept, cand_memo_serial) && !now.overflow && values_fit(list)) {
+        army_moves_entry& r = ways.next();
+        r.moves.kept = kept;
+        keep_values(list, r.moves);
         r.figures = now;
-        ways.next() = r;
     }
 }

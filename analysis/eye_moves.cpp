@@ -138,14 +138,24 @@ void patch_decided_strings(int p, int c, status_marks& marks)
         if (fresh_atari(s))
             marks.patch(s, string_aliveness[s], 2);
     }
+    // The first walk also tells whether the point is vital for a capture eye of the
+    // opponent at all; most are not, and the second walk then has nothing to do (the
+    // reads of the first write no eye record).
+    bool opponent_capture = false;
     for (uint16_t k = point_eye_vital[p]; k != EOL && marks.count < EYE_MOVE_MARKS; k = list_next[k]) {
         int e = list_value[k] & EYE_POINT_BITS;
-        if (eye_color[e] != c || eye_type[e] != EYE_CAPTURE)
+        if (eye_type[e] != EYE_CAPTURE)
             continue;
+        if (eye_color[e] != c) {
+            opponent_capture |= eye_color[e] == 1 - c;
+            continue;
+        }
         int X = first_point_string(e);
         if (X != NOSTRING && string_color[X] == 1 - c && capture_settled(X, p))
             marks.patch(X, CAPTURED, 0);
     }
+    if (!opponent_capture)
+        return;
     for (uint16_t k = point_eye_vital[p]; k != EOL && marks.count < EYE_MOVE_MARKS; k = list_next[k]) {
         int e = list_value[k] & EYE_POINT_BITS;
         if (eye_color[e] != 1 - c || eye_type[e] != EYE_CAPTURE)
@@ -294,12 +304,12 @@ constexpr int32_t SPARE_NODES_UNTOUCHED = INT32_MIN;
 // whether the work set its colour (eval_eye sets it before reading it, or not at all).
 constexpr int8_t SPARE_COLOR_UNSET = INT8_MIN;
 
-// eval_eye of q on the spare record t under d, made afresh and kept.
+// eval_eye of q on the spare record t under d, made afresh and kept. What is kept is
+// written straight into the slot it goes to, every field of it.
 void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
 {
-    spare_entry e;
-    e.hash_before = board_hash;
-    e.drops = release_count(d);
+    std::array<uint32_t, 2> hash_before = board_hash;
+    uint32_t drops = release_count(d);
     int32_t nodes_before = tac_nodes;
     int32_t counter_before = node_counter;
     int8_t color_before = eye_color[t];
@@ -310,16 +320,21 @@ void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
     eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
     const class_read_recording& reads = class_read_stop();
     const adj_recording& rec = adj_record_stop();
-    e.color_set = eye_color[t] != SPARE_COLOR_UNSET;
-    if (!e.color_set)
+    bool color_set = eye_color[t] != SPARE_COLOR_UNSET;
+    if (!color_set)
         eye_color[t] = color_before;
-    e.nodes_set = tac_nodes != SPARE_NODES_UNTOUCHED;
-    if (!e.nodes_set)
+    bool nodes_set = tac_nodes != SPARE_NODES_UNTOUCHED;
+    if (!nodes_set)
         tac_nodes = nodes_before;
     free_spare_move_lists();
-    if (!keep || rec.overflow || reads.overflow || list_pool_exhausted || e.drops != release_count(d))
+    if (!keep || rec.overflow || reads.overflow || list_pool_exhausted || drops != release_count(d))
         return;
     spare_ring ring;
+    spare_entry& e = spare_memo[static_cast<size_t>(spare_victim(k))];
+    e.hash_before = hash_before;
+    e.drops = drops;
+    e.color_set = color_set;
+    e.nodes_set = nodes_set;
     e.board = board_state_key;
     e.path = read_path_hash;
     e.args = k.args;
@@ -335,7 +350,7 @@ void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
     e.points = put_list(ring, eye_points[t]);
     e.vitals = put_list(ring, eye_vital_points[t]);
     e.steps = node_counter - counter_before;
-    e.nodes = e.nodes_set ? tac_nodes : 0;
+    e.nodes = nodes_set ? tac_nodes : 0;
     e.scope = spare_memo_serial;
     e.hash_after = board_hash;
     e.type = eye_type[t];
@@ -346,7 +361,6 @@ void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
     e.pot = eye_pot[t];
     e.flag = eye_flag[t];
     e.used = true;
-    spare_memo[static_cast<size_t>(spare_victim(k))] = e;
 }
 
 #ifdef VELM_SPARE_MEMO_VERIFY
@@ -512,14 +526,33 @@ void add_new_eyes(int p, int a, int c, cell_list whole, cell_list& merged, uint1
     });
 }
 
+// The records drop_overlap has met in its current call: those stamped with
+// overlap_stamp.
+std::array<uint32_t, MAX_EYES> overlap_met{};
+uint32_t overlap_stamp = 0;
+
 // The records at the merged points that the move at p did not value again (p is not
-// vital for them) were counted before: each is taken off once.
+// vital for them) were counted before: each is taken off once. A record met again is
+// passed over at once: its first meeting counted it or found p vital for it (or the
+// pool had no cell for it, and it has none now either).
 void drop_overlap(int p, cell_list merged, int& sum, int& hi)
 {
+    if (++overlap_stamp == 0) {
+        overlap_met.fill(0);
+        overlap_stamp = 1;
+    }
     cell_list counted = EOL;
     for (uint16_t k = merged; k != EOL; k = list_next[k]) {
         int r = point_eye[list_value[k]];
-        if (r == 0 || is_vital_for(r, p) || !list_insert_sorted(static_cast<uint16_t>(r), counted))
+        if (r == 0)
+            continue;
+        if (r < MAX_EYES) {
+            uint32_t& met = overlap_met[static_cast<size_t>(r)];
+            if (met == overlap_stamp)
+                continue;
+            met = overlap_stamp;
+        }
+        if (is_vital_for(r, p) || !list_insert_sorted(static_cast<uint16_t>(r), counted))
             continue;
         sum -= eye_val[r];
         hi -= eye_val[r];

@@ -543,11 +543,17 @@ private:
     // Step six: the owner's best make move once the best break is played.
     void value_make_after_break(life_eval_result& r)
     {
-        // The eyes the break point is vital for, and their vital points.
+        // The eyes the break point is vital for, and their vital points: made when an
+        // eye-point source first asks, as most evaluations meet none here; the eye
+        // records stand still while the make points are valued.
         eye_set broken;
         point_set broken_vitals;
-        int bp = r.best_break_point;
-        if (on_board(bp))
+        bool broken_made = false;
+        auto make_broken = [&] {
+            broken_made = true;
+            int bp = r.best_break_point;
+            if (!on_board(bp))
+                return;
             for (uint16_t k = point_eye_vital[bp]; k != EOL; k = list_next[k]) {
                 int e = list_value[k] & EYE_POINT_BITS;
                 if (e >= MAX_EYES)
@@ -557,9 +563,12 @@ private:
                     if (on_board(list_value[j] & EYE_POINT_BITS))
                         broken_vitals.set(list_value[j] & EYE_POINT_BITS);
             }
+        };
         auto spoiled = [&](int p) {
             if (!on_board(p))
                 return false;
+            if (!broken_made)
+                make_broken();
             for (uint16_t k = point_eye_vital[p]; k != EOL; k = list_next[k]) {
                 int e = list_value[k] & EYE_POINT_BITS;
                 if (e >= MAX_EYES)
