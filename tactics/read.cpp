@@ -433,6 +433,21 @@ verify_report verify{"VERIFY", false};
 verify_report keep_verify{"KEEP VERIFY", true};
 #endif
 
+// Notes again what tac_read's set-up read of the board before a search: the target,
+// the root's guesses at the deciding point, and the enemies it registers under depid.
+// The marks are cleared only once the memo and the kept reads have not answered, and
+// then hold what a clear before the set-up would have left.
+void note_root_inputs(uint16_t g, int side, int ko_owner, uint16_t depid)
+{
+    int16_t out = NOSQUARE;
+    bool snapback = false;
+    root_out_point(g, side, ko_owner, out, snapback);
+    note_read_string(g);
+    if (depid != NOSTRING)
+        for (uint16_t c = string_enemies[g]; c != EOL; c = list_next[c])
+            note_read_string(list_value[c]);
+}
+
 // Attacker strings in atari next to s that the defender can take at no risk: their
 // liberty is closed, they are its only attacker string, and no defender string next to
 // them is in atari. Counts them into natari and maxsize.
@@ -604,7 +619,6 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
     work_count(WORK_TAC_READ, g, side | ko_owner << 2 | (depid == NOSTRING) << 4, budget,
                maxdepth << 16 | liblimit << 8 | breadth);
     tac_read_calls++;
-    input_clear();
     int defender = string_color[g];
     tac_nodes = 0;
     bool snapback = false;
@@ -685,6 +699,8 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
         if (depid != NOSTRING)
             dep_record_start(depid);
     }
+    input_clear();
+    note_root_inputs(g, side, ko_owner, depid);
     int32_t counter_before = node_counter;
     uint16_t first_new = string_count;
 
