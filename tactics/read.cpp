@@ -433,15 +433,15 @@ verify_report verify{"VERIFY", false};
 verify_report keep_verify{"KEEP VERIFY", true};
 #endif
 
-// Notes again what tac_read's set-up read of the board before a search: the target,
-// the root's guesses at the deciding point, and the enemies it registers under depid.
-// The marks are cleared only once the memo and the kept reads have not answered, and
-// then hold what a clear before the set-up would have left.
-void note_root_inputs(uint16_t g, int side, int ko_owner, uint16_t depid)
+// Before a search: the root's guesses at the deciding point into out, with the notes of
+// what tac_read's set-up read of the board, the target and the enemies it registers
+// under depid. The marks are cleared only once the memo and the kept reads have not
+// answered, and then hold what a clear before the set-up would have left.
+void note_root_inputs(uint16_t g, int side, int ko_owner, uint16_t depid, int16_t& out)
 {
-    int16_t out = NOSQUARE;
     bool snapback = false;
     root_out_point(g, side, ko_owner, out, snapback);
+    assert(!snapback);
     note_read_string(g);
     if (depid != NOSTRING)
         for (uint16_t c = string_enemies[g]; c != EOL; c = list_next[c])
@@ -621,10 +621,12 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
     tac_read_calls++;
     int defender = string_color[g];
     tac_nodes = 0;
-    bool snapback = false;
-    root_out_point(g, side, ko_owner, out, snapback);
-    if (snapback)
+    // The root's snapback, as root_out_point finds it; the rest of its guesses is made
+    // only for a search, as every answer gives its own out.
+    if (string_libcount[g] == 1 && side != defender && string_size[g] == 1 && is_snapback_stone(g, ko_owner)) {
+        out = static_cast<int16_t>(list_value[string_libs[g]]);
         return TAC_ESCAPES;
+    }
 
     maxdepth = std::min(maxdepth, TAC_MAX_DEPTH);
     int gpt = move_point[string_first_stone[g]];
@@ -700,7 +702,7 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
             dep_record_start(depid);
     }
     input_clear();
-    note_root_inputs(g, side, ko_owner, depid);
+    note_root_inputs(g, side, ko_owner, depid, out);
     int32_t counter_before = node_counter;
     uint16_t first_new = string_count;
 
