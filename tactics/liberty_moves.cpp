@@ -733,19 +733,22 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
     int c = string_color[sg];
     int a = 1 - c;
     cell_list libs = string_libs[sg];
+    // The same liberties, to test points against.
+    tac_point_set lib_set;
+    lib_set.add_list(libs);
     cell_list seen = EOL;
     for (uint16_t pc = libs; pc != EOL; pc = list_next[pc]) {
         int p = list_value[pc];
-        if (point_empty_nbrs[p] >= 2 && list_count_common(point_empty_list[p], libs) > 0)
+        if (point_empty_nbrs[p] >= 2 && lib_set.count_in(point_empty_list[p]) > 0)
             for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
                 int q = list_value[qc];
-                if (point_color_nbrs[2 * q + a] == 0 && !contains(libs, q) &&
+                if (point_color_nbrs[2 * q + a] == 0 && !lib_set.contains(q) &&
                     list_insert_sorted(static_cast<uint16_t>(q), seen))
                     tac_cand_add(count, q, 40);
             }
         for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
             int q = list_value[qc];
-            if (contains(libs, q) || list_count_common(point_empty_list[q], libs) != 2 ||
+            if (lib_set.contains(q) || lib_set.count_in(point_empty_list[q]) != 2 ||
                 !list_insert_sorted(static_cast<uint16_t>(q), seen))
                 continue;
             if (point_empty_nbrs[q] == 4) {
@@ -757,7 +760,7 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
                 int g = 0;
                 for (uint16_t tc = point_adj_strings[2 * q + c]; tc != EOL; tc = list_next[tc]) {
                     uint16_t t = list_value[tc];
-                    g += string_libcount[t] - list_count_common(string_libs[t], libs) - 1;
+                    g += string_libcount[t] - lib_set.count_in(string_libs[t]) - 1;
                 }
                 if (g > 0)
                     tac_cand_add(count, q, 32 * g);
