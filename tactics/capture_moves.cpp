@@ -62,8 +62,8 @@ bool keeps_two(uint16_t t, int q)
 
 // An enemy in atari: the capture's value, what it frees and the approach beside it.
 // Returns false when the capture is a snapback.
-bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int ko_owner, int& v,
-                   bool& friend_in_atari)
+bool value_capture(uint16_t sg, const tac_point_set& sg_libs, uint16_t f, uint16_t en, int& count, int c,
+                   int ko_owner, int& v, bool& friend_in_atari)
 {
     int a = 1 - c;
     int q = tac_liberty(en);
@@ -83,7 +83,7 @@ bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int 
             continue;
         bool poor = false;
         for (uint16_t wc = string_libs[g]; wc != EOL && !poor; wc = list_next[wc])
-            if (contains(string_libs[sg], list_value[wc]) &&
+            if (sg_libs.contains(list_value[wc]) &&
                 tac_poor_point(list_value[wc], c, ko_owner) == TAC_POINT_POOR)
                 poor = true;
         int added = reach.add_list(string_libs[g]);
@@ -166,7 +166,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
 
     if (lce == 1) {
         pass = false;
-        if (!value_capture(sg, f, en, count, c, ko_owner, v, friend_in_atari))
+        if (!value_capture(sg, sg_libs, f, en, count, c, ko_owner, v, friend_in_atari))
             return count0;
     } else {
         int nopen = 0;
