@@ -102,8 +102,9 @@ bool try_moves(const read_context& rc, int& d, int& color)
     while (td_first[d] < td_last[d]) {
         int m = td_first[d];
         int p = move_point[m];
+        // The move notes what its registration reads (input_moves_noted is on).
         if (p != PASS)
-            tac_add_dependency(p, rc.depid);
+            tac_add_dependency<false>(p, rc.depid);
         int r = make_move_update(m);
         rc.top = std::max(rc.top, m);
         if (ko_point != NOSQUARE && 1 - color == rc.ko_owner)
