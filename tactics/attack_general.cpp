@@ -58,7 +58,7 @@ void shared_liberty_cuts(const attack_context& ac)
 {
     for (uint16_t l = string_libs[ac.sg]; l != EOL; l = list_next[l]) {
         int lp = list_value[l];
-        if (list_length(point_adj_strings[2 * lp + ac.c]) < 2)
+        if (!tac_list_several(point_adj_strings[2 * lp + ac.c]))
             continue;
         int start = point_nbr_start[lp];
         for (int i = start; i < nbr_end[start]; i++) {
@@ -444,7 +444,7 @@ void second_order_cuts(const attack_context& ac)
                 continue;
             // m is a liberty of d: the first other string is one of two or more.
             cell_list at_m = adj_ordered(2 * m + ac.c, 3);
-            if (list_length(at_m) < 2)
+            if (!tac_list_several(at_m))
                 continue;
             int v = 32 * (na - 2);
             for (uint16_t oc = at_m; oc != EOL; oc = list_next[oc])
@@ -602,7 +602,7 @@ void save_weak(const attack_context& ac, uint16_t e, int th)
             }
             if (em >= 2 || point_color_nbrs[2 * m + ac.c] > 0)
                 room = true;
-            if (list_length(point_adj_strings[2 * m + ac.a]) >= 2 ||
+            if (tac_list_several(point_adj_strings[2 * m + ac.a]) ||
                 list_count_missing(string_libs[e], point_empty_list[m]) > 1)
                 any_open = true;
         }

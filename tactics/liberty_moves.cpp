@@ -162,7 +162,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
         int m = string_libcount[as];
         ls.max_alib = std::max(ls.max_alib, m);
         ls.min_alib = std::min(ls.min_alib, m);
-        if (m > 2 && ep == 0 && list_length(defenders) >= 2) {
+        if (m > 2 && ep == 0 && tac_list_several(defenders)) {
             if (first_crowded) {
                 first_crowded = false;
                 ls.val += 16;
@@ -189,7 +189,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
             int o = tac_other_liberty(as, p);
             // o is a liberty of as, which the walk passes over.
             cell_list at_o = adj_ordered(2 * o + lc.a, 3);
-            if (point_color_nbrs[2 * o + lc.c] == 0 && point_empty_nbrs[o] == 0 && list_length(at_o) >= 2)
+            if (point_color_nbrs[2 * o + lc.c] == 0 && point_empty_nbrs[o] == 0 && tac_list_several(at_o))
                 for (uint16_t bc = at_o; bc != EOL; bc = list_next[bc]) {
                     uint16_t b = list_value[bc];
                     if (b == as || string_libcount[b] > 4)
@@ -219,7 +219,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                 }
             }
             cell_list nbrs = string_enemies[as];
-            if (tac_list_single(nbrs) && list_value[nbrs] == lc.sg && (ep >= 2 || list_length(attackers) >= 2))
+            if (tac_list_single(nbrs) && list_value[nbrs] == lc.sg && (ep >= 2 || tac_list_several(attackers)))
                 ls.val += 32;
             ls.reach += string_size[as];
             ls.after += string_size[as];
@@ -332,7 +332,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             ls.val += 48;
 
         if (ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && is_lib(lc, u) &&
-            list_length(point_adj_strings[2 * u + lc.c]) <= 1) {
+            !tac_list_several(point_adj_strings[2 * u + lc.c])) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
@@ -658,7 +658,7 @@ void friend_moves(liberty_context& lc, int& count)
         for (uint16_t wc = string_libs[t]; wc != EOL; wc = list_next[wc]) {
             int w = list_value[wc];
             cell_list at_w = point_adj_strings[2 * w + lc.c];
-            if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + lc.a] > 0 || list_length(at_w) < 2 ||
+            if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + lc.a] > 0 || !tac_list_several(at_w) ||
                 is_lib(lc, w) || tac_poor_point(w, lc.c, TAC_KO_NOBODY) != TAC_POINT_POOR)
                 continue;
             for (uint16_t dc = at_w; dc != EOL; dc = list_next[dc]) {

@@ -243,6 +243,12 @@ inline bool tac_list_single(cell_list head)
     return head != EOL && list_next[head] == EOL;
 }
 
+// 1 when the list holds two values or more: list_length(head) >= 2 without the walk.
+inline bool tac_list_several(cell_list head)
+{
+    return head != EOL && list_next[head] != EOL;
+}
+
 // The first empty neighbour of p (the only one when p has one).
 inline int tac_only_empty_nbr(int p)
 {
