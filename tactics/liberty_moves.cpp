@@ -374,11 +374,12 @@ void weigh_neighbours(const liberty_context& lc, liberty_state& ls)
         int eq = point_empty_nbrs[q];
         int aq = point_color_nbrs[2 * q + lc.a];
         bool own_lib = is_lib(lc, q);
+        // The neighbours of an open q outside the string's liberties, counted once.
+        int k = eq >= 3 && !own_lib ? lib_missing(lc, point_empty_list[q]) : 0;
         if (eq == 1 && aq == 0) {
             ls.val += ep < 2 && ap == 0 ? 32 : 64;
             ls.second_line = true;
-        } else if (eq >= 3 && !own_lib && lib_missing(lc, point_empty_list[q]) >= 2) {
-            int k = lib_missing(lc, point_empty_list[q]);
+        } else if (k >= 2) {
             if (aq == 0)
                 ls.val += 8;
             ls.val += 16 * (k - 1);
