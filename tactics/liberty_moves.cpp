@@ -75,6 +75,8 @@ struct liberty_state {
     bool second_line = false;
     int max_alib = 0;
     int min_alib = 1 << 20;
+    bool other_friend = false;    // a defender string other than the target at p
+    bool friend_in_atari = false; // a defender string in atari at p
     tac_point_set* reach_set = nullptr; // U: the string's liberties and what the extension reaches
 };
 
@@ -302,6 +304,10 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     for (uint16_t tc = defenders; tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
+        if (t != lc.sg)
+            ls.other_friend = true;
+        if (lt == 1)
+            ls.friend_in_atari = true;
         if (ndef >= 2 && flag_f && lt == 2) {
             two_libs++;
             int o = tac_other_liberty(t, p);
@@ -629,16 +635,8 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
 
     for (int i = 0; i < front.n; i++)
         tac_cand_add(count, front.pt[i], front.val[i]);
-    bool other_friend = false;
-    bool friend_in_atari = false;
-    for (uint16_t tc = point_adj_strings[2 * p + lc.c]; tc != EOL; tc = list_next[tc]) {
-        if (list_value[tc] != lc.sg)
-            other_friend = true;
-        if (string_libcount[list_value[tc]] == 1)
-            friend_in_atari = true;
-    }
     if (ls.after >= 2 && (ls.n + ls.f > 0 || ls.capture || ep >= 2 || ls.second_line ||
-                          (lc.bonus_small && other_friend) || friend_in_atari))
+                          (lc.bonus_small && ls.other_friend) || ls.friend_in_atari))
         tac_cand_add(count, p, ls.val);
 
     save_neighbours(lc, p, count);
