@@ -288,10 +288,9 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     int two_libs = 0;
     bool running_value = false;
     int halved = 0;
-    bool flag_f = attackers == EOL && ep == 1 && point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0;
-    for (uint16_t ac = attackers; ac != EOL; ac = list_next[ac])
-        if (ep + string_libcount[list_value[ac]] > 2)
-            flag_f = true;
+    // Some attacker at p has more than 2 - ep liberties: the most any has, from step 4.
+    bool flag_f = attackers == EOL ? ep == 1 && point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0
+                                   : ep + ls.max_alib > 2;
     int prev_o = NOSQUARE;
     // p's two poor-point tests, each made once when first needed.
     int poor_here = -1;
