@@ -580,15 +580,15 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.p = p;
     int ep = point_empty_nbrs[p];
     int ap = point_color_nbrs[2 * p + lc.a];
-    ls.n = lib_missing(lc, point_empty_list[p]);
+    tac_point_set reach_set;
+    ls.reach_set = &reach_set;
+    reach_set.add_list(lc.libs);
+    // p's empty neighbours that are no liberties of the string.
+    ls.n = reach_set.add_list(point_empty_list[p]);
     ls.after = lc.L + ls.n - 1;
     ls.reach = lc.e - 1 + ls.n;
     if (ls.n >= 2)
         lc.bonus_small = false;
-    tac_point_set reach_set;
-    ls.reach_set = &reach_set;
-    reach_set.add_list(lc.libs);
-    reach_set.add_list(point_empty_list[p]);
 
     ls.val = 32 * ls.n - 32;
     if (ep == 1) {
