@@ -401,7 +401,9 @@ void main_candidates(attack_context& ac)
         pe.flag = flag;
         pe.al = ag - 1;
         int base = flag ? na + dg : na;
-        int k = list_length(point_empty_list[p]) - u_set.count_in(point_empty_list[p]);
+        int k = 0;
+        for (uint16_t e = point_empty_list[p]; e != EOL; e = list_next[e])
+            k += u_set.contains(list_value[e]) ? 0 : 1;
         pe.dl = base - 2 + k;
         pe.v = 32 * pe.dl;
         if (flag && ac.nsg >= 3 && pe.al < ac.nsg)
