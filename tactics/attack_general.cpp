@@ -119,6 +119,8 @@ struct point_eval {
     int al = 0;      // the attacker stone's liberties after the move
     bool flag = false;
     bool bonus = false;
+    int friends_in_atari = 0;    // defender strings at p in atari
+    bool friend_two_libs = false; // a defender string at p with two liberties
 };
 
 void set_escape_on_drop(attack_context& ac, const point_eval& pe)
@@ -133,19 +135,15 @@ void set_escape_on_drop(attack_context& ac, const point_eval& pe)
 bool closed_point(attack_context& ac, point_eval& pe)
 {
     int p = pe.p;
-    int ca = 0;
-    bool t2 = false;
+    int ca = pe.friends_in_atari;
+    bool t2 = pe.friend_two_libs;
     bool sh = false;
-    for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
-        uint16_t d = list_value[dc];
-        if (string_libcount[d] == 1)
-            ca++;
-        if (string_libcount[d] == 2)
-            t2 = true;
-        if (ac.nsg >= 3 && d != ac.sg && string_libcount[d] <= ac.nsg &&
-            ac.sg_libs->count_in(string_libs[d]) >= 2)
-            sh = true;
-    }
+    if (ac.nsg >= 3)
+        for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
+            uint16_t d = list_value[dc];
+            if (d != ac.sg && string_libcount[d] <= ac.nsg && ac.sg_libs->count_in(string_libs[d]) >= 2)
+                sh = true;
+        }
     if (pe.al == 1 && ca == 0) {
         if (pe.dl > ac.liblimit && ac.nsg > 2)
             ac.escape = true;
@@ -385,8 +383,13 @@ void main_candidates(attack_context& ac)
         bool flag = ep >= 2;
         for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
             dg += u_set.add_list(string_libs[list_value[dc]]);
-            if (string_libcount[list_value[dc]] == 1)
+            int nd = string_libcount[list_value[dc]];
+            if (nd == 1) {
                 flag = true;
+                pe.friends_in_atari++;
+            } else if (nd == 2) {
+                pe.friend_two_libs = true;
+            }
         }
         int ag = ep;
         {
