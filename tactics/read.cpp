@@ -575,10 +575,18 @@ int tac_node_eval(int gpt, int liblimit, int side, int defender, int d, uint16_t
     e_out = e;
     e2_out = e2;
     int k = 0;
-    if (e == limit)
-        for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
-            if (list_count_missing(string_libs[s], point_empty_list[list_value[c]]) == 3)
+    if (e == limit) {
+        // Liberties with three empty neighbours that are no liberties of s.
+        tac_point_set lib_set;
+        lib_set.add_list(string_libs[s]);
+        for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c]) {
+            int n = 0;
+            for (uint16_t q = point_empty_list[list_value[c]]; q != EOL; q = list_next[q])
+                n += lib_set.contains(list_value[q]) ? 0 : 1;
+            if (n == 3)
                 k++;
+        }
+    }
     if ((k > 1 && !defender_moves) || (k > 0 && defender_moves) || e > limit) {
         value_out = escaped;
         return 1;
