@@ -58,7 +58,7 @@ void shared_liberty_cuts(const attack_context& ac)
 {
     for (uint16_t l = string_libs[ac.sg]; l != EOL; l = list_next[l]) {
         int lp = list_value[l];
-        if (list_length(point_adj_strings[2 * lp + ac.c]) < 2)
+        if (!tac_list_several(point_adj_strings[2 * lp + ac.c]))
             continue;
         int start = point_nbr_start[lp];
         for (int i = start; i < nbr_end[start]; i++) {
@@ -119,6 +119,8 @@ struct point_eval {
     int al = 0;      // the attacker stone's liberties after the move
     bool flag = false;
     bool bonus = false;
+    int friends_in_atari = 0;    // defender strings at p in atari
+    bool friend_two_libs = false; // a defender string at p with two liberties
 };
 
 void set_escape_on_drop(attack_context& ac, const point_eval& pe)
@@ -133,19 +135,15 @@ void set_escape_on_drop(attack_context& ac, const point_eval& pe)
 bool closed_point(attack_context& ac, point_eval& pe)
 {
     int p = pe.p;
-    int ca = 0;
-    bool t2 = false;
+    int ca = pe.friends_in_atari;
+    bool t2 = pe.friend_two_libs;
     bool sh = false;
-    for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
-        uint16_t d = list_value[dc];
-        if (string_libcount[d] == 1)
-            ca++;
-        if (string_libcount[d] == 2)
-            t2 = true;
-        if (ac.nsg >= 3 && d != ac.sg && string_libcount[d] <= ac.nsg &&
-            ac.sg_libs->count_in(string_libs[d]) >= 2)
-            sh = true;
-    }
+    if (ac.nsg >= 3)
+        for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
+            uint16_t d = list_value[dc];
+            if (d != ac.sg && string_libcount[d] <= ac.nsg && ac.sg_libs->count_in(string_libs[d]) >= 2)
+                sh = true;
+        }
     if (pe.al == 1 && ca == 0) {
         if (pe.dl > ac.liblimit && ac.nsg > 2)
             ac.escape = true;
@@ -385,8 +383,13 @@ void main_candidates(attack_context& ac)
         bool flag = ep >= 2;
         for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
             dg += u_set.add_list(string_libs[list_value[dc]]);
-            if (string_libcount[list_value[dc]] == 1)
+            int nd = string_libcount[list_value[dc]];
+            if (nd == 1) {
                 flag = true;
+                pe.friends_in_atari++;
+            } else if (nd == 2) {
+                pe.friend_two_libs = true;
+            }
         }
         int ag = ep;
         {
@@ -401,7 +404,9 @@ void main_candidates(attack_context& ac)
         pe.flag = flag;
         pe.al = ag - 1;
         int base = flag ? na + dg : na;
-        int k = list_length(point_empty_list[p]) - u_set.count_in(point_empty_list[p]);
+        int k = 0;
+        for (uint16_t e = point_empty_list[p]; e != EOL; e = list_next[e])
+            k += u_set.contains(list_value[e]) ? 0 : 1;
         pe.dl = base - 2 + k;
         pe.v = 32 * pe.dl;
         if (flag && ac.nsg >= 3 && pe.al < ac.nsg)
@@ -444,7 +449,7 @@ void second_order_cuts(const attack_context& ac)
                 continue;
             // m is a liberty of d: the first other string is one of two or more.
             cell_list at_m = adj_ordered(2 * m + ac.c, 3);
-            if (list_length(at_m) < 2)
+            if (!tac_list_several(at_m))
                 continue;
             int v = 32 * (na - 2);
             for (uint16_t oc = at_m; oc != EOL; oc = list_next[oc])
@@ -602,7 +607,7 @@ void save_weak(const attack_context& ac, uint16_t e, int th)
             }
             if (em >= 2 || point_color_nbrs[2 * m + ac.c] > 0)
                 room = true;
-            if (list_length(point_adj_strings[2 * m + ac.a]) >= 2 ||
+            if (tac_list_several(point_adj_strings[2 * m + ac.a]) ||
                 list_count_missing(string_libs[e], point_empty_list[m]) > 1)
                 any_open = true;
         }

@@ -62,8 +62,8 @@ bool keeps_two(uint16_t t, int q)
 
 // An enemy in atari: the capture's value, what it frees and the approach beside it.
 // Returns false when the capture is a snapback.
-bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int ko_owner, int& v,
-                   bool& friend_in_atari)
+bool value_capture(uint16_t sg, const tac_point_set& sg_libs, uint16_t f, uint16_t en, int& count, int c,
+                   int ko_owner, int& v, bool& friend_in_atari)
 {
     int a = 1 - c;
     int q = tac_liberty(en);
@@ -83,7 +83,7 @@ bool value_capture(uint16_t sg, uint16_t f, uint16_t en, int& count, int c, int 
             continue;
         bool poor = false;
         for (uint16_t wc = string_libs[g]; wc != EOL && !poor; wc = list_next[wc])
-            if (contains(string_libs[sg], list_value[wc]) &&
+            if (sg_libs.contains(list_value[wc]) &&
                 tac_poor_point(list_value[wc], c, ko_owner) == TAC_POINT_POOR)
                 poor = true;
         int added = reach.add_list(string_libs[g]);
@@ -166,14 +166,14 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
 
     if (lce == 1) {
         pass = false;
-        if (!value_capture(sg, f, en, count, c, ko_owner, v, friend_in_atari))
+        if (!value_capture(sg, sg_libs, f, en, count, c, ko_owner, v, friend_in_atari))
             return count0;
     } else {
         int nopen = 0;
         int edge = 0;
         for (uint16_t qc = string_libs[en]; qc != EOL; qc = list_next[qc]) {
             int q = list_value[qc];
-            if (point_empty_nbrs[q] == 3 || list_length(point_adj_strings[2 * q + a]) >= 2)
+            if (point_empty_nbrs[q] == 3 || tac_list_several(point_adj_strings[2 * q + a]))
                 nopen++;
             edge = std::max(edge, static_cast<int>(point_edge[q]));
         }
@@ -210,7 +210,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             int w = tac_liberty(g);
             if (sg_libs.contains(w))
                 continue;
-            if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + c] >= 2 || list_length(string_enemies[g]) >= 2) {
+            if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + c] >= 2 || tac_list_several(string_enemies[g])) {
                 int val = x == 1 ? v - 8 : v + 8 * string_size[g] + 16;
                 if (x == e)
                     val /= 2;
@@ -292,7 +292,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         // q is a liberty of en, which the walks below pass over; they are order-free but
         // for the points two attackers offer in turn and the registrations.
         cell_list attackers = point_adj_strings[2 * q + a];
-        bool scanned = lce >= 2 && list_length(attackers) >= 2;
+        bool scanned = lce >= 2 && tac_list_several(attackers);
         if (scanned) {
             pass = false;
             uint16_t t = first_at(q, c);
@@ -406,7 +406,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                 for (uint16_t dc = adj_ordered(2 * q + c); dc != EOL; dc = list_next[dc])
                     for (uint16_t zc = string_libs[list_value[dc]]; zc != EOL; zc = list_next[zc]) {
                         int z = list_value[zc];
-                        if (z != q && list_length(point_adj_strings[2 * z + c]) >= 2)
+                        if (z != q && tac_list_several(point_adj_strings[2 * z + c]))
                             tac_cand_add(count, z, w - 5);
                     }
                 // The fill itself is dropped, or kept with no value unless it traps.

@@ -147,7 +147,7 @@ int capture_gain(uint16_t s, cell_list libs, int p)
                 n += gained.add_list(string_libs[list_value[yc]]);
     }
     cell_list friends = point_adj_strings[2 * p + c];
-    if (gained.size() == 0 && list_length(friends) <= 1)
+    if (gained.size() == 0 && !tac_list_several(friends))
         return list_count_missing(libs, point_empty_list[p]) - 1 + n;
 
     gained.add_list(libs);

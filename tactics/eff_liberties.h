@@ -80,7 +80,7 @@ inline liberty_gain weigh_liberty(uint16_t s, int p, int c, int L, const tac_poi
         !lg.unsafe && !enemy_stone &&
         (ep == 0 || (ep == 1 && (point_empty_nbrs[u] >= 2 || L >= 3 ||
                                  (!lib_set.contains(u) &&
-                                  list_length(point_adj_strings[2 * u + c]) >= 2))));
+                                  tac_list_several(point_adj_strings[2 * u + c])))));
     int own_beyond = ep == 1 && point_color_nbrs[2 * u + c] > 0 ? 1 : 0;
     tac_point_set reach;
     reach.add_list(point_empty_list[p]);

@@ -75,6 +75,8 @@ struct liberty_state {
     bool second_line = false;
     int max_alib = 0;
     int min_alib = 1 << 20;
+    bool other_friend = false;    // a defender string other than the target at p
+    bool friend_in_atari = false; // a defender string in atari at p
     tac_point_set* reach_set = nullptr; // U: the string's liberties and what the extension reaches
 };
 
@@ -162,7 +164,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
         int m = string_libcount[as];
         ls.max_alib = std::max(ls.max_alib, m);
         ls.min_alib = std::min(ls.min_alib, m);
-        if (m > 2 && ep == 0 && list_length(defenders) >= 2) {
+        if (m > 2 && ep == 0 && tac_list_several(defenders)) {
             if (first_crowded) {
                 first_crowded = false;
                 ls.val += 16;
@@ -189,7 +191,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
             int o = tac_other_liberty(as, p);
             // o is a liberty of as, which the walk passes over.
             cell_list at_o = adj_ordered(2 * o + lc.a, 3);
-            if (point_color_nbrs[2 * o + lc.c] == 0 && point_empty_nbrs[o] == 0 && list_length(at_o) >= 2)
+            if (point_color_nbrs[2 * o + lc.c] == 0 && point_empty_nbrs[o] == 0 && tac_list_several(at_o))
                 for (uint16_t bc = at_o; bc != EOL; bc = list_next[bc]) {
                     uint16_t b = list_value[bc];
                     if (b == as || string_libcount[b] > 4)
@@ -219,7 +221,7 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
                 }
             }
             cell_list nbrs = string_enemies[as];
-            if (tac_list_single(nbrs) && list_value[nbrs] == lc.sg && (ep >= 2 || list_length(attackers) >= 2))
+            if (tac_list_single(nbrs) && list_value[nbrs] == lc.sg && (ep >= 2 || tac_list_several(attackers)))
                 ls.val += 32;
             ls.reach += string_size[as];
             ls.after += string_size[as];
@@ -286,10 +288,9 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     int two_libs = 0;
     bool running_value = false;
     int halved = 0;
-    bool flag_f = attackers == EOL && ep == 1 && point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0;
-    for (uint16_t ac = attackers; ac != EOL; ac = list_next[ac])
-        if (ep + string_libcount[list_value[ac]] > 2)
-            flag_f = true;
+    // Some attacker at p has more than 2 - ep liberties: the most any has, from step 4.
+    bool flag_f = attackers == EOL ? ep == 1 && point_empty_nbrs[u] == 1 && point_color_nbrs[2 * u + lc.c] == 0
+                                   : ep + ls.max_alib > 2;
     int prev_o = NOSQUARE;
     // p's two poor-point tests, each made once when first needed.
     int poor_here = -1;
@@ -302,6 +303,10 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     for (uint16_t tc = defenders; tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
+        if (t != lc.sg)
+            ls.other_friend = true;
+        if (lt == 1)
+            ls.friend_in_atari = true;
         if (ndef >= 2 && flag_f && lt == 2) {
             two_libs++;
             int o = tac_other_liberty(t, p);
@@ -332,7 +337,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             ls.val += 48;
 
         if (ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && is_lib(lc, u) &&
-            list_length(point_adj_strings[2 * u + lc.c]) <= 1) {
+            !tac_list_several(point_adj_strings[2 * u + lc.c])) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
@@ -374,11 +379,12 @@ void weigh_neighbours(const liberty_context& lc, liberty_state& ls)
         int eq = point_empty_nbrs[q];
         int aq = point_color_nbrs[2 * q + lc.a];
         bool own_lib = is_lib(lc, q);
+        // The neighbours of an open q outside the string's liberties, counted once.
+        int k = eq >= 3 && !own_lib ? lib_missing(lc, point_empty_list[q]) : 0;
         if (eq == 1 && aq == 0) {
             ls.val += ep < 2 && ap == 0 ? 32 : 64;
             ls.second_line = true;
-        } else if (eq >= 3 && !own_lib && lib_missing(lc, point_empty_list[q]) >= 2) {
-            int k = lib_missing(lc, point_empty_list[q]);
+        } else if (k >= 2) {
             if (aq == 0)
                 ls.val += 8;
             ls.val += 16 * (k - 1);
@@ -574,15 +580,15 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.p = p;
     int ep = point_empty_nbrs[p];
     int ap = point_color_nbrs[2 * p + lc.a];
-    ls.n = lib_missing(lc, point_empty_list[p]);
+    tac_point_set reach_set;
+    ls.reach_set = &reach_set;
+    reach_set.add_list(lc.libs);
+    // p's empty neighbours that are no liberties of the string.
+    ls.n = reach_set.add_list(point_empty_list[p]);
     ls.after = lc.L + ls.n - 1;
     ls.reach = lc.e - 1 + ls.n;
     if (ls.n >= 2)
         lc.bonus_small = false;
-    tac_point_set reach_set;
-    ls.reach_set = &reach_set;
-    reach_set.add_list(lc.libs);
-    reach_set.add_list(point_empty_list[p]);
 
     ls.val = 32 * ls.n - 32;
     if (ep == 1) {
@@ -628,16 +634,8 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
 
     for (int i = 0; i < front.n; i++)
         tac_cand_add(count, front.pt[i], front.val[i]);
-    bool other_friend = false;
-    bool friend_in_atari = false;
-    for (uint16_t tc = point_adj_strings[2 * p + lc.c]; tc != EOL; tc = list_next[tc]) {
-        if (list_value[tc] != lc.sg)
-            other_friend = true;
-        if (string_libcount[list_value[tc]] == 1)
-            friend_in_atari = true;
-    }
     if (ls.after >= 2 && (ls.n + ls.f > 0 || ls.capture || ep >= 2 || ls.second_line ||
-                          (lc.bonus_small && other_friend) || friend_in_atari))
+                          (lc.bonus_small && ls.other_friend) || ls.friend_in_atari))
         tac_cand_add(count, p, ls.val);
 
     save_neighbours(lc, p, count);
@@ -658,7 +656,7 @@ void friend_moves(liberty_context& lc, int& count)
         for (uint16_t wc = string_libs[t]; wc != EOL; wc = list_next[wc]) {
             int w = list_value[wc];
             cell_list at_w = point_adj_strings[2 * w + lc.c];
-            if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + lc.a] > 0 || list_length(at_w) < 2 ||
+            if (point_empty_nbrs[w] >= 2 || point_color_nbrs[2 * w + lc.a] > 0 || !tac_list_several(at_w) ||
                 is_lib(lc, w) || tac_poor_point(w, lc.c, TAC_KO_NOBODY) != TAC_POINT_POOR)
                 continue;
             for (uint16_t dc = at_w; dc != EOL; dc = list_next[dc]) {
@@ -733,19 +731,22 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
     int c = string_color[sg];
     int a = 1 - c;
     cell_list libs = string_libs[sg];
+    // The same liberties, to test points against.
+    tac_point_set lib_set;
+    lib_set.add_list(libs);
     cell_list seen = EOL;
     for (uint16_t pc = libs; pc != EOL; pc = list_next[pc]) {
         int p = list_value[pc];
-        if (point_empty_nbrs[p] >= 2 && list_count_common(point_empty_list[p], libs) > 0)
+        if (point_empty_nbrs[p] >= 2 && lib_set.count_in(point_empty_list[p]) > 0)
             for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
                 int q = list_value[qc];
-                if (point_color_nbrs[2 * q + a] == 0 && !contains(libs, q) &&
+                if (point_color_nbrs[2 * q + a] == 0 && !lib_set.contains(q) &&
                     list_insert_sorted(static_cast<uint16_t>(q), seen))
                     tac_cand_add(count, q, 40);
             }
         for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
             int q = list_value[qc];
-            if (contains(libs, q) || list_count_common(point_empty_list[q], libs) != 2 ||
+            if (lib_set.contains(q) || lib_set.count_in(point_empty_list[q]) != 2 ||
                 !list_insert_sorted(static_cast<uint16_t>(q), seen))
                 continue;
             if (point_empty_nbrs[q] == 4) {
@@ -757,7 +758,7 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
                 int g = 0;
                 for (uint16_t tc = point_adj_strings[2 * q + c]; tc != EOL; tc = list_next[tc]) {
                     uint16_t t = list_value[tc];
-                    g += string_libcount[t] - list_count_common(string_libs[t], libs) - 1;
+                    g += string_libcount[t] - lib_set.count_in(string_libs[t]) - 1;
                 }
                 if (g > 0)
                     tac_cand_add(count, q, 32 * g);

@@ -52,7 +52,7 @@ inline int tac_poor_point(int p, int c, int ko_owner)
         if (e == 1) {
             int u = tac_only_empty_nbr(p);
             if (point_empty_nbrs[u] == 1 && list_contains_sorted(static_cast<uint16_t>(u), string_libs[s]) &&
-                list_length(point_adj_strings[2 * u + c]) <= 1)
+                !tac_list_several(point_adj_strings[2 * u + c]))
                 return TAC_POINT_FINE;
         }
         if (!ok2) {

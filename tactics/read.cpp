@@ -102,8 +102,9 @@ bool try_moves(const read_context& rc, int& d, int& color)
     while (td_first[d] < td_last[d]) {
         int m = td_first[d];
         int p = move_point[m];
+        // The move notes what its registration reads (input_moves_noted is on).
         if (p != PASS)
-            tac_add_dependency(p, rc.depid);
+            tac_add_dependency<false>(p, rc.depid);
         int r = make_move_update(m);
         rc.top = std::max(rc.top, m);
         if (ko_point != NOSQUARE && 1 - color == rc.ko_owner)
@@ -357,8 +358,14 @@ template <class Ids = string_ids_same>
 void give_stored(uint64_t start, int deps, int checks, int orders, uint16_t depid, Ids ids = {})
 {
     free_move_lists(tac_memo_ring::get(start++));
-    for (int i = 0; i < deps; i++)
-        add_point_dependency(tac_memo_ring::get(start + static_cast<uint64_t>(i)), depid);
+    // Registering changes none of the recording's state but its count.
+    if (depid != NOSTRING) {
+        bool record = dep_record_id != NOSTRING;
+        bool own = depid == dep_record_id;
+        uint32_t serial = dep_record_serial;
+        for (int i = 0; i < deps; i++)
+            dep_register(tac_memo_ring::get(start + static_cast<uint64_t>(i)), depid, record, own, serial);
+    }
     uint64_t at_checks = start + static_cast<uint64_t>(deps);
     adj_note_stored(tac_memo_ring{}, at_checks, checks, orders);
     get_changed_orders(tac_memo_ring{}, at_checks + static_cast<uint64_t>(checks), orders, ids);
@@ -426,6 +433,21 @@ struct verify_report {
 verify_report verify{"VERIFY", false};
 verify_report keep_verify{"KEEP VERIFY", true};
 #endif
+
+// Before a search: the root's guesses at the deciding point into out, with the notes of
+// what tac_read's set-up read of the board, the target and the enemies it registers
+// under depid. The marks are cleared only once the memo and the kept reads have not
+// answered, and then hold what a clear before the set-up would have left.
+void note_root_inputs(uint16_t g, int side, int ko_owner, uint16_t depid, int16_t& out)
+{
+    bool snapback = false;
+    root_out_point(g, side, ko_owner, out, snapback);
+    assert(!snapback);
+    note_read_string(g);
+    if (depid != NOSTRING)
+        for (uint16_t c = string_enemies[g]; c != EOL; c = list_next[c])
+            note_read_string(list_value[c]);
+}
 
 // Attacker strings in atari next to s that the defender can take at no risk: their
 // liberty is closed, they are its only attacker string, and no defender string next to
@@ -553,10 +575,18 @@ int tac_node_eval(int gpt, int liblimit, int side, int defender, int d, uint16_t
     e_out = e;
     e2_out = e2;
     int k = 0;
-    if (e == limit)
-        for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c])
-            if (list_count_missing(string_libs[s], point_empty_list[list_value[c]]) == 3)
+    if (e == limit) {
+        // Liberties with three empty neighbours that are no liberties of s.
+        tac_point_set lib_set;
+        lib_set.add_list(string_libs[s]);
+        for (uint16_t c = string_libs[s]; c != EOL; c = list_next[c]) {
+            int n = 0;
+            for (uint16_t q = point_empty_list[list_value[c]]; q != EOL; q = list_next[q])
+                n += lib_set.contains(list_value[q]) ? 0 : 1;
+            if (n == 3)
                 k++;
+        }
+    }
     if ((k > 1 && !defender_moves) || (k > 0 && defender_moves) || e > limit) {
         value_out = escaped;
         return 1;
@@ -598,13 +628,14 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
     work_count(WORK_TAC_READ, g, side | ko_owner << 2 | (depid == NOSTRING) << 4, budget,
                maxdepth << 16 | liblimit << 8 | breadth);
     tac_read_calls++;
-    input_clear();
     int defender = string_color[g];
     tac_nodes = 0;
-    bool snapback = false;
-    root_out_point(g, side, ko_owner, out, snapback);
-    if (snapback)
+    // The root's snapback, as root_out_point finds it; the rest of its guesses is made
+    // only for a search, as every answer gives its own out.
+    if (string_libcount[g] == 1 && side != defender && string_size[g] == 1 && is_snapback_stone(g, ko_owner)) {
+        out = static_cast<int16_t>(list_value[string_libs[g]]);
         return TAC_ESCAPES;
+    }
 
     maxdepth = std::min(maxdepth, TAC_MAX_DEPTH);
     int gpt = move_point[string_first_stone[g]];
@@ -679,6 +710,8 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
         if (depid != NOSTRING)
             dep_record_start(depid);
     }
+    input_clear();
+    note_root_inputs(g, side, ko_owner, depid, out);
     int32_t counter_before = node_counter;
     uint16_t first_new = string_count;
 

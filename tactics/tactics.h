@@ -243,6 +243,12 @@ inline bool tac_list_single(cell_list head)
     return head != EOL && list_next[head] == EOL;
 }
 
+// 1 when the list holds two values or more: list_length(head) >= 2 without the walk.
+inline bool tac_list_several(cell_list head)
+{
+    return head != EOL && list_next[head] != EOL;
+}
+
 // The first empty neighbour of p (the only one when p has one).
 inline int tac_only_empty_nbr(int p)
 {
@@ -306,18 +312,31 @@ inline void tac_register_string(uint16_t x, uint16_t id)
 }
 
 // add_dependency(p, id), noting what it reads: p, its neighbours and their strings.
+// Inline, in one walk of the neighbours: the search registers every move it tries.
+// NOTED false leaves the notes to the make_move_update of a move at p that follows
+// with input_moves_noted on, which notes the same before it can refuse the move.
+template <bool NOTED = true>
 inline void tac_add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    note_read_point(p);
+    bool record = dep_record_id != NOSTRING;
+    bool own = id == dep_record_id;
+    uint32_t serial = dep_record_serial;
+    if constexpr (NOTED)
+        note_read_point(p);
+    dep_register(p, id, record, own, serial);
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         int q = p + nbr_offset[i];
-        note_read_point(q);
-        note_read_string(point_string[q]);
+        uint16_t s = point_string[q];
+        if constexpr (NOTED) {
+            note_read_point(q);
+            note_read_string(s);
+        }
+        if (s != NOSTRING)
+            dep_register(move_point[string_first_stone[s]], id, record, own, serial);
     }
-    add_dependency(p, id);
 }
 
 // point_adj_strings[list] for a walk that registers id at its strings in list order and

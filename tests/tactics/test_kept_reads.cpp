@@ -254,6 +254,31 @@ TEST_F(KeptReadTest, AStoneOnAnInputReadsAfreshAndOneOutsideIsAnswered)
         EXPECT_TRUE(kept[i] == fresh[i]) << "read " << i;
 }
 
+// The marks are cleared only when a read searches, so that an answered read spends
+// nothing on them: marks left before a read stay out of its inputs, which are those a
+// read on fresh marks keeps.
+TEST_F(KeptReadTest, MarksLeftBeforeAReadStayOutOfItsInputs)
+{
+    constexpr uint16_t depid = 7;
+    auto [o, inputs, outside] = read_the_ladder(depid);
+    int far = 0;
+    ASSERT_FALSE(has_bit(inputs, far));
+    ASSERT_FALSE(has_bit(inputs, outside));
+
+    tac_memo_clear();
+    setup_ladder();
+    note_read_point(far);
+    note_read_point(outside);
+    read_record fresh = read_string(o, WHITE, depid);
+    EXPECT_EQ(fresh.answer, TAC_CAPTURED);
+    EXPECT_EQ(kept_inputs(), inputs);
+    // Asked again, the read is answered and leaves the marks it found.
+    note_read_point(far);
+    EXPECT_TRUE(read_string(o, WHITE, depid) == fresh);
+    EXPECT_EQ(tac_memo_hits, 1);
+    EXPECT_EQ(input_point_marks[static_cast<size_t>(far)], input_mark::read);
+}
+
 // A read made after a game move whose footprint misses what it read answers after that
 // move's take-back and another move that misses it too; one made after a move that
 // changed what it read does not answer beside it.
