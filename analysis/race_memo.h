@@ -22,6 +22,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY) || defined(VELM_CUT_MEMO_VERIFY)
 #include <cstdio>
 #include <vector>
@@ -249,7 +250,14 @@ using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 [[gnu::always_inline]] inline bool traces_hold(const kept_traces& t, uint32_t serial)
 {
     race_order_ring ring;
-    return t.state.holds(serial) && t.hash_before == board_hash && ring.holds(t.order_at) &&
+    // The hash words as one: the array's == is a library memcmp call where it is not
+    // inlined.
+    auto word = [](const std::array<uint32_t, 2>& h) {
+        uint64_t w;
+        std::memcpy(&w, h.data(), sizeof w);
+        return w;
+    };
+    return t.state.holds(serial) && word(t.hash_before) == word(board_hash) && ring.holds(t.order_at) &&
            orders_hold(ring, t.order_at, t.order_checks);
 }
 
