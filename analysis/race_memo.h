@@ -258,7 +258,7 @@ using link_break_scope = memo_span<link_break_depth, link_break_drop>;
         return w;
     };
     return t.state.holds(serial) && word(t.hash_before) == word(board_hash) && ring.holds(t.order_at) &&
-           orders_hold(ring, t.order_at, t.order_checks);
+           (t.order_checks == 0 || orders_hold(ring, t.order_at, t.order_checks));
 }
 
 // Puts back the traces the kept work's reads left, list orders among them (the reads
