@@ -316,8 +316,9 @@ public:
             return false;
         race_order_ring ring;
         t.order_at = race_order_written;
-        t.order_checks = put_read_orders(rec, ring);
-        t.order_changed = put_changed_orders(rec, ring);
+        // A recording that met no list has no orders to keep.
+        t.order_checks = rec.count == 0 ? 0 : put_read_orders(rec, ring);
+        t.order_changed = rec.count == 0 ? 0 : put_changed_orders(rec, ring);
         t.state = race_state::now(serial);
         t.hash_before = hash_;
         t.hash_after = board_hash;
