@@ -266,7 +266,7 @@ using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 [[gnu::always_inline]] inline void put_back_traces(const kept_traces& t)
 {
     race_order_ring ring;
-    if (adj_record_on)
+    if (adj_record_on && (t.order_checks != 0 || t.order_changed != 0))
         adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
     if (t.order_changed > 0)
         put_back_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
