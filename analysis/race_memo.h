@@ -252,6 +252,7 @@ using link_break_scope = memo_span<link_break_depth, link_break_drop>;
     race_order_ring ring;
     // The hash words as one: the array's == is a library memcmp call where it is not
     // inlined.
+    static_assert(sizeof board_hash == sizeof(uint64_t));
     auto word = [](const std::array<uint32_t, 2>& h) {
         uint64_t w;
         std::memcpy(&w, h.data(), sizeof w);
