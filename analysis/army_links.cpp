@@ -9,6 +9,8 @@
 // line links); such a string has no army and offers nothing, so every army reached
 // through a connection is tested with is_army before its figures are read.
 #include <algorithm>
+#include <array>
+#include <cassert>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -79,9 +81,11 @@ bool shares_link_point(int c2, int c)
 }
 
 // The best joint gain of b with a third army d reached through a connection of b that
-// take accepts, leaving out those that share a link point with c.
+// take accepts, leaving out those that share a link point with c. reached, when given,
+// is set when some such connection leads to a third army, whether or not it shares a
+// link point with c: when none does, the gain is 0 for every c.
 template <class Take>
-int second_link_eyes(int a, int b, int col, int c, Take take)
+int second_link_eyes(int a, int b, int col, int c, Take take, bool* reached = nullptr)
 {
     if (!is_army(a) || !is_army(b))
         return 0;
@@ -96,7 +100,11 @@ int second_link_eyes(int a, int b, int col, int c, Take take)
             if (captured(u))
                 continue;
             int d = army_of(u);
-            if (!is_army(d) || d == b || d == a || shares_link_point(c2, c))
+            if (!is_army(d) || d == b || d == a)
+                continue;
+            if (reached != nullptr)
+                *reached = true;
+            if (shares_link_point(c2, c))
                 continue;
             best = std::max(best, joint_eyes(b, d) - army_eye_total[b]);
         }
@@ -282,9 +290,43 @@ int second_link_eyes_weak(int a, int b, int col, int c)
     return second_link_eyes(a, b, col, c, [](int c2, int) { return conn_strength[c2] == 2; });
 }
 
+namespace {
+
+// The connections second_link_eyes_keyed takes.
+constexpr auto keyed_link = [](int c2, int t) { return conn_strength[c2] == 4 && conn_key[c2] == t; };
+
+// second_link_eyes_keyed over the links of one army a, which meet a neighbour b once
+// for each connection between them: a neighbour whose keyed connections reach no third
+// army gives 0 for every connection, and is not walked again. What the walk reads
+// (connections, strings, classes, armies) stands still while a's link sources are
+// added.
+class keyed_links_seen {
+public:
+    int get(int a, int b, int col, int c)
+    {
+        for (int i = 0; i < count_; i++)
+            if (bare_[static_cast<size_t>(i)] == b) {
+                assert(second_link_eyes(a, b, col, c, keyed_link) == 0);
+                return 0;
+            }
+        bool reached = false;
+        int v = second_link_eyes(a, b, col, c, keyed_link, &reached);
+        if (!reached && count_ < ENTRIES)
+            bare_[static_cast<size_t>(count_++)] = b;
+        return v;
+    }
+
+private:
+    static constexpr int ENTRIES = 16;
+    std::array<int, ENTRIES> bare_; // only those below count_ are set
+    int count_ = 0;
+};
+
+} // namespace
+
 int second_link_eyes_keyed(int a, int b, int col, int c)
 {
-    return second_link_eyes(a, b, col, c, [](int c2, int t) { return conn_strength[c2] == 4 && conn_key[c2] == t; });
+    return second_link_eyes(a, b, col, c, keyed_link);
 }
 
 void third_army_link_sources(int a, int s, int t, [[maybe_unused]] int c)
@@ -317,6 +359,7 @@ void army_link_sources(int a)
     if (!is_army(a) || fs == NOSTRING)
         return;
     int col = string_color[fs];
+    keyed_links_seen keyed;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         for (uint16_t j = string_conns[s]; j != EOL; j = list_next[j]) {
@@ -332,7 +375,7 @@ void army_link_sources(int a)
             int b = army_of(t);
             if (!is_army(b) || b == a)
                 continue;
-            int v = joint_eyes(a, b) - army_eye_total[a] + second_link_eyes_keyed(a, b, col, c);
+            int v = joint_eyes(a, b) - army_eye_total[a] + keyed.get(a, b, col, c);
             if (strength == 4 && conn_key[c] == s)
                 v += second_link_eyes_weak(a, b, col, c);
             if (strength == 3)

@@ -4,6 +4,8 @@
 // evaluation and then through the running, seki, fight, second-look, final-status and
 // link-class steps on the undecided list.
 #include <algorithm>
+#include <array>
+#include <cassert>
 
 #include "analysis/analysis.h"
 #include "analysis/cand_memo.h"
@@ -69,6 +71,12 @@ void add_stone_armies(int p, int col, cell_list& l)
 void add_link_run(int a)
 {
     int c = army_color(a);
+    // The running room of each army met, worked out at its first connection: it reads
+    // the two armies' liberties and running lists, which this step leaves alone.
+    constexpr int SEEN = 16;
+    std::array<int, SEEN> seen_army;
+    std::array<int, SEEN> seen_run;
+    int seen = 0;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
             int cn = list_value[j];
@@ -77,7 +85,22 @@ void add_link_run(int a)
             int o = conn_other_army(cn, a);
             if (!is_army(o) || army_eye_total[o] >= 9)
                 continue;
-            army_link_run[a] = static_cast<int16_t>(army_link_run[a] + army_unshared_run(a, o));
+            int i = 0;
+            while (i < seen && seen_army[static_cast<size_t>(i)] != o)
+                i++;
+            int run;
+            if (i < seen) {
+                run = seen_run[static_cast<size_t>(i)];
+                assert(run == army_unshared_run(a, o));
+            } else {
+                run = army_unshared_run(a, o);
+                if (seen < SEEN) {
+                    seen_army[static_cast<size_t>(seen)] = o;
+                    seen_run[static_cast<size_t>(seen)] = run;
+                    seen++;
+                }
+            }
+            army_link_run[a] = static_cast<int16_t>(army_link_run[a] + run);
         }
     }
 }

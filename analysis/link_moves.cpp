@@ -709,10 +709,11 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
     int s1 = conn_string1[conn], s2 = conn_string2[conn];
     int own = NOSTRING, other = NOSTRING;
     own_and_other(army, s1, s2, own, other);
-    int color = key_string_color(army);
-    if (color == EMPTY && own != NOSTRING)
-        color = string_color[own];
-    int enemy = 1 - color;
+    // The owner's colour, which few link types read: the key string's, else own's.
+    auto owner_color = [&] {
+        int color = key_string_color(army);
+        return color == EMPTY && own != NOSTRING ? string_color[own] : color;
+    };
     int s = board_size;
     int p = first_of(conn_points_e[conn]);
     int a1 = NOSQUARE, a2 = NOSQUARE, b1 = NOSQUARE, b2 = NOSQUARE, c1 = NOSQUARE, c2 = NOSQUARE;
@@ -743,6 +744,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
     case 2: {
         if (!two_a)
             break;
+        int color = owner_color();
         int dx = point_x[a2] - point_x[a1];
         int16_t i1 = static_cast<int16_t>(a1), i2 = static_cast<int16_t>(a2);
         if (dx == -1)
@@ -775,7 +777,8 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         return l;
     }
     case 4: {
-        if (!threatened(s1) && !threatened(s2) && nbrs_of(p, color) == 2 && nbrs_of(p, enemy) == 0)
+        int color = owner_color();
+        if (!threatened(s1) && !threatened(s2) && nbrs_of(p, color) == 2 && nbrs_of(p, 1 - color) == 0)
             l = copy_of(empty_list_at(p));
         cell_list x = copy_of(conn_points_e[conn]);
         if (own_save != NOSQUARE)
@@ -790,14 +793,16 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
     }
     case 5:
         break;
-    case 6:
+    case 6: {
+        int color = owner_color();
         l = copy_of(conn_points_e[conn]);
         for (uint16_t i = conn_points_e[conn]; i != EOL; i = list_next[i]) {
             int q = list_value[i];
-            if (point_empty_nbrs[q] == 1 && nbrs_of(q, enemy) == 0 && link_point_safe(q, color, NOSTRING) == 1)
+            if (point_empty_nbrs[q] == 1 && nbrs_of(q, 1 - color) == 0 && link_point_safe(q, color, NOSTRING) == 1)
                 append(l, list_value[point_empty_list[q]]);
         }
         break;
+    }
     case 9: {
         if (on_board(p))
             push(l, p);

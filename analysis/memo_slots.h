@@ -45,8 +45,11 @@ template <class Ring> void put_back_changed_orders(const Ring& ring, uint64_t at
         int n = ring.get(at + 1);
         uint64_t k = at + 2;
         bool same = true;
-        for (uint16_t c = point_adj_strings[list]; c != EOL && same; c = list_next[c])
-            same = list_value[c] == static_cast<uint16_t>(ring.get(k++));
+        for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c])
+            if (list_value[c] != static_cast<uint16_t>(ring.get(k++))) {
+                same = false;
+                break;
+            }
         if (!same)
             get_changed_orders(ring, at, 2 + n);
         at += 2 + static_cast<uint64_t>(n);

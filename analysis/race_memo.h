@@ -22,6 +22,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #if defined(VELM_RACE_MEMO_VERIFY) || defined(VELM_CAND_MEMO_VERIFY) || defined(VELM_CUT_MEMO_VERIFY)
 #include <cstdio>
 #include <vector>
@@ -249,8 +250,16 @@ using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 [[gnu::always_inline]] inline bool traces_hold(const kept_traces& t, uint32_t serial)
 {
     race_order_ring ring;
-    return t.state.holds(serial) && t.hash_before == board_hash && ring.holds(t.order_at) &&
-           orders_hold(ring, t.order_at, t.order_checks);
+    // The hash words as one: the array's == is a library memcmp call where it is not
+    // inlined.
+    static_assert(sizeof board_hash == sizeof(uint64_t));
+    auto word = [](const std::array<uint32_t, 2>& h) {
+        uint64_t w;
+        std::memcpy(&w, h.data(), sizeof w);
+        return w;
+    };
+    return t.state.holds(serial) && word(t.hash_before) == word(board_hash) && ring.holds(t.order_at) &&
+           (t.order_checks == 0 || orders_hold(ring, t.order_at, t.order_checks));
 }
 
 // Puts back the traces the kept work's reads left, list orders among them (the reads
@@ -258,7 +267,7 @@ using link_break_scope = memo_span<link_break_depth, link_break_drop>;
 [[gnu::always_inline]] inline void put_back_traces(const kept_traces& t)
 {
     race_order_ring ring;
-    if (adj_record_on)
+    if (adj_record_on && (t.order_checks != 0 || t.order_changed != 0))
         adj_note_stored(ring, t.order_at, t.order_checks, t.order_changed);
     if (t.order_changed > 0)
         put_back_changed_orders(ring, t.order_at + static_cast<uint64_t>(t.order_checks), t.order_changed);
@@ -308,8 +317,9 @@ public:
             return false;
         race_order_ring ring;
         t.order_at = race_order_written;
-        t.order_checks = put_read_orders(rec, ring);
-        t.order_changed = put_changed_orders(rec, ring);
+        // A recording that met no list has no orders to keep.
+        t.order_checks = rec.count == 0 ? 0 : put_read_orders(rec, ring);
+        t.order_changed = rec.count == 0 ? 0 : put_changed_orders(rec, ring);
         t.state = race_state::now(serial);
         t.hash_before = hash_;
         t.hash_after = board_hash;

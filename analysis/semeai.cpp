@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -57,6 +58,23 @@ public:
 
 private:
     conn_eval::point_bits bits_;
+};
+
+// An army's liberty set, made when first asked for: a count whose army part is kept
+// may ask for none.
+class lazy_lib_set {
+public:
+    explicit lazy_lib_set(int a) : army_(a) {}
+    const army_lib_set& get()
+    {
+        if (!set_)
+            set_.emplace(army_);
+        return *set_;
+    }
+
+private:
+    int army_;
+    std::optional<army_lib_set> set_;
 };
 
 // Number of strings of colour col that have the empty point p as a liberty.
@@ -640,7 +658,7 @@ race_army_part count_army_part(int a, int c, int enemy, const army_lib_set& libs
 // The army part of a's count, from the memo while keep is set and it holds one for this
 // state; otherwise worked out, and kept while keep is set. A kept part puts back the
 // traces of its reads, the calls counted in tac_read_calls among them.
-race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, bool keep)
+race_army_part army_part_of(int a, int c, int enemy, lazy_lib_set& libs, bool keep)
 {
     race_part_entry& slot = race_part_memo[static_cast<size_t>(a)];
     if (keep && traces_hold(slot.kept, race_memo_serial)) {
@@ -649,7 +667,7 @@ race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, b
         put_back_traces_and_reads(slot.kept);
         race_verify_state expect = race_verify_state::now();
         before.restore();
-        race_army_part fresh = count_army_part(a, c, enemy, libs);
+        race_army_part fresh = count_army_part(a, c, enemy, libs.get());
         race_verify().parts++;
         race_verify().check(fresh == slot.part, expect, "army part");
         return fresh;
@@ -661,7 +679,7 @@ race_army_part army_part_of(int a, int c, int enemy, const army_lib_set& libs, b
 #endif
     }
     trace_watch watch(keep);
-    race_army_part part = count_army_part(a, c, enemy, libs);
+    race_army_part part = count_army_part(a, c, enemy, libs.get());
     race_part_entry r;
     if (watch.finish(r.kept, race_memo_serial)) {
         r.part = part;
@@ -678,7 +696,7 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
 {
     int enemy = 1 - c;
     int L = army_libcount[a];
-    army_lib_set libs(a);
+    lazy_lib_set libs(a);
 
     race_army_part part = army_part_of(a, c, enemy, libs, keep);
     const link_figures& links = part.links;
@@ -705,7 +723,7 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
             }
             bool inside = true;
             for (uint16_t x = string_libs[f]; x != EOL; x = list_next[x])
-                inside &= libs.has(list_value[x]);
+                inside &= libs.get().has(list_value[x]);
             for (uint16_t x = string_enemies[f]; x != EOL; x = list_next[x])
                 inside &= string_army[list_value[x]] == a;
             if (inside && army_nakade_shape(n)) {

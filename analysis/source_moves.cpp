@@ -189,10 +189,16 @@ int source_tests()
     return capture_tests_by_level[play_level];
 }
 
-// l without repeated points; a list of one point or none has none.
+// l without repeated points; a list of one point or none has none, and one of two
+// points has one only when they are the same.
 cell_list without_repeats(cell_list l)
 {
-    return l == EOL || list_next[l] == EOL ? l : list_remove_duplicates(l);
+    if (l == EOL || list_next[l] == EOL)
+        return l;
+    uint16_t second = list_next[l];
+    if (list_next[second] == EOL && list_value[second] != list_value[l])
+        return l;
+    return list_remove_duplicates(l);
 }
 
 } // namespace
