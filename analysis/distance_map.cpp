@@ -32,6 +32,16 @@ int dist_opponent_nbrs(int p, int color)
     return point_color_nbrs[2 * p + 1 - color];
 }
 
+// Whether the frontier point f of a wave of color passes it on at step d; opponents is
+// set to f's opponent neighbours.
+bool dist_passes_on(int f, int color, int d, int& opponents)
+{
+    opponents = dist_opponent_nbrs(f, color);
+    if (d >= 4 && opponents != 0)
+        return false;
+    return d < 3 || (opponents < 2 && (opponents != 1 || point_edge[f] != 1));
+}
+
 // One step d of the wave from source s of colour: the points reached from its frontier
 // become its new frontier.
 void dist_wave_step(int s, int color, int d)
@@ -41,10 +51,8 @@ void dist_wave_step(int s, int color, int d)
     for (uint16_t k = dist_frontier[s]; k != EOL; k = list_next[k]) {
         last = k;
         int f = list_value[k];
-        int opponents = dist_opponent_nbrs(f, color);
-        if (d >= 4 && opponents != 0)
-            continue;
-        if (d >= 3 && (opponents >= 2 || (opponents == 1 && point_edge[f] == 1)))
+        int opponents;
+        if (!dist_passes_on(f, color, d, opponents))
             continue;
         for (uint16_t e = point_empty_list[f]; e != EOL; e = list_next[e]) {
             int q = list_value[e];
@@ -136,10 +144,8 @@ bool dist_joined_waves(int color, dist_sources& sources)
         int m = 0;
         for (int i = 0; i < n; i++) {
             int f = set[i];
-            int opponents = dist_opponent_nbrs(f, color);
-            if (d >= 4 && opponents != 0)
-                continue;
-            if (d >= 3 && (opponents >= 2 || (opponents == 1 && point_edge[f] == 1)))
+            int opponents;
+            if (!dist_passes_on(f, color, d, opponents))
                 continue;
             uint16_t src = via[f];
             for (uint16_t e = point_empty_list[f]; e != EOL; e = list_next[e]) {
