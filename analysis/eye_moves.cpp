@@ -268,11 +268,12 @@ void get_sorted_list(const spare_ring& ring, uint64_t at, int n, cell_list& head
         list_push_front(static_cast<uint16_t>(ring.get(at + static_cast<uint64_t>(i))), head);
 }
 
-int put_list(spare_ring& ring, cell_list head)
+int put_list(cell_list head)
 {
     int n = 0;
+    spare_ring::run out;
     for (uint16_t k = head; k != EOL; k = list_next[k], n++)
-        ring.put(list_value[k]);
+        out.put(list_value[k]);
     return n;
 }
 
@@ -341,14 +342,17 @@ void value_spare_afresh(int q, int t, uint16_t d, const spare_key& k, bool keep)
     e.patches = spare_trial_patches;
     e.order_at = spare_written;
     e.reads = reads.count;
-    for (int i = 0; i < reads.count; i++) {
-        ring.put(reads.strings[static_cast<size_t>(i)]);
-        ring.put(reads.bytes[static_cast<size_t>(i)] | reads.tests[static_cast<size_t>(i)] << 8);
+    {
+        spare_ring::run out;
+        for (int i = 0; i < reads.count; i++) {
+            out.put(reads.strings[static_cast<size_t>(i)]);
+            out.put(reads.bytes[static_cast<size_t>(i)] | reads.tests[static_cast<size_t>(i)] << 8);
+        }
     }
     e.checks = put_read_orders(rec, ring);
     e.changed = put_changed_orders(rec, ring);
-    e.points = put_list(ring, eye_points[t]);
-    e.vitals = put_list(ring, eye_vital_points[t]);
+    e.points = put_list(eye_points[t]);
+    e.vitals = put_list(eye_vital_points[t]);
     e.steps = node_counter - counter_before;
     e.nodes = nodes_set ? tac_nodes : 0;
     e.scope = spare_memo_serial;

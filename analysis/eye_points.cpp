@@ -710,8 +710,9 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
             e.regs = 0;
         } else if (regs_kept) {
             e.regs = dep_record_count;
+            eye_stone_ring::run out;
             for (int i = 0; i < dep_record_count; i++)
-                ring.put(dep_record_points[static_cast<size_t>(i)]);
+                out.put(dep_record_points[static_cast<size_t>(i)]);
         }
         e.checks = put_read_orders(rec, ring);
         e.changed = put_changed_orders(rec, ring);

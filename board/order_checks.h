@@ -21,6 +21,20 @@ template <auto& WORDS, uint64_t& WRITTEN> struct word_ring {
     static constexpr uint64_t SIZE = std::tuple_size_v<std::remove_reference_t<decltype(WORDS)>>;
     static_assert((SIZE & (SIZE - 1)) == 0);
     static void put(int v) { WORDS[WRITTEN++ & (SIZE - 1)] = static_cast<int16_t>(v); }
+    // A run of puts: the write position taken once as the run starts and stored back
+    // once as it ends, writing the same words as the same puts one by one. No other put
+    // into the ring may come while a run is open.
+    class run {
+      public:
+        run() = default;
+        run(const run&) = delete;
+        run& operator=(const run&) = delete;
+        ~run() { WRITTEN = at_; }
+        void put(int v) { WORDS[at_++ & (SIZE - 1)] = static_cast<int16_t>(v); }
+
+      private:
+        uint64_t at_ = WRITTEN;
+    };
     static int get(uint64_t at) { return WORDS[at & (SIZE - 1)]; }
     // The words written from start on are still there.
     static bool holds(uint64_t start) { return WRITTEN - start <= SIZE; }
