@@ -398,6 +398,21 @@ int eye_space_point(int p, int c, int a)
             return 0;
     }
     bool near_own = own_dist <= 2 && enemy_dist >= 6;
+    // The shape's answer: with two empty neighbours or fewer the probe can only add a
+    // yes to it, so where the shape says yes the probe is not made.
+    auto shape_says_eye = [&](int score) {
+        if ((score >= 5 && score <= 8) || (score == 4 && point_edge[p] >= 2))
+            return true;
+        if (empties <= 2 && score != 0) {
+            if (point_edge[p] == 2)
+                return true;
+            if (point_edge[p] == 0 && color_at(p + diag_offset[point_nbr_start[p]], c))
+                return true;
+        }
+        return false;
+    };
+    if (empties <= 2 && !near_own && shape_says_eye(empty_point_shape(p)))
+        return 1;
     int kind = 0;
     int color = EMPTY;
     int r = 0;
@@ -416,19 +431,8 @@ int eye_space_point(int p, int c, int a)
         return 1;
     if (point_edge[p] == 0 && kind != 0 && r == 1)
         return 1;
-    int score = empty_point_shape(p);
-    if ((score >= 5 && score <= 8) || (score == 4 && point_edge[p] >= 2))
-        return 1;
-    if (empties <= 2 && score != 0) {
-        if (point_edge[p] == 2)
-            return 1;
-        if (point_edge[p] == 0) {
-            int start = point_nbr_start[p];
-            if (color_at(p + diag_offset[start], c))
-                return 1;
-        }
-    }
-    return 0;
+    // With two empty neighbours or fewer the shape was asked above.
+    return empties > 2 && shape_says_eye(empty_point_shape(p));
 }
 
 void collect_eye_region(int e, int p, int c, int a)

@@ -520,6 +520,31 @@ TEST_F(EyeProbe, EyeSpacePointNearTheEdge)
     }
 }
 
+// With two empty neighbours or fewer the probe can only add a yes to the shape's answer:
+// where the shape says yes, no probe is made (none is kept at p), and the answer is the
+// one the probe would have left. Where the probe can refuse, it is made.
+TEST_F(EyeProbe, EyeSpacePointProbesOnlyWhereTheProbeCanDecide)
+{
+    struct skip_case {
+        const char* name;
+        const char* board;
+        int answer;
+        bool probed;
+    };
+    const skip_case cases[] = {
+        {"two empty neighbours, the shape accepts", probe_board("second line facing White from inside"), 1, false},
+        {"three empty neighbours, White near", open_near_board, 0, true},
+    };
+    for (const skip_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate(c.board);
+        int p = ab::marked(c.board, 'p');
+        eye_probe_scope probes;
+        EXPECT_EQ(eye_space_point(p, BLACK, NOARMY), c.answer);
+        EXPECT_EQ(eye_probe_memo[static_cast<size_t>(p)].serial == eye_probe_serial, c.probed);
+    }
+}
+
 // ---- Candidates and the dispatch near the edge -------------------------------------------
 
 std::vector<std::string> call_names(const game_call_trace& t)
