@@ -680,11 +680,9 @@ race_army_part army_part_of(int a, int c, int enemy, lazy_lib_set& libs, bool ke
     }
     trace_watch watch(keep);
     race_army_part part = count_army_part(a, c, enemy, libs.get());
-    race_part_entry r;
-    if (watch.finish(r.kept, race_memo_serial)) {
-        r.part = part;
-        slot = r;
-    }
+    // finish writes the slot's traces only when the part may be kept.
+    if (watch.finish(slot.kept, race_memo_serial))
+        slot.part = part;
     return part;
 }
 
@@ -821,12 +819,12 @@ const race_memo_entry* race_memo_find(int a, int b)
     trace_watch watch(keep);
     bool any_b = false;
     r.enclosed = count_afresh(a, b, c, keep, r.min, r.max, r.second, r.first, any_b);
-    race_memo_entry e;
+    // finish writes the slot's traces only when the count may be kept.
+    race_memo_entry& e = race_memo_slot(a, b);
     if (watch.finish(e.kept, race_memo_serial)) {
         e.a = static_cast<int16_t>(a);
         e.b = static_cast<int16_t>(b);
         e.counts = r;
-        race_memo_slot(a, b) = e;
         if (any_b)
             race_any_memo[static_cast<size_t>(a)] = e;
     }
