@@ -181,9 +181,12 @@ struct space_walk {
     int end_pot = 0;
 };
 
-int breach(space_walk& w, int q, int r, int s)
+// The breach test at q with probe code r. The shape score is read only where the test
+// reads it (r == 4).
+int breach(space_walk& w, int q, int r)
 {
     if (eye_breach_stamp[q] != w.stamp) {
+        int s = r == 4 ? score_of(q) : 0;
         eye_breach_value[q] = static_cast<uint8_t>(eye_breach_point(q, w.enemy, r, s, w.d, w.L));
         eye_breach_stamp[q] = w.stamp;
     }
@@ -324,11 +327,10 @@ void prune_point(space_walk& w, int p)
             });
         if (w.m != 0)
             check_cuts(w, q);
-        int s = score_of(q);
         int k = 0;
         int color = EMPTY;
         int r = probe_of(q, k, color);
-        if (r != 0 || (k == 0 && s == 99)) {
+        if (r != 0 || (k == 0 && score_of(q) == 99)) {
             open = true;
             if (nbrs_of(p, w.c) >= 2 && nbrs_of(p, w.enemy) == 0 &&
                 (!first_line_or_corner(q) || (!first_line_or_corner(p) && point_empty_nbrs[p] < 3)))
@@ -336,7 +338,7 @@ void prune_point(space_walk& w, int p)
         }
         if (w.region.test(q))
             n++;
-        if (breach(w, q, r, s)) {
+        if (breach(w, q, r)) {
             weak++;
             last_weak = r;
             breach_vitals(w, p, q, r, k);
