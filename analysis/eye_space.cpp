@@ -58,9 +58,11 @@ int probe_of(int p)
     return probe_of(p, kind, color);
 }
 
-int score_of(int p)
+// Whether the shape score of p (empty_point_shape, 99 at a stone) would be SHAPE_OPEN:
+// a stone, or an empty point next to no stone.
+bool open_shape(int p)
 {
-    return empty_at(p) ? empty_point_shape(p) : 99;
+    return !empty_at(p) || (nbrs_of(p, BLACK) == 0 && nbrs_of(p, WHITE) == 0);
 }
 
 // f(y) for each empty neighbour y of p, in the order of p's list, for an f that plays
@@ -181,12 +183,12 @@ struct space_walk {
     int end_pot = 0;
 };
 
-// The breach test at q with probe code r. The shape score is read only where the test
-// reads it (r == 4).
+// The breach test at q with probe code r. The test reads the shape score only as
+// whether it is SHAPE_OPEN (99).
 int breach(space_walk& w, int q, int r)
 {
     if (eye_breach_stamp[q] != w.stamp) {
-        int s = r == 4 ? score_of(q) : 0;
+        int s = open_shape(q) ? SHAPE_OPEN : 0;
         eye_breach_value[q] = static_cast<uint8_t>(eye_breach_point(q, w.enemy, r, s, w.d, w.L));
         eye_breach_stamp[q] = w.stamp;
     }
@@ -330,7 +332,7 @@ void prune_point(space_walk& w, int p)
         int k = 0;
         int color = EMPTY;
         int r = probe_of(q, k, color);
-        if (r != 0 || (k == 0 && score_of(q) == 99)) {
+        if (r != 0 || (k == 0 && open_shape(q))) {
             open = true;
             if (nbrs_of(p, w.c) >= 2 && nbrs_of(p, w.enemy) == 0 &&
                 (!first_line_or_corner(q) || (!first_line_or_corner(p) && point_empty_nbrs[p] < 3)))
