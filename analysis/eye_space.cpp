@@ -720,11 +720,10 @@ int eye_breach_point(int q, int x, int r, int s, uint16_t d, int L)
     for (uint16_t k = point_adj_strings[2 * q + x]; k != EOL; k = list_next[k])
         if (captured(list_value[k]))
             return 0;
-    if (nbrs_of(q, BLACK) > 0 && nbrs_of(q, WHITE) > 0)
-        return 1;
-    if (r == 3 || r == 5 || r == 7 || r == 11 || (r == 2 && nbrs_of(q, x) == 0) || (r == 4 && s == 99))
-        return 1;
+    // Next to an enemy stone (both colours' stones among them) q is a breach.
     if (nbrs_of(q, x) > 0)
+        return 1;
+    if (r == 3 || r == 5 || r == 7 || r == 11 || r == 2 || (r == 4 && s == 99))
         return 1;
     if (point_empty_nbrs[q] > 2) {
         int touched = 0;
