@@ -58,9 +58,11 @@ int probe_of(int p)
     return probe_of(p, kind, color);
 }
 
-int score_of(int p)
+// Whether the shape score of p (empty_point_shape, 99 at a stone) would be SHAPE_OPEN:
+// a stone, or an empty point next to no stone.
+bool open_shape(int p)
 {
-    return empty_at(p) ? empty_point_shape(p) : 99;
+    return !empty_at(p) || (nbrs_of(p, BLACK) == 0 && nbrs_of(p, WHITE) == 0);
 }
 
 // f(y) for each empty neighbour y of p, in the order of p's list, for an f that plays
@@ -181,9 +183,12 @@ struct space_walk {
     int end_pot = 0;
 };
 
-int breach(space_walk& w, int q, int r, int s)
+// The breach test at q with probe code r. The test reads the shape score only as
+// whether it is SHAPE_OPEN (99).
+int breach(space_walk& w, int q, int r)
 {
     if (eye_breach_stamp[q] != w.stamp) {
+        int s = open_shape(q) ? SHAPE_OPEN : 0;
         eye_breach_value[q] = static_cast<uint8_t>(eye_breach_point(q, w.enemy, r, s, w.d, w.L));
         eye_breach_stamp[q] = w.stamp;
     }
@@ -324,11 +329,10 @@ void prune_point(space_walk& w, int p)
             });
         if (w.m != 0)
             check_cuts(w, q);
-        int s = score_of(q);
         int k = 0;
         int color = EMPTY;
         int r = probe_of(q, k, color);
-        if (r != 0 || (k == 0 && s == 99)) {
+        if (r != 0 || (k == 0 && open_shape(q))) {
             open = true;
             if (nbrs_of(p, w.c) >= 2 && nbrs_of(p, w.enemy) == 0 &&
                 (!first_line_or_corner(q) || (!first_line_or_corner(p) && point_empty_nbrs[p] < 3)))
@@ -336,7 +340,7 @@ void prune_point(space_walk& w, int p)
         }
         if (w.region.test(q))
             n++;
-        if (breach(w, q, r, s)) {
+        if (breach(w, q, r)) {
             weak++;
             last_weak = r;
             breach_vitals(w, p, q, r, k);
@@ -716,11 +720,10 @@ int eye_breach_point(int q, int x, int r, int s, uint16_t d, int L)
     for (uint16_t k = point_adj_strings[2 * q + x]; k != EOL; k = list_next[k])
         if (captured(list_value[k]))
             return 0;
-    if (nbrs_of(q, BLACK) > 0 && nbrs_of(q, WHITE) > 0)
-        return 1;
-    if (r == 3 || r == 5 || r == 7 || r == 11 || (r == 2 && nbrs_of(q, x) == 0) || (r == 4 && s == 99))
-        return 1;
+    // Next to an enemy stone (both colours' stones among them) q is a breach.
     if (nbrs_of(q, x) > 0)
+        return 1;
+    if (r == 3 || r == 5 || r == 7 || r == 11 || r == 2 || (r == 4 && s == 99))
         return 1;
     if (point_empty_nbrs[q] > 2) {
         int touched = 0;
