@@ -194,6 +194,10 @@ void eval_dead_end_eye(int D, int J, int S, int c, int e, uint16_t d, int m, int
     int others = 0;
     int last_other = NOSQUARE;
     bool opens = false;
+    // Empty neighbours that may open into the army's eye space. They are asked only when
+    // the junction has dead ends and no captured stone opens it, and only until one does.
+    int open_tests[4];
+    int tests = 0;
     for_nbrs(J, [&](int n) {
         if (empty_at(n) && point_empty_nbrs[n] == 1 && !own_captured_next_to(n, c) && nbrs_of(n, enemy) == 0 &&
             nbrs_of(n, c) > 0) {
@@ -204,8 +208,8 @@ void eval_dead_end_eye(int D, int J, int S, int c, int e, uint16_t d, int m, int
                 opens = true;
             enemies++;
         } else if (empty_at(n)) {
-            if (one_army && eye_space_point(n, c, a))
-                opens = true;
+            if (one_army && tests < 4)
+                open_tests[tests++] = n;
             if (nbrs_of(n, enemy) > 0)
                 add_vital(e, n);
             others++;
@@ -214,7 +218,15 @@ void eval_dead_end_eye(int D, int J, int S, int c, int e, uint16_t d, int m, int
         return false;
     });
 
-    if ((opens || dead_ends == 0) && eye_space_point(J, c, a)) {
+    auto opens_into_space = [&] {
+        if (opens)
+            return true;
+        for (int i = 0; i < tests; i++)
+            if (eye_space_point(open_tests[i], c, a))
+                return true;
+        return false;
+    };
+    if ((dead_ends == 0 || opens_into_space()) && eye_space_point(J, c, a)) {
         list_free(eye_points[e]);
         list_free(eye_vital_points[e]);
         eval_dead_stone_eye(e, S, eye_strings_army(S, c), c, d, m, L);
