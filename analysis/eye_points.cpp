@@ -261,8 +261,13 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
         t.result = 0;
     } else if (lim < 3) {
         int open = 0;
-        for (int i = 0; i < n; i++)
-            open += point_empty_nbrs[libs[static_cast<size_t>(i)]] - t.is_empty_nbr(libs[static_cast<size_t>(i)]) > 2;
+        // A liberty keeps more than two empty neighbours after the move when it has four,
+        // or three and p is not one of them.
+        for (int i = 0; i < n; i++) {
+            int l = libs[static_cast<size_t>(i)];
+            int en = point_empty_nbrs[l];
+            open += en == 4 || (en == 3 && !t.is_empty_nbr(l));
+        }
         if (open < 2)
             return false;
         t.result = 0;
