@@ -780,9 +780,17 @@ void army_read_eye_moves(int a)
         for (uint16_t j = eye_vital_points[e]; j != EOL; j = list_next[j]) {
             uint16_t v = list_value[j];
             uint16_t p = static_cast<uint16_t>(v & EYE_POINT_BITS);
-            if (list_contains_sorted(v, read))
+            // One walk tells both: v itself read already, or p read with other flags.
+            bool same = false;
+            bool other_flags = false;
+            for (uint16_t i = read; i != EOL && !same; i = list_next[i]) {
+                uint16_t w = list_value[i];
+                same = w == v;
+                other_flags |= !same && (w & EYE_POINT_BITS) == p;
+            }
+            if (same)
                 continue;
-            if (list_contains_masked(p, read, EYE_POINT_BITS)) {
+            if (other_flags) {
                 // Listed by another eye with other flags: the point serves both sides.
                 for (int id = first; id < life_source_next; id++) {
                     life_source& r = life_sources[id];
