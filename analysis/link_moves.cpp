@@ -714,10 +714,8 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
     };
     int s = board_size;
     int p = first_of(conn_points_e[conn]);
+    // The first two points of a list, read by the types that use them.
     int a1 = NOSQUARE, a2 = NOSQUARE, b1 = NOSQUARE, b2 = NOSQUARE, c1 = NOSQUARE, c2 = NOSQUARE;
-    bool two_a = first_two(conn_points_a[conn], a1, a2);
-    bool two_b = first_two(conn_points_b[conn], b1, b2);
-    bool two_c = first_two(conn_points_c[conn], c1, c2);
     int own_save = board_save_point(own);
     int other_save = own != NOSTRING && string_threat[own] != 2 ? board_save_point(other) : NOSQUARE;
 
@@ -740,7 +738,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         return l;
     }
     case 2: {
-        if (!two_a)
+        if (!first_two(conn_points_a[conn], a1, a2))
             break;
         int color = owner_color();
         int dx = point_x[a2] - point_x[a1];
@@ -756,7 +754,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 3: {
-        if (!two_a)
+        if (!first_two(conn_points_a[conn], a1, a2))
             return l;
         int h1 = shape_at(a1), h2 = shape_at(a2);
         bool first_a1 = h1 == 1 || (h2 != 1 && h1 >= 3);
@@ -825,7 +823,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 11: {
-        if (!two_b || s1 == NOSTRING)
+        if (!first_two(conn_points_b[conn], b1, b2) || s1 == NOSTRING)
             break;
         int16_t m = NOSQUARE;
         eval_jump_midpoint(s1, s2, string_color[s1], conn, b1, b2, m, NOSTRING);
@@ -838,7 +836,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 12: {
-        if (!two_b)
+        if (!first_two(conn_points_b[conn], b1, b2))
             break;
         int q1 = NOSQUARE, q2 = NOSQUARE;
         if (point_y[b2] - point_y[b1] == 3) {
@@ -873,7 +871,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
             l = copy_of(conn_points_d[conn]);
         break;
     case 17: {
-        if (!two_c)
+        if (!first_two(conn_points_c[conn], c1, c2))
             break;
         int d = c2 - c1;
         int k = d == s + 4 ? 1 : d == s - 4 ? -1 : s;
