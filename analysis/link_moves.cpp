@@ -452,10 +452,8 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
     int color = s1 == NOSTRING ? EMPTY : string_color[s1];
     int enemy = 1 - color;
     int s = board_size;
+    // The first two points of a list, read by the types that use them.
     int a1 = NOSQUARE, a2 = NOSQUARE, b1 = NOSQUARE, b2 = NOSQUARE, c1 = NOSQUARE, c2 = NOSQUARE;
-    bool two_a = first_two(conn_points_a[conn], a1, a2);
-    bool two_b = first_two(conn_points_b[conn], b1, b2);
-    bool two_c = first_two(conn_points_c[conn], c1, c2);
     // Only types 10, 13 and 14 ask the link judges, which read: break_link_reads names
     // them, and a type that starts to read is added there.
     switch (conn_type[conn]) {
@@ -482,7 +480,7 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
         add_between_points(conn, l);
         break;
     case 3: {
-        if (!two_a)
+        if (!first_two(conn_points_a[conn], a1, a2))
             break;
         bool reverse = shape_at(a2) == 1 || (shape_at(a1) != 1 && shape_at(a2) < shape_at(a1));
         int first = reverse ? a2 : a1, second = reverse ? a1 : a2;
@@ -543,7 +541,7 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 11: {
-        if (!two_b)
+        if (!first_two(conn_points_b[conn], b1, b2))
             break;
         int m = point_step(b1, (point_x[b2] - point_x[b1]) / 2, (point_y[b2] - point_y[b1]) / 2);
         if (!all_on_board({m}))
@@ -557,7 +555,7 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 12: {
-        if (!two_b)
+        if (!first_two(conn_points_b[conn], b1, b2))
             break;
         int base = point_y[b2] - point_y[b1] == 3 ? point_step(b1, 0, 1) : b1;
         int dx = point_x[b2] - point_x[b1];
@@ -631,7 +629,7 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
         l = copy_of(conn_points_a[conn]);
         break;
     case 17: {
-        if (!two_c)
+        if (!first_two(conn_points_c[conn], c1, c2))
             break;
         int d = c2 - c1, p = NOSQUARE, q = NOSQUARE;
         if (d == s + 4) {
@@ -671,7 +669,7 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 19: {
-        if (!two_c)
+        if (!first_two(conn_points_c[conn], c1, c2))
             break;
         int dx = (point_x[c2] - point_x[c1]) / 3, dy = (point_y[c2] - point_y[c1]) / 3;
         int p = point_step(c1, dx, dy), q = point_step(c2, -dx, -dy);
@@ -716,10 +714,8 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
     };
     int s = board_size;
     int p = first_of(conn_points_e[conn]);
+    // The first two points of a list, read by the types that use them.
     int a1 = NOSQUARE, a2 = NOSQUARE, b1 = NOSQUARE, b2 = NOSQUARE, c1 = NOSQUARE, c2 = NOSQUARE;
-    bool two_a = first_two(conn_points_a[conn], a1, a2);
-    bool two_b = first_two(conn_points_b[conn], b1, b2);
-    bool two_c = first_two(conn_points_c[conn], c1, c2);
     int own_save = board_save_point(own);
     int other_save = own != NOSTRING && string_threat[own] != 2 ? board_save_point(other) : NOSQUARE;
 
@@ -742,7 +738,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         return l;
     }
     case 2: {
-        if (!two_a)
+        if (!first_two(conn_points_a[conn], a1, a2))
             break;
         int color = owner_color();
         int dx = point_x[a2] - point_x[a1];
@@ -758,7 +754,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 3: {
-        if (!two_a)
+        if (!first_two(conn_points_a[conn], a1, a2))
             return l;
         int h1 = shape_at(a1), h2 = shape_at(a2);
         bool first_a1 = h1 == 1 || (h2 != 1 && h1 >= 3);
@@ -827,7 +823,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 11: {
-        if (!two_b || s1 == NOSTRING)
+        if (!first_two(conn_points_b[conn], b1, b2) || s1 == NOSTRING)
             break;
         int16_t m = NOSQUARE;
         eval_jump_midpoint(s1, s2, string_color[s1], conn, b1, b2, m, NOSTRING);
@@ -840,7 +836,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
         break;
     }
     case 12: {
-        if (!two_b)
+        if (!first_two(conn_points_b[conn], b1, b2))
             break;
         int q1 = NOSQUARE, q2 = NOSQUARE;
         if (point_y[b2] - point_y[b1] == 3) {
@@ -875,7 +871,7 @@ cell_list make_link_moves(uint16_t army, uint16_t conn)
             l = copy_of(conn_points_d[conn]);
         break;
     case 17: {
-        if (!two_c)
+        if (!first_two(conn_points_c[conn], c1, c2))
             break;
         int d = c2 - c1;
         int k = d == s + 4 ? 1 : d == s - 4 ? -1 : s;

@@ -214,18 +214,21 @@ cell_list source_make_moves(uint16_t army, int id)
         run_point_make_moves(army, id, l);
         break;
     case SOURCE_EYE_POINT:
+        // One point or a string's liberties: no repeats.
         if (!(t & EYE_ATTACK))
             eye_point_moves(t & EYE_POINT_BITS, l);
-        break;
+        return l;
     case SOURCE_LOST_NEIGHBOUR:
     case SOURCE_WEAK_NEIGHBOUR:
         if (t >= MAX_ARMIES)
             break;
-        if (play_level > 3)
-            army_capture_moves(static_cast<uint16_t>(t), l, source_tests());
-        else
+        if (play_level <= 3) {
             lost_neighbour_moves(static_cast<uint16_t>(t), l);
-        break;
+            break;
+        }
+        // army_capture_moves leaves its list without repeats, kept or made afresh.
+        army_capture_moves(static_cast<uint16_t>(t), l, source_tests());
+        return l;
     case SOURCE_LINK:
         if (t < MAX_CONNS)
             l = make_link_moves(army, static_cast<uint16_t>(t));
@@ -234,8 +237,9 @@ cell_list source_make_moves(uint16_t army, int id)
         l = run_space_moves(army, t, 0);
         break;
     case SOURCE_CAPTURED_NEIGHBOUR:
+        // Each army_capture_moves takes the repeats out of the whole list.
         for_threatened_nbrs(static_cast<uint16_t>(t), [&](uint16_t m) { army_capture_moves(m, l, source_tests()); });
-        break;
+        return l;
     default:
         break;
     }
@@ -255,7 +259,7 @@ cell_list source_break_moves(uint16_t army, int id)
     case SOURCE_EYE_POINT:
         if (!(t & EYE_DEFEND))
             eye_point_moves(t & EYE_POINT_BITS, l);
-        break;
+        return l;
     case SOURCE_LOST_NEIGHBOUR:
     case SOURCE_WEAK_NEIGHBOUR:
         if (t < MAX_ARMIES)
