@@ -178,16 +178,13 @@ void add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    bool record = dep_record_id != NOSTRING;
-    bool own = id == dep_record_id;
-    uint32_t serial = dep_record_serial;
-    auto register_at = [=](int x) { dep_register(x, id, record, own, serial); };
-    register_at(p);
+    const dep_registrar reg{id};
+    reg.at(p);
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         uint16_t s = point_string[p + nbr_offset[i]];
         if (s != NOSTRING)
-            register_at(anchor_point(s));
+            reg.at(anchor_point(s));
     }
 }
 

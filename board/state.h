@@ -396,7 +396,8 @@ void dep_insert_at(int p, uint16_t id, uint16_t& slot);
 // Registers id (not NOSTRING) at p: recorded when a recording is open (record), as
 // its own id (own) or a foreign one, and inserted unless p's slot knows id already.
 // Inline, as readers register at every step; a caller registering at several points
-// reads the recording's state once, as registering changes none of it but the count.
+// reads the recording's state once (dep_registrar), as registering changes none of it
+// but the count.
 inline void dep_register(int p, uint16_t id, bool record, bool own, uint32_t serial)
 {
     if (record) {
@@ -415,6 +416,14 @@ inline void dep_register(int p, uint16_t id)
 {
     dep_register(p, id, dep_record_id != NOSTRING, id == dep_record_id, dep_record_serial);
 }
+// Registers id (not NOSTRING) at several points, the recording's state read once.
+struct dep_registrar {
+    uint16_t id;
+    bool record = dep_record_id != NOSTRING;
+    bool own = id == dep_record_id;
+    uint32_t serial = dep_record_serial;
+    void at(int p) const { dep_register(p, id, record, own, serial); }
+};
 // Registers id at p alone (a string's anchor point, or a point recorded earlier).
 inline void add_point_dependency(int p, uint16_t id)
 {

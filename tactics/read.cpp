@@ -358,13 +358,10 @@ template <class Ids = string_ids_same>
 void give_stored(uint64_t start, int deps, int checks, int orders, uint16_t depid, Ids ids = {})
 {
     free_move_lists(tac_memo_ring::get(start++));
-    // Registering changes none of the recording's state but its count.
     if (depid != NOSTRING) {
-        bool record = dep_record_id != NOSTRING;
-        bool own = depid == dep_record_id;
-        uint32_t serial = dep_record_serial;
+        const dep_registrar reg{depid};
         for (int i = 0; i < deps; i++)
-            dep_register(tac_memo_ring::get(start + static_cast<uint64_t>(i)), depid, record, own, serial);
+            reg.at(tac_memo_ring::get(start + static_cast<uint64_t>(i)));
     }
     uint64_t at_checks = start + static_cast<uint64_t>(deps);
     adj_note_stored(tac_memo_ring{}, at_checks, checks, orders);

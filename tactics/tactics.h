@@ -320,12 +320,10 @@ inline void tac_add_dependency(int p, uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    bool record = dep_record_id != NOSTRING;
-    bool own = id == dep_record_id;
-    uint32_t serial = dep_record_serial;
+    const dep_registrar reg{id};
     if constexpr (NOTED)
         note_read_point(p);
-    dep_register(p, id, record, own, serial);
+    reg.at(p);
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         int q = p + nbr_offset[i];
@@ -335,7 +333,7 @@ inline void tac_add_dependency(int p, uint16_t id)
             note_read_string(s);
         }
         if (s != NOSTRING)
-            dep_register(move_point[string_first_stone[s]], id, record, own, serial);
+            reg.at(move_point[string_first_stone[s]]);
     }
 }
 
