@@ -696,11 +696,12 @@ cell_list match_patterns_at(int, int point, int x_is_black, int color)
     return result;
 }
 
-int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& orientation, int connection)
+namespace {
+
+// best_pattern_match_at with a database loaded.
+int best_connection_match(int point, int x_is_black, int result_id, int& orientation, int connection)
 {
     auto string_on = [](int p) { return p >= 0 && p < num_points ? point_string[p] : NOSTRING; };
-    if (pattern_count == 0)
-        return -1;
     int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
     int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
     int x_color = x_is_black ? BLACK : WHITE;
@@ -744,6 +745,15 @@ int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& or
         return end - 1;
     orientation = best_orientation;
     return best;
+}
+
+} // namespace
+
+int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& orientation, int connection)
+{
+    if (pattern_count == 0)
+        return -1;
+    return best_connection_match(point, x_is_black, result_id, orientation, connection);
 }
 
 int pattern_condition_test(int r, int orientation, int color, int corner, int point1, int point2, int,
