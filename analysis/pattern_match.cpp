@@ -49,6 +49,26 @@ int outward_step(int o)
     return unit[o] + rows[o] * s;
 }
 
+// The board steps of one window column and one window row in orientation o (0..7), as
+// pattern_point takes them: window point xy lies (xy >> 4) columns and (xy & 15) rows
+// from the anchor. Worked out once for the many window points a centre matcher maps.
+struct window_steps {
+    int column;
+    int row;
+    explicit window_steps(int o)
+    {
+        constexpr int column_unit[8] = {1, -1, 0, 0, 1, -1, 0, 0};
+        constexpr int column_rows[8] = {0, 0, 1, -1, 0, 0, 1, -1};
+        constexpr int row_unit[8] = {0, 0, 1, 1, 0, 0, -1, -1};
+        constexpr int row_rows[8] = {1, 1, 0, 0, -1, -1, 0, 0};
+        int s = board_size;
+        column = column_unit[o] + column_rows[o] * s;
+        row = row_unit[o] + row_rows[o] * s;
+        assert(column == pattern_point(0, o, 0x10) && row == pattern_point(0, o, 0x01));
+    }
+    int point(int anchor, int xy) const { return anchor + (xy >> 4) * column + (xy & 15) * row; }
+};
+
 // Whether record r's masks allow the X, O and empty windows.
 bool masks_allow(int r, uint64_t x_window, uint64_t o_window, uint64_t empty)
 {
@@ -92,6 +112,15 @@ int build_centre_windows(int point, int o)
     build_oriented_masks(c, r, o);
     // The point is window point (3, 3), and pattern_point is linear in the window point.
     return point - pattern_point(0, o, 0x33);
+}
+
+// build_centre_windows with the orientation's steps at hand.
+int build_centre_windows(int point, int o, const window_steps& steps)
+{
+    int c = 0, r = 0;
+    pattern_window_origin(point, o, c, r);
+    build_oriented_masks(c, r, o);
+    return point - 3 * steps.column - 3 * steps.row;
 }
 
 // A class-7 connection shape names the string the connection depends on: the second
@@ -187,6 +216,31 @@ bool condition_holds(uint8_t code, int s, int q, int& army1, int& army2, int& po
     case COND_LIBS_EXACTLY: return libs == n;
     default: return true;
     }
+}
+
+// check_pattern_match with window points mapped by point_of(xy).
+template <typename Map>
+int conditions_hold(int r, Map point_of, int& army1, int& army2, int& point1, int& point2, int& point3,
+                    int result_id)
+{
+    army1 = NOARMY;
+    army2 = NOARMY;
+    point1 = NOSQUARE;
+    point2 = NOSQUARE;
+    point3 = NOSQUARE;
+    const uint8_t* points = pattern_condition_points(r);
+    const uint8_t* codes = pattern_condition_codes(r);
+    int holds = 1;
+    for (int i = 0; i < PATTERN_MAX_CONDITIONS && points[i] != PATTERN_CONDITION_END; i++) {
+        int q = point_of(points[i]);
+        assert(q >= 0 && q < num_points);
+        int s = point_string[q];
+        if (!condition_holds(codes[i], s, q, army1, army2, point1, point2, point3))
+            holds = 0;
+        if (result_id != NOSTRING && s != NOSTRING)
+            register_string(s, result_id);
+    }
+    return holds;
 }
 
 // The recursive sequence read of read_pattern_sequence, without the node count.
@@ -401,24 +455,8 @@ int pattern_match_move_index(int id) { return pattern_matches[id].move_index; }
 int check_pattern_match(int r, int orientation, int anchor, int& army1, int& army2, int& point1,
                         int& point2, int& point3, int result_id)
 {
-    army1 = NOARMY;
-    army2 = NOARMY;
-    point1 = NOSQUARE;
-    point2 = NOSQUARE;
-    point3 = NOSQUARE;
-    const uint8_t* points = pattern_condition_points(r);
-    const uint8_t* codes = pattern_condition_codes(r);
-    int holds = 1;
-    for (int i = 0; i < PATTERN_MAX_CONDITIONS && points[i] != PATTERN_CONDITION_END; i++) {
-        int q = pattern_point(anchor, orientation, points[i]);
-        assert(q >= 0 && q < num_points);
-        int s = point_string[q];
-        if (!condition_holds(codes[i], s, q, army1, army2, point1, point2, point3))
-            holds = 0;
-        if (result_id != NOSTRING && s != NOSTRING)
-            register_string(s, result_id);
-    }
-    return holds;
+    auto point_of = [&](int xy) { return pattern_point(anchor, orientation, xy); };
+    return conditions_hold(r, point_of, army1, army2, point1, point2, point3, result_id);
 }
 
 int match_broken_by_move(int anchor, int orientation, int id, int point, int color)
@@ -658,19 +696,22 @@ cell_list match_patterns_at(int, int point, int x_is_black, int color)
     return result;
 }
 
-int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& orientation, int connection)
+namespace {
+
+// best_pattern_match_at with a database loaded.
+int best_connection_match(int point, int x_is_black, int result_id, int& orientation, int connection)
 {
     auto string_on = [](int p) { return p >= 0 && p < num_points ? point_string[p] : NOSTRING; };
-    if (pattern_count == 0)
-        return -1;
     int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
     int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
     int x_color = x_is_black ? BLACK : WHITE;
     int best = 0x7FFF, best_orientation = -1;
     for (int o = 0; o < 8; o++) {
-        int corner = build_centre_windows(point, o);
+        window_steps steps(o);
+        int corner = build_centre_windows(point, o, steps);
         uint64_t x_window = x_is_black ? window_black : window_white;
         uint64_t o_window = x_is_black ? window_white : window_black;
+        auto point_of = [&](int xy) { return steps.point(corner, xy); };
         // Whether record r fits here; the first that does is the best of the orientation.
         auto fits = [&](int r) {
             if (!masks_fit(r, x_window, o_window))
@@ -679,7 +720,7 @@ int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& or
             if (placement == PLACE_CORNER || (placement == PLACE_EDGE && !connection_edge_fits(r, point, o)))
                 return false;
             int a1, a2, p1, p2, p3;
-            if (!check_pattern_match(r, o, corner, a1, a2, p1, p2, p3, result_id) ||
+            if (!conditions_hold(r, point_of, a1, a2, p1, p2, p3, result_id) ||
                 !pattern_condition_test(r, o, x_color, corner, p1, p2, p3, result_id))
                 return false;
             best = r;
@@ -704,6 +745,15 @@ int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& or
         return end - 1;
     orientation = best_orientation;
     return best;
+}
+
+} // namespace
+
+int best_pattern_match_at(int, int point, int x_is_black, int result_id, int& orientation, int connection)
+{
+    if (pattern_count == 0)
+        return -1;
+    return best_connection_match(point, x_is_black, result_id, orientation, connection);
 }
 
 int pattern_condition_test(int r, int orientation, int color, int corner, int point1, int point2, int,
