@@ -141,17 +141,6 @@ bool captures_string(int x, int s, int ko_owner)
                            NOSTRING) == TAC_CAPTURED;
 }
 
-// The eye point p: itself when empty, else the liberties of the string on it.
-void eye_point_moves(int p, cell_list& l)
-{
-    if (!on_board(p))
-        return;
-    if (empty_at(p))
-        push(l, p);
-    else
-        list_copy(string_libs[point_string[p]], l);
-}
-
 // Kinds 2 and 3 without reading: the neighbour army's single liberty, else its key
 // string's capture point.
 void lost_neighbour_moves(uint16_t n, cell_list& l)
@@ -201,23 +190,30 @@ cell_list without_repeats(cell_list l)
     return list_remove_duplicates(l);
 }
 
-} // namespace
+// The moves of an eye point source t, unless it has the bit skip: the eye point itself
+// when empty, else the liberties of the string on it. No repeats.
+cell_list eye_source_moves(int t, int skip)
+{
+    int p = t & EYE_POINT_BITS;
+    if ((t & skip) != 0 || !on_board(p))
+        return EOL;
+    cell_list l = EOL;
+    if (point_string[p] == NOSTRING)
+        push(l, p);
+    else
+        list_copy(string_libs[point_string[p]], l);
+    return l;
+}
 
-cell_list source_make_moves(uint16_t army, int id)
+// source_make_moves for the kinds other than an eye point.
+[[gnu::noinline]] cell_list other_make_moves(uint16_t army, int id)
 {
     cell_list l = EOL;
-    if (id <= 0 || id >= MAX_LIFE_SOURCES)
-        return l;
     int t = life_sources[id].target;
     switch (life_sources[id].kind) {
     case SOURCE_RUN_POINT:
         run_point_make_moves(army, id, l);
         break;
-    case SOURCE_EYE_POINT:
-        // One point or a string's liberties: no repeats.
-        if (!(t & EYE_ATTACK))
-            eye_point_moves(t & EYE_POINT_BITS, l);
-        return l;
     case SOURCE_LOST_NEIGHBOUR:
     case SOURCE_WEAK_NEIGHBOUR:
         if (t >= MAX_ARMIES)
@@ -246,20 +242,15 @@ cell_list source_make_moves(uint16_t army, int id)
     return without_repeats(l);
 }
 
-cell_list source_break_moves(uint16_t army, int id)
+// source_break_moves for the kinds other than an eye point.
+[[gnu::noinline]] cell_list other_break_moves(uint16_t army, int id)
 {
     cell_list l = EOL;
-    if (id <= 0 || id >= MAX_LIFE_SOURCES)
-        return l;
     int t = life_sources[id].target;
     switch (life_sources[id].kind) {
     case SOURCE_RUN_POINT:
         l = run_point_break_moves(army, t);
         break;
-    case SOURCE_EYE_POINT:
-        if (!(t & EYE_DEFEND))
-            eye_point_moves(t & EYE_POINT_BITS, l);
-        return l;
     case SOURCE_LOST_NEIGHBOUR:
     case SOURCE_WEAK_NEIGHBOUR:
         if (t < MAX_ARMIES)
@@ -279,6 +270,28 @@ cell_list source_break_moves(uint16_t army, int id)
         break;
     }
     return without_repeats(l);
+}
+
+} // namespace
+
+// The eye points, about half the sources asked, are answered here; the other kinds go
+// out of line, so that an eye point pays nothing for their frame.
+cell_list source_make_moves(uint16_t army, int id)
+{
+    if (id <= 0 || id >= MAX_LIFE_SOURCES)
+        return EOL;
+    if (life_sources[id].kind == SOURCE_EYE_POINT)
+        return eye_source_moves(life_sources[id].target, EYE_ATTACK);
+    return other_make_moves(army, id);
+}
+
+cell_list source_break_moves(uint16_t army, int id)
+{
+    if (id <= 0 || id >= MAX_LIFE_SOURCES)
+        return EOL;
+    if (life_sources[id].kind == SOURCE_EYE_POINT)
+        return eye_source_moves(life_sources[id].target, EYE_DEFEND);
+    return other_break_moves(army, id);
 }
 
 namespace {
