@@ -62,24 +62,6 @@ struct liberty_context {
     int pass_counter = 0;
 };
 
-// The string's liberties, held by the context's set, and the points a liberty's
-// extension reaches beyond them, held by a set of its own.
-struct reach_points {
-    const tac_point_set& libs;
-    tac_point_set beyond;
-
-    explicit reach_points(const tac_point_set& lib_set) : libs(lib_set) {}
-    // Adds the values of the list; returns how many were new.
-    int add_list(cell_list l)
-    {
-        int added = 0;
-        for (; l != EOL; l = list_next[l])
-            if (!libs.contains(list_value[l]))
-                added += beyond.add(list_value[l]);
-        return added;
-    }
-};
-
 // What one liberty's weighing keeps.
 struct liberty_state {
     int p;
@@ -95,9 +77,8 @@ struct liberty_state {
     int min_alib = 1 << 20;
     bool other_friend = false;    // a defender string other than the target at p
     bool friend_in_atari = false; // a defender string in atari at p
-    reach_points* reach_set = nullptr; // U: the string's liberties and what the extension reaches
+    tac_point_set_over* reach_set = nullptr; // U: the string's liberties and what the extension reaches
 };
-
 
 // Whether v is a liberty of the defended string.
 bool is_lib(const liberty_context& lc, int v)
@@ -599,7 +580,7 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.p = p;
     int ep = point_empty_nbrs[p];
     int ap = point_color_nbrs[2 * p + lc.a];
-    reach_points reach_set(*lc.lib_set);
+    tac_point_set_over reach_set(*lc.lib_set);
     ls.reach_set = &reach_set;
     // p's empty neighbours that are no liberties of the string.
     ls.n = reach_set.add_list(point_empty_list[p]);
