@@ -124,8 +124,7 @@ void weigh_run(const liberty_context& lc, liberty_state& ls, uint16_t as, int o,
                 r1 += run.add_list(string_libs[list_value[dc]]) - 1;
         }
     }
-    tac_point_set run;
-    run.add_list(lc.libs);
+    tac_point_set_over run(*lc.lib_set);
     int r2 = string_size[as] - 1 + run.add_list(point_empty_list[o]);
     for (uint16_t yc = string_enemies[as]; yc != EOL; yc = list_next[yc])
         if (list_value[yc] != lc.sg)
