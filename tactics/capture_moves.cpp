@@ -71,9 +71,9 @@ bool value_capture(uint16_t sg, const tac_point_set& sg_libs, uint16_t f, uint16
     if (string_size[en] == 1 && is_snapback_stone(en, ko_owner))
         return false;
     v += string_size[en] == 1 ? 40 : 32 * string_size[en] + 8;
-    tac_point_set reach;
+    // sg's liberties are sg_libs'; the caller noted sg when it made them.
+    tac_point_set_over reach(sg_libs);
     reach.add_list(point_empty_list[q]);
-    reach.add_list(string_libs[sg]);
     if (f != NOSTRING)
         reach.add_list(string_libs[f]);
     int gained = 0;

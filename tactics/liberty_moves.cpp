@@ -77,7 +77,7 @@ struct liberty_state {
     int min_alib = 1 << 20;
     bool other_friend = false;    // a defender string other than the target at p
     bool friend_in_atari = false; // a defender string in atari at p
-    tac_point_set* reach_set = nullptr; // U: the string's liberties and what the extension reaches
+    tac_point_set_over* reach_set = nullptr; // U: the string's liberties and what the extension reaches
 };
 
 // Whether v is a liberty of the defended string.
@@ -124,8 +124,7 @@ void weigh_run(const liberty_context& lc, liberty_state& ls, uint16_t as, int o,
                 r1 += run.add_list(string_libs[list_value[dc]]) - 1;
         }
     }
-    tac_point_set run;
-    run.add_list(lc.libs);
+    tac_point_set_over run(*lc.lib_set);
     int r2 = string_size[as] - 1 + run.add_list(point_empty_list[o]);
     for (uint16_t yc = string_enemies[as]; yc != EOL; yc = list_next[yc])
         if (list_value[yc] != lc.sg)
@@ -580,9 +579,8 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.p = p;
     int ep = point_empty_nbrs[p];
     int ap = point_color_nbrs[2 * p + lc.a];
-    tac_point_set reach_set;
+    tac_point_set_over reach_set(*lc.lib_set);
     ls.reach_set = &reach_set;
-    reach_set.add_list(lc.libs);
     // p's empty neighbours that are no liberties of the string.
     ls.n = reach_set.add_list(point_empty_list[p]);
     ls.after = lc.L + ls.n - 1;

@@ -235,6 +235,28 @@ private:
     int size_ = 0;
 };
 
+// A point set over a base set that stays unchanged while it lives: it holds the base's
+// points and the ones added, and counts only what neither held, as a tac_point_set the
+// base's points were first added to would.
+class tac_point_set_over {
+public:
+    explicit tac_point_set_over(const tac_point_set& base) : base_(base) {}
+
+    // Adds the values of the list; returns how many were new.
+    int add_list(cell_list l)
+    {
+        int added = 0;
+        for (; l != EOL; l = list_next[l])
+            if (!base_.contains(list_value[l]))
+                added += own_.add(list_value[l]);
+        return added;
+    }
+
+private:
+    const tac_point_set& base_;
+    tac_point_set own_;
+};
+
 // Small board queries shared by the generators.
 
 // 1 when the list holds exactly one value.
