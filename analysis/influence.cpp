@@ -711,10 +711,16 @@ struct radiation_pass {
             geometry[static_cast<size_t>(9 + k)] = dir4_diag[k];
         }
         changed = {};
-        for (int p = 0; p < num_points; p++) {
-            uint64_t w = view_word_of(p);
-            view[static_cast<size_t>(p)] = std::bit_cast<point_view>(w);
-            changed[static_cast<size_t>(p >> 6)] |= uint64_t{w != view_word(was[static_cast<size_t>(p)])} << (p & 63);
+        // A word of changed bits at a time, kept in a register while its points are read.
+        for (int start = 0; start < num_points; start += 64) {
+            int end = std::min<int>(start + 64, num_points);
+            uint64_t bits = 0;
+            for (int p = start; p < end; p++) {
+                uint64_t w = view_word_of(p);
+                view[static_cast<size_t>(p)] = std::bit_cast<point_view>(w);
+                bits |= uint64_t{w != view_word(was[static_cast<size_t>(p)])} << (p - start);
+            }
+            changed[static_cast<size_t>(start >> 6)] = bits;
         }
     }
 };
