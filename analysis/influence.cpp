@@ -834,6 +834,7 @@ struct spread_state {
     std::array<uint16_t, MAX_POINT_COLORS> delta_count{};
     std::array<point_words, MAX_POINT_COLORS> reads{};
     std::vector<uint16_t> live; // the slots with a radiation
+    std::vector<uint16_t> next_live; // where a pass lists its slots, swapped with live
     std::vector<uint32_t> deltas;
     size_t used = 0;
 
@@ -928,8 +929,8 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
             }
     }
     std::array<uint64_t, (MAX_POINT_COLORS + 63) / 64> seen{};
-    std::vector<uint16_t> live;
-    live.reserve(pass.stones.size());
+    std::vector<uint16_t>& live = st.next_live;
+    live.clear();
     for (const radiation& r : pass.stones) {
         int slot = 2 * r.x + r.color;
         auto s = static_cast<size_t>(slot);
