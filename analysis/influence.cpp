@@ -251,11 +251,28 @@ uint64_t view_word_of(int p)
 constexpr int POINT_WORDS = (MAX_POINTS + 63) / 64;
 using point_words = std::array<uint64_t, POINT_WORDS>;
 
-bool meet(const point_words& a, const point_words& b)
+// The words of a set that hold a point, ascending: a set of few points meets another
+// through those words alone.
+struct held_words {
+    std::array<uint8_t, POINT_WORDS> at{};
+    int count = 0;
+
+    explicit held_words(const point_words& b)
+    {
+        for (int i = 0; i < POINT_WORDS; i++)
+            if (b[static_cast<size_t>(i)] != 0)
+                at[static_cast<size_t>(count++)] = static_cast<uint8_t>(i);
+    }
+};
+
+// a and b share a point; held lists b's words that hold one.
+bool meet(const point_words& a, const point_words& b, const held_words& held)
 {
     uint64_t any = 0;
-    for (int i = 0; i < POINT_WORDS; i++)
-        any |= a[static_cast<size_t>(i)] & b[static_cast<size_t>(i)];
+    for (int i = 0; i < held.count; i++) {
+        auto w = static_cast<size_t>(held.at[static_cast<size_t>(i)]);
+        any |= a[w] & b[w];
+    }
     return any != 0;
 }
 
@@ -929,6 +946,7 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
             }
     }
     std::array<uint64_t, (MAX_POINT_COLORS + 63) / 64> seen{};
+    const held_words changed_words(changed);
     std::vector<uint16_t>& live = st.next_live;
     live.clear();
     for (const radiation& r : pass.stones) {
@@ -939,7 +957,7 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
         live.push_back(static_cast<uint16_t>(slot));
         int old = st.row_of[s];
         if (old >= 0) {
-            if (old == same_row[static_cast<size_t>(r.row)] && !meet(st.reads[s], changed)) {
+            if (old == same_row[static_cast<size_t>(r.row)] && !meet(st.reads[s], changed, changed_words)) {
                 st.row_of[s] = r.row;
                 continue;
             }
