@@ -743,26 +743,34 @@ struct radiation_pass {
 };
 
 // The weight rows of one table for the strings of a pass: a string of the same class
-// and factor as one of the last ROWS_KEPT rows made shares its row.
+// and factor as a row made before, kept in its slot of a small table by class and
+// factor, shares that row. A row add_row gave stays the first of its weights, since
+// rows are only added, so a kept row is the one add_row would give again.
 struct row_maker {
-    static constexpr int ROWS_KEPT = 8;
+    static constexpr int SLOT_BITS = 6;
+    static constexpr int SLOTS = 1 << SLOT_BITS;
+    struct kept_row {
+        int cls = -1; // -1: the slot holds no row
+        int row = 0;
+        double factor = 0;
+    };
     const influence_table& table;
-    std::array<int, ROWS_KEPT> cls{};
-    std::array<double, ROWS_KEPT> factor{};
-    std::array<int, ROWS_KEPT> row{};
-    int kept = 0; // rows made, the last ROWS_KEPT of them kept at kept % ROWS_KEPT
+    std::array<kept_row, SLOTS> kept{};
+
+    static size_t slot_of(int c, double f)
+    {
+        uint64_t h = (std::bit_cast<uint64_t>(f) ^ static_cast<uint64_t>(c)) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<size_t>(h >> (64 - SLOT_BITS));
+    }
 
     int row_for(radiation_pass& pass, int c, double f)
     {
-        for (int i = 0; i < std::min(kept, ROWS_KEPT); i++)
-            if (cls[static_cast<size_t>(i)] == c && factor[static_cast<size_t>(i)] == f)
-                return row[static_cast<size_t>(i)];
-        auto slot = static_cast<size_t>(kept % ROWS_KEPT);
-        kept++;
-        cls[slot] = c;
-        factor[slot] = f;
-        row[slot] = pass.add_row(weights_for(table, c, f));
-        return row[slot];
+        assert(c >= 0);
+        kept_row& k = kept[slot_of(c, f)];
+        if (k.cls == c && k.factor == f)
+            return k.row;
+        k = {c, pass.add_row(weights_for(table, c, f)), f};
+        return k.row;
     }
 };
 
