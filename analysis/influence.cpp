@@ -943,9 +943,15 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
     }
     const diag_dirs dirs = diag_dirs_now();
     const unit_steps& steps = unit_steps_now();
-    // The kept row with the contents of each row of the pass, -1 for none.
+    // The kept row with the contents of each row of the pass, -1 for none. A pass's rows
+    // differ from each other (add_row), so the row at the same place, the usual one, is
+    // the only one that can match when it does.
     std::array<int16_t, MAX_POINT_COLORS> same_row;
     for (size_t i = 0; i < pass.rows.size(); i++) {
+        if (i < st.rows.size() && same_weights(st.rows[i], pass.rows[i])) {
+            same_row[i] = static_cast<int16_t>(i);
+            continue;
+        }
         same_row[i] = -1;
         for (size_t j = 0; j < st.rows.size(); j++)
             if (same_weights(st.rows[j], pass.rows[i])) {
