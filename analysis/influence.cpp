@@ -1068,6 +1068,28 @@ void influence_memo_clear()
 
 namespace {
 
+// influence_to_territory, with the territory of the points that are not SHAPE_OPEN
+// cleared only when Clear_closed; without, those keep their values until their caller
+// sets them (no open point's territory reads theirs).
+template <bool Clear_closed>
+[[gnu::noinline]] void scale_and_value_open()
+{
+    for (int p = 0; p < num_points; p++) {
+        int b = edge_scaled(p, influence[2 * p + BLACK]);
+        int w = edge_scaled(p, influence[2 * p + WHITE]);
+        influence[2 * p + BLACK] = to_field(b);
+        influence[2 * p + WHITE] = to_field(w);
+        if (point_shape[p] != SHAPE_OPEN) {
+            if constexpr (Clear_closed)
+                set_territory(p, 0);
+        } else if (edge_count[p] != 0 && edge_flags[p] >= 2 && b > influence_threshold && w > influence_threshold) {
+            set_territory(p, 0);
+        } else {
+            set_territory(p, open_point_territory(p, b, w));
+        }
+    }
+}
+
 // Pass 10's influence and territory; with dead_full every string that is not forced and
 // is of class 16 or above spreads with life -50.
 void rebuild_influence(cell_list forced, bool dead_full)
@@ -1115,7 +1137,8 @@ void rebuild_influence(cell_list forced, bool dead_full)
         }
     }
     radiate_pass(influence, pass, influence_spread);
-    influence_to_territory();
+    // The points that are not open are valued just below, so are not cleared first.
+    scale_and_value_open<false>();
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
             set_territory(p, point_territory_value(p, forced));
@@ -1135,18 +1158,7 @@ void update_influence_for_score(cell_list forced)
 
 void influence_to_territory()
 {
-    for (int p = 0; p < num_points; p++) {
-        int b = edge_scaled(p, influence[2 * p + BLACK]);
-        int w = edge_scaled(p, influence[2 * p + WHITE]);
-        influence[2 * p + BLACK] = to_field(b);
-        influence[2 * p + WHITE] = to_field(w);
-        if (point_shape[p] != SHAPE_OPEN)
-            set_territory(p, 0);
-        else if (edge_count[p] != 0 && edge_flags[p] >= 2 && b > influence_threshold && w > influence_threshold)
-            set_territory(p, 0);
-        else
-            set_territory(p, open_point_territory(p, b, w));
-    }
+    scale_and_value_open<true>();
 }
 
 int point_territory_value(int p, cell_list forced)
