@@ -1068,6 +1068,17 @@ void influence_memo_clear()
 
 namespace {
 
+// A point with no owner, or a stone, which point_territory_value values at 0 at once;
+// its edge figures are cleared.
+bool no_territory(int p)
+{
+    if (point_owner[p] != NOSTRING && is_empty(p))
+        return false;
+    edge_count[p] = 0;
+    edge_flags[p] = 0;
+    return true;
+}
+
 // influence_to_territory, with the territory of the points that are not SHAPE_OPEN
 // cleared only when Clear_closed; without, those keep their values until their caller
 // sets them (no open point's territory reads theirs).
@@ -1141,7 +1152,7 @@ void rebuild_influence(cell_list forced, bool dead_full)
     scale_and_value_open<false>();
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
-            set_territory(p, point_territory_value(p, forced));
+            set_territory(p, no_territory(p) ? 0 : point_territory_value(p, forced));
 }
 
 } // namespace
@@ -1163,12 +1174,9 @@ void influence_to_territory()
 
 int point_territory_value(int p, cell_list forced)
 {
-    uint16_t o = point_owner[p];
-    if (o == NOSTRING || !is_empty(p)) {
-        edge_count[p] = 0;
-        edge_flags[p] = 0;
+    if (no_territory(p))
         return 0;
-    }
+    uint16_t o = point_owner[p];
     bool is_forced = forced != EOL && list_contains_sorted(o, forced);
     int life = is_forced ? -string_mean_life[o] : string_mean_life[o];
     int k = is_forced ? forced_class(string_aliveness[o]) : string_aliveness[o];
