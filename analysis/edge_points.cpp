@@ -362,13 +362,21 @@ int edge_hane_test(int q, int out, int along, int col, int slot_plus, int slot_m
             return !captured(s) && string_threat[s] != 2 && edge_reach_test(line_sight_stone[p][slot], out, d, p, k);
         return (captured(s) || string_threat[s] == 2) && k == 0;
     };
+    // Only whether each side is reached counts: a side reached is not searched again,
+    // and the walk ends once both are.
     for (int p = q; empty_at(p); p = edge_step(p, out)) {
         if (own_only(p, col))
             own_near++;
-        reached_plus += hane_reaches(p, along, reach_plus, slot_plus);
-        reached_minus += hane_reaches(p, -along, reach_minus, slot_minus);
-        if (reached_plus == 0 && reached_minus == 0 && own_near >= 2)
+        if (reached_plus == 0)
+            reached_plus = hane_reaches(p, along, reach_plus, slot_plus);
+        if (reached_minus == 0)
+            reached_minus = hane_reaches(p, -along, reach_minus, slot_minus);
+        if (reached_plus == 0 && reached_minus == 0) {
+            if (own_near >= 2)
+                break;
+        } else if (reached_plus != 0 && reached_minus != 0) {
             break;
+        }
         if (corner(p) || (first_line(p) && edge_of(edge_step(p, -out)) == 2))
             break;
     }

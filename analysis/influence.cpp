@@ -251,11 +251,28 @@ uint64_t view_word_of(int p)
 constexpr int POINT_WORDS = (MAX_POINTS + 63) / 64;
 using point_words = std::array<uint64_t, POINT_WORDS>;
 
-bool meet(const point_words& a, const point_words& b)
+// The words of a set that hold a point, ascending: a set of few points meets another
+// through those words alone.
+struct held_words {
+    std::array<uint8_t, POINT_WORDS> at{};
+    int count = 0;
+
+    explicit held_words(const point_words& b)
+    {
+        for (int i = 0; i < POINT_WORDS; i++)
+            if (b[static_cast<size_t>(i)] != 0)
+                at[static_cast<size_t>(count++)] = static_cast<uint8_t>(i);
+    }
+};
+
+// a and b share a point; held lists b's words that hold one.
+bool meet(const point_words& a, const point_words& b, const held_words& held)
 {
     uint64_t any = 0;
-    for (int i = 0; i < POINT_WORDS; i++)
-        any |= a[static_cast<size_t>(i)] & b[static_cast<size_t>(i)];
+    for (int i = 0; i < held.count; i++) {
+        auto w = static_cast<size_t>(held.at[static_cast<size_t>(i)]);
+        any |= a[w] & b[w];
+    }
     return any != 0;
 }
 
@@ -711,35 +728,49 @@ struct radiation_pass {
             geometry[static_cast<size_t>(9 + k)] = dir4_diag[k];
         }
         changed = {};
-        for (int p = 0; p < num_points; p++) {
-            uint64_t w = view_word_of(p);
-            view[static_cast<size_t>(p)] = std::bit_cast<point_view>(w);
-            changed[static_cast<size_t>(p >> 6)] |= uint64_t{w != view_word(was[static_cast<size_t>(p)])} << (p & 63);
+        // A word of changed bits at a time, kept in a register while its points are read.
+        for (int start = 0; start < num_points; start += 64) {
+            int end = std::min<int>(start + 64, num_points);
+            uint64_t bits = 0;
+            for (int p = start; p < end; p++) {
+                uint64_t w = view_word_of(p);
+                view[static_cast<size_t>(p)] = std::bit_cast<point_view>(w);
+                bits |= uint64_t{w != view_word(was[static_cast<size_t>(p)])} << (p - start);
+            }
+            changed[static_cast<size_t>(start >> 6)] = bits;
         }
     }
 };
 
 // The weight rows of one table for the strings of a pass: a string of the same class
-// and factor as one of the last ROWS_KEPT rows made shares its row.
+// and factor as a row made before, kept in its slot of a small table by class and
+// factor, shares that row. A row add_row gave stays the first of its weights, since
+// rows are only added, so a kept row is the one add_row would give again.
 struct row_maker {
-    static constexpr int ROWS_KEPT = 8;
+    static constexpr int SLOT_BITS = 6;
+    static constexpr int SLOTS = 1 << SLOT_BITS;
+    struct kept_row {
+        int cls = -1; // -1: the slot holds no row
+        int row = 0;
+        double factor = 0;
+    };
     const influence_table& table;
-    std::array<int, ROWS_KEPT> cls{};
-    std::array<double, ROWS_KEPT> factor{};
-    std::array<int, ROWS_KEPT> row{};
-    int kept = 0; // rows made, the last ROWS_KEPT of them kept at kept % ROWS_KEPT
+    std::array<kept_row, SLOTS> kept{};
+
+    static size_t slot_of(int c, double f)
+    {
+        uint64_t h = (std::bit_cast<uint64_t>(f) ^ static_cast<uint64_t>(c)) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<size_t>(h >> (64 - SLOT_BITS));
+    }
 
     int row_for(radiation_pass& pass, int c, double f)
     {
-        for (int i = 0; i < std::min(kept, ROWS_KEPT); i++)
-            if (cls[static_cast<size_t>(i)] == c && factor[static_cast<size_t>(i)] == f)
-                return row[static_cast<size_t>(i)];
-        auto slot = static_cast<size_t>(kept % ROWS_KEPT);
-        kept++;
-        cls[slot] = c;
-        factor[slot] = f;
-        row[slot] = pass.add_row(weights_for(table, c, f));
-        return row[slot];
+        assert(c >= 0);
+        kept_row& k = kept[slot_of(c, f)];
+        if (k.cls == c && k.factor == f)
+            return k.row;
+        k = {c, pass.add_row(weights_for(table, c, f)), f};
+        return k.row;
     }
 };
 
@@ -828,6 +859,7 @@ struct spread_state {
     std::array<uint16_t, MAX_POINT_COLORS> delta_count{};
     std::array<point_words, MAX_POINT_COLORS> reads{};
     std::vector<uint16_t> live; // the slots with a radiation
+    std::vector<uint16_t> next_live; // where a pass lists its slots, swapped with live
     std::vector<uint32_t> deltas;
     size_t used = 0;
 
@@ -911,9 +943,15 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
     }
     const diag_dirs dirs = diag_dirs_now();
     const unit_steps& steps = unit_steps_now();
-    // The kept row with the contents of each row of the pass, -1 for none.
+    // The kept row with the contents of each row of the pass, -1 for none. A pass's rows
+    // differ from each other (add_row), so the row at the same place, the usual one, is
+    // the only one that can match when it does.
     std::array<int16_t, MAX_POINT_COLORS> same_row;
     for (size_t i = 0; i < pass.rows.size(); i++) {
+        if (i < st.rows.size() && same_weights(st.rows[i], pass.rows[i])) {
+            same_row[i] = static_cast<int16_t>(i);
+            continue;
+        }
         same_row[i] = -1;
         for (size_t j = 0; j < st.rows.size(); j++)
             if (same_weights(st.rows[j], pass.rows[i])) {
@@ -922,8 +960,9 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
             }
     }
     std::array<uint64_t, (MAX_POINT_COLORS + 63) / 64> seen{};
-    std::vector<uint16_t> live;
-    live.reserve(pass.stones.size());
+    const held_words changed_words(changed);
+    std::vector<uint16_t>& live = st.next_live;
+    live.clear();
     for (const radiation& r : pass.stones) {
         int slot = 2 * r.x + r.color;
         auto s = static_cast<size_t>(slot);
@@ -932,7 +971,7 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
         live.push_back(static_cast<uint16_t>(slot));
         int old = st.row_of[s];
         if (old >= 0) {
-            if (old == same_row[static_cast<size_t>(r.row)] && !meet(st.reads[s], changed)) {
+            if (old == same_row[static_cast<size_t>(r.row)] && !meet(st.reads[s], changed, changed_words)) {
                 st.row_of[s] = r.row;
                 continue;
             }
@@ -1029,6 +1068,39 @@ void influence_memo_clear()
 
 namespace {
 
+// A point with no owner, or a stone, which point_territory_value values at 0 at once;
+// its edge figures are cleared.
+bool no_territory(int p)
+{
+    if (point_owner[p] != NOSTRING && is_empty(p))
+        return false;
+    edge_count[p] = 0;
+    edge_flags[p] = 0;
+    return true;
+}
+
+// influence_to_territory, with the territory of the points that are not SHAPE_OPEN
+// cleared only when Clear_closed; without, those keep their values until their caller
+// sets them (no open point's territory reads theirs).
+template <bool Clear_closed>
+[[gnu::noinline]] void scale_and_value_open()
+{
+    for (int p = 0; p < num_points; p++) {
+        int b = edge_scaled(p, influence[2 * p + BLACK]);
+        int w = edge_scaled(p, influence[2 * p + WHITE]);
+        influence[2 * p + BLACK] = to_field(b);
+        influence[2 * p + WHITE] = to_field(w);
+        if (point_shape[p] != SHAPE_OPEN) {
+            if constexpr (Clear_closed)
+                set_territory(p, 0);
+        } else if (edge_count[p] != 0 && edge_flags[p] >= 2 && b > influence_threshold && w > influence_threshold) {
+            set_territory(p, 0);
+        } else {
+            set_territory(p, open_point_territory(p, b, w));
+        }
+    }
+}
+
 // Pass 10's influence and territory; with dead_full every string that is not forced and
 // is of class 16 or above spreads with life -50.
 void rebuild_influence(cell_list forced, bool dead_full)
@@ -1076,10 +1148,11 @@ void rebuild_influence(cell_list forced, bool dead_full)
         }
     }
     radiate_pass(influence, pass, influence_spread);
-    influence_to_territory();
+    // The points that are not open are valued just below, so are not cleared first.
+    scale_and_value_open<false>();
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
-            set_territory(p, point_territory_value(p, forced));
+            set_territory(p, no_territory(p) ? 0 : point_territory_value(p, forced));
 }
 
 } // namespace
@@ -1096,28 +1169,14 @@ void update_influence_for_score(cell_list forced)
 
 void influence_to_territory()
 {
-    for (int p = 0; p < num_points; p++) {
-        int b = edge_scaled(p, influence[2 * p + BLACK]);
-        int w = edge_scaled(p, influence[2 * p + WHITE]);
-        influence[2 * p + BLACK] = to_field(b);
-        influence[2 * p + WHITE] = to_field(w);
-        if (point_shape[p] != SHAPE_OPEN)
-            set_territory(p, 0);
-        else if (edge_count[p] != 0 && edge_flags[p] >= 2 && b > influence_threshold && w > influence_threshold)
-            set_territory(p, 0);
-        else
-            set_territory(p, open_point_territory(p, b, w));
-    }
+    scale_and_value_open<true>();
 }
 
 int point_territory_value(int p, cell_list forced)
 {
-    uint16_t o = point_owner[p];
-    if (o == NOSTRING || !is_empty(p)) {
-        edge_count[p] = 0;
-        edge_flags[p] = 0;
+    if (no_territory(p))
         return 0;
-    }
+    uint16_t o = point_owner[p];
     bool is_forced = forced != EOL && list_contains_sorted(o, forced);
     int life = is_forced ? -string_mean_life[o] : string_mean_life[o];
     int k = is_forced ? forced_class(string_aliveness[o]) : string_aliveness[o];

@@ -584,6 +584,48 @@ TEST_F(Influence, ScoringInfluenceByThreatAndClass)
     }
 }
 
+// Strings of many classes and factors, each class and factor met again after more
+// others than a short run of recent rows would hold: every string spreads by the row of
+// its own class and factor, as a field summed stone by stone shows.
+TEST_F(Influence, StringsOfManyClassesAndFactorsEachTakeTheirOwnRow)
+{
+    new_game(19, 325, 1, 1000);
+    use_level(5);
+    std::vector<int> classes;
+    for (int c = 0; c < REEVAL_BIT && classes.size() < 4; c++)
+        if (scoring_weights[0][c] != 0)
+            classes.push_back(c);
+    ASSERT_GE(classes.size(), 3u);
+    const uint8_t threats[] = {0, 1, 2};
+    const double factors[] = {1.0, 0.5, 0.25};
+    int kinds = static_cast<int>(classes.size()) * 3;
+    field_t expected{};
+    int color = BLACK;
+    int placed = 0;
+    for (int y = 1; y < 19; y += 3)
+        for (int x = 1; x < 19; x += 3) {
+            int p = pt(x, y);
+            ASSERT_EQ(place_stone(p, color, 1), PLACE_LEGAL);
+            int kind = placed++ % kinds;
+            int cls = classes[static_cast<size_t>(kind % static_cast<int>(classes.size()))];
+            int t = kind / static_cast<int>(classes.size());
+            uint16_t s = point_string[p];
+            string_aliveness[s] = static_cast<uint8_t>(cls);
+            string_threat[s] = threats[t];
+            color = 1 - color;
+        }
+    ASSERT_GT(placed, 2 * kinds);
+    for (int p = 0; p < num_points; p++) {
+        uint16_t s = point_string[p];
+        if (s == NOSTRING)
+            continue;
+        double f = factors[string_threat[s]];
+        radiate_from_stone(expected, p, string_aliveness[s], string_color[s], scoring_weights, f);
+    }
+    update_scoring_influence(EOL);
+    EXPECT_EQ(scoring_influence, expected);
+}
+
 // The radiation memo: a pass that reads what a kept pass read gets its field back; a
 // change of anything the radiation reads radiates afresh, and the field is the one a
 // pass with nothing kept finds. A change the radiation does not read keeps the field.
