@@ -284,7 +284,8 @@ private:
     // A point's mask is cleared the first time the union takes the point in.
     void set_from_list(cell_list& l, int i, point_set& all, std::array<source_mask, MAX_POINTS>& by_point)
     {
-        for (uint16_t k = l; k != EOL; k = list_next[k]) {
+        uint16_t last = EOL;
+        for (uint16_t k = l; k != EOL; last = k, k = list_next[k]) {
             int p = list_value[k];
             if (!on_board(p))
                 continue;
@@ -294,7 +295,8 @@ private:
             }
             by_point[static_cast<size_t>(p)].set(i);
         }
-        list_free(l);
+        // The walk ended on the last cell: the list goes back from there.
+        list_free_walked(l, last);
     }
     // The sources with a make point at p; p is a board point.
     source_mask make_at(int p) const
