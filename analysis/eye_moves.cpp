@@ -609,6 +609,51 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
 
 namespace {
 
+// The records eyes_after_move has valued in its current call, stamped with
+// valued_stamp; a call made while another one is open (none is known) keeps its own in
+// a sorted list instead.
+std::array<uint32_t, MAX_EYES> valued_at{};
+uint32_t valued_stamp = 0;
+bool valued_open = false;
+
+class valued_records {
+public:
+    valued_records() : stamped_(!valued_open)
+    {
+        if (!stamped_)
+            return;
+        valued_open = true;
+        if (++valued_stamp == 0) {
+            valued_at.fill(0);
+            valued_stamp = 1;
+        }
+    }
+    ~valued_records()
+    {
+        if (stamped_)
+            valued_open = false;
+        else
+            list_free(list_);
+    }
+    valued_records(const valued_records&) = delete;
+    valued_records& operator=(const valued_records&) = delete;
+    // Notes record e; false when it was noted already (or a list had no cell for it).
+    bool add(int e)
+    {
+        if (!stamped_ || e < 0 || e >= MAX_EYES)
+            return list_insert_sorted(static_cast<uint16_t>(e), list_) != 0;
+        uint32_t& at = valued_at[static_cast<size_t>(e)];
+        if (at == valued_stamp)
+            return false;
+        at = valued_stamp;
+        return true;
+    }
+
+private:
+    bool stamped_;
+    cell_list list_ = EOL;
+};
+
 // The eyes the stone of c at p, standing with the strings it decides patched, makes
 // for the army a: the sum the move surely adds (hi: at best), before the bounds. The
 // spare records are all valued on that one position, so their edge probes are kept
@@ -619,7 +664,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
     int sum = 0;
     int spoil = 0;
     int last = 0;
-    cell_list done = EOL;
+    valued_records done;
     cell_list merged = EOL;
     int extra = 0;
     int pot = 0;
@@ -638,7 +683,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
         }
         if (eye_color[e] != c)
             continue;
-        list_insert_sorted(static_cast<uint16_t>(e), done);
+        done.add(e);
         sum += revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (v & EYE_ATTACK)
@@ -651,7 +696,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
         int e = others[static_cast<size_t>(i)];
         if (eye_color[e] != c)
             continue;
-        list_insert_sorted(static_cast<uint16_t>(e), done);
+        done.add(e);
         int r = revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (r > 0)
@@ -664,7 +709,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
             return false;
         for (uint16_t k = point_eye_vital[q]; k != EOL; k = list_next[k]) {
             int e = list_value[k] & EYE_POINT_BITS;
-            if (eye_color[e] != c || !list_insert_sorted(static_cast<uint16_t>(e), done))
+            if (eye_color[e] != c || !done.add(e))
                 continue;
             if (in_army_eyes(e, a)) {
                 sum += revalue_eye_after_move(q, e, 1 - c, merged, extra, pot);
@@ -674,7 +719,6 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
         return false;
     });
 
-    list_free(done);
     list_free(merged);
     return sum;
 }
