@@ -491,6 +491,35 @@ void value_spare(int q, int t, uint16_t d)
         eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
 }
 
+// Moves the cells of the sorted list src into the sorted list dst, each to its place,
+// and leaves src empty: a cell whose value dst holds already goes back to the pool, and
+// the rest of src past dst's last value is joined on whole. Where a spare record's
+// points go into the merged points just before the record is freed, this takes no
+// cells and gives back none twice.
+void absorb_sorted(cell_list& src, cell_list& dst)
+{
+    uint16_t s = src;
+    src = EOL;
+    uint16_t* link = &dst;
+    while (s != EOL) {
+        if (*link == EOL) {
+            *link = s;
+            return;
+        }
+        uint16_t next = list_next[s];
+        uint16_t v = list_value[s];
+        link = list_place_sorted(v, *link);
+        if (list_value[*link] == v) {
+            list_give_cell(s);
+        } else {
+            list_next[s] = *link;
+            *link = s;
+            link = &list_next[s];
+        }
+        s = next;
+    }
+}
+
 // Takes a spare record; 0 when none is free.
 int take_spare()
 {
@@ -524,7 +553,7 @@ void add_new_eyes(int p, int a, int c, cell_list whole, cell_list& merged, uint1
             sum += eye_val[t] - eye_val[old];
             hi += eye_pot[t] - eye_val[old];
         }
-        list_merge(eye_points[t], merged);
+        absorb_sorted(eye_points[t], merged);
         free_eye_record(t);
         return false;
     });
@@ -598,7 +627,7 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
         pot += eye_pot[t];
         if (eye_pot[t] + EYE - 1 <= eye_max[t])
             extra += EYE_MOVE_OPEN_BONUS;
-        list_merge(eye_points[t], merged);
+        absorb_sorted(eye_points[t], merged);
         free_eye_record(t);
     }
     pot += gain_pot.second - old;
