@@ -566,31 +566,26 @@ uint32_t overlap_stamp = 0;
 
 // The records at the merged points that the move at p did not value again (p is not
 // vital for them) were counted before: each is taken off once. A record met again is
-// passed over at once: its first meeting counted it or found p vital for it (or the
-// pool had no cell for it, and it has none now either).
+// passed over at once: its first meeting counted it or found p vital for it.
 void drop_overlap(int p, cell_list merged, int& sum, int& hi)
 {
     if (++overlap_stamp == 0) {
         overlap_met.fill(0);
         overlap_stamp = 1;
     }
-    cell_list counted = EOL;
     for (uint16_t k = merged; k != EOL; k = list_next[k]) {
         int r = point_eye[list_value[k]];
-        if (r == 0)
+        if (r <= 0 || r >= MAX_EYES)
             continue;
-        if (r < MAX_EYES) {
-            uint32_t& met = overlap_met[static_cast<size_t>(r)];
-            if (met == overlap_stamp)
-                continue;
-            met = overlap_stamp;
-        }
-        if (is_vital_for(r, p) || !list_insert_sorted(static_cast<uint16_t>(r), counted))
+        uint32_t& met = overlap_met[static_cast<size_t>(r)];
+        if (met == overlap_stamp)
+            continue;
+        met = overlap_stamp;
+        if (is_vital_for(r, p))
             continue;
         sum -= eye_val[r];
         hi -= eye_val[r];
     }
-    list_free(counted);
 }
 
 } // namespace
@@ -605,13 +600,18 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
     top_two gain_val;
     top_two gain_pot;
     uint16_t depid = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+    // The points come in ascending order and merged only grows, so the search for each
+    // one goes on from the link where the last one's ended: every cell before it holds
+    // a smaller point.
+    uint16_t* from = &merged;
     for (uint16_t k = eye_points[e]; k != EOL; k = list_next[k]) {
         int q = list_value[k];
         if (q == p || !on_board(q))
             continue;
         if (empty_at(q) && nbrs_of(q, c) == 0)
             continue;
-        if (list_contains_sorted(static_cast<uint16_t>(q), merged))
+        from = list_place_sorted(static_cast<uint16_t>(q), *from);
+        if (list_value[*from] == q)
             continue;
         int t = take_spare();
         if (t == 0)
