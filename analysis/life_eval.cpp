@@ -336,9 +336,13 @@ private:
                     if (!is_army(b) || armies_met[b])
                         continue;
                     armies_met.set(b);
+                    // Both eye lists are sorted: one walk of the army's own goes along.
+                    uint16_t own = army_eyes[army_];
                     for (uint16_t j = army_eyes[b]; j != EOL; j = list_next[j]) {
-                        int e = list_value[j];
-                        if (!list_contains_sorted(static_cast<uint16_t>(e), army_eyes[army_]))
+                        uint16_t e = list_value[j];
+                        while (list_value[own] < e)
+                            own = list_next[own];
+                        if (list_value[own] != e)
                             r.link_eye_pot += eye_max[e] - eye_val[e];
                     }
                 }
