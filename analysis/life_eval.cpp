@@ -71,13 +71,9 @@ using conn_eval::set_first;
 using conn_eval::set_next;
 using eye_set = std::bitset<MAX_EYES>;
 
-// One source of the army; its make and break points are kept by point (source_mask).
-struct eval_source {
-    int kind = SOURCE_NONE;
-    int target = 0;
-    int lo = 0;
-    int hi = 0;
-};
+// One source of the army, as the army's list holds it; its make and break points are
+// kept by point (source_mask).
+using eval_source = life_source;
 
 // Sources by their numbers in the army's list, as two words, walked in ascending order.
 struct source_mask {
@@ -316,11 +312,7 @@ private:
                 continue;
             const life_source& rec = life_sources[id];
             int i = count_++;
-            eval_source& s = *new (&sources_[i].s) eval_source{};
-            s.kind = rec.kind;
-            s.target = rec.target;
-            s.lo = rec.lo;
-            s.hi = rec.hi;
+            const eval_source& s = *new (&sources_[i].s) eval_source(rec);
             if (s.kind == SOURCE_LINK && s.target < MAX_CONNS && conn_string1[s.target] != NOSTRING &&
                 conn_string2[s.target] != NOSTRING) {
                 int c = s.target;
