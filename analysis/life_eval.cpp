@@ -87,9 +87,10 @@ struct source_mask {
     // f(i) for every source i in the mask, lowest first.
     template <class F> void each(F f) const
     {
-        for (size_t k = 0; k < 2; k++)
-            for (uint64_t x = w[k]; x != 0; x &= x - 1)
-                f(static_cast<int>(k * 64) + std::countr_zero(x));
+        for (uint64_t x = w[0]; x != 0; x &= x - 1)
+            f(std::countr_zero(x));
+        for (uint64_t x = w[1]; x != 0; x &= x - 1)
+            f(64 + std::countr_zero(x));
     }
     bool any() const { return (w[0] | w[1]) != 0; }
 };
