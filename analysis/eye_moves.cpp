@@ -491,6 +491,35 @@ void value_spare(int q, int t, uint16_t d)
         eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
 }
 
+// Moves the cells of the sorted list src into the sorted list dst, each to its place,
+// and leaves src empty: a cell whose value dst holds already goes back to the pool, and
+// the rest of src past dst's last value is joined on whole. Where a spare record's
+// points go into the merged points just before the record is freed, this takes no
+// cells and gives back none twice.
+void absorb_sorted(cell_list& src, cell_list& dst)
+{
+    uint16_t s = src;
+    src = EOL;
+    uint16_t* link = &dst;
+    while (s != EOL) {
+        if (*link == EOL) {
+            *link = s;
+            return;
+        }
+        uint16_t next = list_next[s];
+        uint16_t v = list_value[s];
+        link = list_place_sorted(v, *link);
+        if (list_value[*link] == v) {
+            list_give_cell(s);
+        } else {
+            list_next[s] = *link;
+            *link = s;
+            link = &list_next[s];
+        }
+        s = next;
+    }
+}
+
 // Takes a spare record; 0 when none is free.
 int take_spare()
 {
@@ -524,7 +553,7 @@ void add_new_eyes(int p, int a, int c, cell_list whole, cell_list& merged, uint1
             sum += eye_val[t] - eye_val[old];
             hi += eye_pot[t] - eye_val[old];
         }
-        list_merge(eye_points[t], merged);
+        absorb_sorted(eye_points[t], merged);
         free_eye_record(t);
         return false;
     });
@@ -537,31 +566,26 @@ uint32_t overlap_stamp = 0;
 
 // The records at the merged points that the move at p did not value again (p is not
 // vital for them) were counted before: each is taken off once. A record met again is
-// passed over at once: its first meeting counted it or found p vital for it (or the
-// pool had no cell for it, and it has none now either).
+// passed over at once: its first meeting counted it or found p vital for it.
 void drop_overlap(int p, cell_list merged, int& sum, int& hi)
 {
     if (++overlap_stamp == 0) {
         overlap_met.fill(0);
         overlap_stamp = 1;
     }
-    cell_list counted = EOL;
     for (uint16_t k = merged; k != EOL; k = list_next[k]) {
         int r = point_eye[list_value[k]];
-        if (r == 0)
+        if (r <= 0 || r >= MAX_EYES)
             continue;
-        if (r < MAX_EYES) {
-            uint32_t& met = overlap_met[static_cast<size_t>(r)];
-            if (met == overlap_stamp)
-                continue;
-            met = overlap_stamp;
-        }
-        if (is_vital_for(r, p) || !list_insert_sorted(static_cast<uint16_t>(r), counted))
+        uint32_t& met = overlap_met[static_cast<size_t>(r)];
+        if (met == overlap_stamp)
+            continue;
+        met = overlap_stamp;
+        if (is_vital_for(r, p))
             continue;
         sum -= eye_val[r];
         hi -= eye_val[r];
     }
-    list_free(counted);
 }
 
 } // namespace
@@ -576,13 +600,18 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
     top_two gain_val;
     top_two gain_pot;
     uint16_t depid = static_cast<uint16_t>(RESULT_EYE_BASE + e);
+    // The points come in ascending order and merged only grows, so the search for each
+    // one goes on from the link where the last one's ended: every cell before it holds
+    // a smaller point.
+    uint16_t* from = &merged;
     for (uint16_t k = eye_points[e]; k != EOL; k = list_next[k]) {
         int q = list_value[k];
         if (q == p || !on_board(q))
             continue;
         if (empty_at(q) && nbrs_of(q, c) == 0)
             continue;
-        if (list_contains_sorted(static_cast<uint16_t>(q), merged))
+        from = list_place_sorted(static_cast<uint16_t>(q), *from);
+        if (list_value[*from] == q)
             continue;
         int t = take_spare();
         if (t == 0)
@@ -598,7 +627,7 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
         pot += eye_pot[t];
         if (eye_pot[t] + EYE - 1 <= eye_max[t])
             extra += EYE_MOVE_OPEN_BONUS;
-        list_merge(eye_points[t], merged);
+        absorb_sorted(eye_points[t], merged);
         free_eye_record(t);
     }
     pot += gain_pot.second - old;
@@ -608,6 +637,51 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
 }
 
 namespace {
+
+// The records eyes_after_move has valued in its current call, stamped with
+// valued_stamp; a call made while another one is open (none is known) keeps its own in
+// a sorted list instead.
+std::array<uint32_t, MAX_EYES> valued_at{};
+uint32_t valued_stamp = 0;
+bool valued_open = false;
+
+class valued_records {
+public:
+    valued_records() : stamped_(!valued_open)
+    {
+        if (!stamped_)
+            return;
+        valued_open = true;
+        if (++valued_stamp == 0) {
+            valued_at.fill(0);
+            valued_stamp = 1;
+        }
+    }
+    ~valued_records()
+    {
+        if (stamped_)
+            valued_open = false;
+        else
+            list_free(list_);
+    }
+    valued_records(const valued_records&) = delete;
+    valued_records& operator=(const valued_records&) = delete;
+    // Notes record e; false when it was noted already (or a list had no cell for it).
+    bool add(int e)
+    {
+        if (!stamped_ || e < 0 || e >= MAX_EYES)
+            return list_insert_sorted(static_cast<uint16_t>(e), list_) != 0;
+        uint32_t& at = valued_at[static_cast<size_t>(e)];
+        if (at == valued_stamp)
+            return false;
+        at = valued_stamp;
+        return true;
+    }
+
+private:
+    bool stamped_;
+    cell_list list_ = EOL;
+};
 
 // The eyes the stone of c at p, standing with the strings it decides patched, makes
 // for the army a: the sum the move surely adds (hi: at best), before the bounds. The
@@ -619,7 +693,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
     int sum = 0;
     int spoil = 0;
     int last = 0;
-    cell_list done = EOL;
+    valued_records done;
     cell_list merged = EOL;
     int extra = 0;
     int pot = 0;
@@ -638,7 +712,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
         }
         if (eye_color[e] != c)
             continue;
-        list_insert_sorted(static_cast<uint16_t>(e), done);
+        done.add(e);
         sum += revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (v & EYE_ATTACK)
@@ -651,7 +725,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
         int e = others[static_cast<size_t>(i)];
         if (eye_color[e] != c)
             continue;
-        list_insert_sorted(static_cast<uint16_t>(e), done);
+        done.add(e);
         int r = revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (r > 0)
@@ -664,7 +738,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
             return false;
         for (uint16_t k = point_eye_vital[q]; k != EOL; k = list_next[k]) {
             int e = list_value[k] & EYE_POINT_BITS;
-            if (eye_color[e] != c || !list_insert_sorted(static_cast<uint16_t>(e), done))
+            if (eye_color[e] != c || !done.add(e))
                 continue;
             if (in_army_eyes(e, a)) {
                 sum += revalue_eye_after_move(q, e, 1 - c, merged, extra, pot);
@@ -674,7 +748,6 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
         return false;
     });
 
-    list_free(done);
     list_free(merged);
     return sum;
 }

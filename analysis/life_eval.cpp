@@ -67,17 +67,22 @@ int16_t to_field(int v)
 }
 
 using point_set = conn_eval::point_bits;
-using conn_eval::set_first;
-using conn_eval::set_next;
 using eye_set = std::bitset<MAX_EYES>;
 
-// One source of the army; its make and break points are kept by point (source_mask).
-struct eval_source {
-    int kind = SOURCE_NONE;
-    int target = 0;
-    int lo = 0;
-    int hi = 0;
+// A set of board points as words, walked in ascending order by its words' set bits:
+// for (size_t k = 0; k < point_words::WORDS; k++) for (uint64_t x = s.w[k]; x != 0;
+// x &= x - 1) with the point point_words::at(k, x). Only board points are put in.
+struct point_words {
+    static constexpr size_t WORDS = (MAX_POINTS + 63) / 64;
+    std::array<uint64_t, WORDS> w{};
+    bool test(int p) const { return (w[static_cast<size_t>(p) >> 6] >> (p & 63)) & 1; }
+    void set(int p) { w[static_cast<size_t>(p) >> 6] |= uint64_t{1} << (p & 63); }
+    static int at(size_t k, uint64_t x) { return static_cast<int>(k * 64) + std::countr_zero(x); }
 };
+
+// One source of the army, as the army's list holds it; its make and break points are
+// kept by point (source_mask).
+using eval_source = life_source;
 
 // Sources by their numbers in the army's list, as two words, walked in ascending order.
 struct source_mask {
@@ -91,9 +96,10 @@ struct source_mask {
     // f(i) for every source i in the mask, lowest first.
     template <class F> void each(F f) const
     {
-        for (size_t k = 0; k < 2; k++)
-            for (uint64_t x = w[k]; x != 0; x &= x - 1)
-                f(static_cast<int>(k * 64) + std::countr_zero(x));
+        for (uint64_t x = w[0]; x != 0; x &= x - 1)
+            f(std::countr_zero(x));
+        for (uint64_t x = w[1]; x != 0; x &= x - 1)
+            f(64 + std::countr_zero(x));
     }
     bool any() const { return (w[0] | w[1]) != 0; }
 };
@@ -282,24 +288,26 @@ private:
 
     // Source i's points in l (board points) put in by_point and the union; l is freed.
     // A point's mask is cleared the first time the union takes the point in.
-    void set_from_list(cell_list& l, int i, point_set& all, std::array<source_mask, MAX_POINTS>& by_point)
+    void set_from_list(cell_list& l, int i, point_words& all, std::array<source_mask, MAX_POINTS>& by_point)
     {
-        for (uint16_t k = l; k != EOL; k = list_next[k]) {
+        uint16_t last = EOL;
+        for (uint16_t k = l; k != EOL; last = k, k = list_next[k]) {
             int p = list_value[k];
             if (!on_board(p))
                 continue;
-            if (!all[static_cast<size_t>(p)]) {
-                all.set(static_cast<size_t>(p));
+            if (!all.test(p)) {
+                all.set(p);
                 by_point[static_cast<size_t>(p)].clear();
             }
             by_point[static_cast<size_t>(p)].set(i);
         }
-        list_free(l);
+        // The walk ended on the last cell: the list goes back from there.
+        list_free_walked(l, last);
     }
     // The sources with a make point at p; p is a board point.
     source_mask make_at(int p) const
     {
-        return make_union_[static_cast<size_t>(p)] ? make_by_point_[static_cast<size_t>(p)] : NO_SOURCES;
+        return make_union_.test(p) ? make_by_point_[static_cast<size_t>(p)] : NO_SOURCES;
     }
 
     // Step one: the sources, the links' eyes and the flagged eyes at the eye points.
@@ -314,11 +322,7 @@ private:
                 continue;
             const life_source& rec = life_sources[id];
             int i = count_++;
-            eval_source& s = *new (&sources_[i].s) eval_source{};
-            s.kind = rec.kind;
-            s.target = rec.target;
-            s.lo = rec.lo;
-            s.hi = rec.hi;
+            const eval_source& s = *new (&sources_[i].s) eval_source(rec);
             if (s.kind == SOURCE_LINK && s.target < MAX_CONNS && conn_string1[s.target] != NOSTRING &&
                 conn_string2[s.target] != NOSTRING) {
                 int c = s.target;
@@ -334,9 +338,13 @@ private:
                     if (!is_army(b) || armies_met[b])
                         continue;
                     armies_met.set(b);
+                    // Both eye lists are sorted: one walk of the army's own goes along.
+                    uint16_t own = army_eyes[army_];
                     for (uint16_t j = army_eyes[b]; j != EOL; j = list_next[j]) {
-                        int e = list_value[j];
-                        if (!list_contains_sorted(static_cast<uint16_t>(e), army_eyes[army_]))
+                        uint16_t e = list_value[j];
+                        while (list_value[own] < e)
+                            own = list_next[own];
+                        if (list_value[own] != e)
                             r.link_eye_pot += eye_max[e] - eye_val[e];
                     }
                 }
@@ -375,74 +383,77 @@ private:
     void value_make_moves(life_eval_result& r)
     {
         ranked second;
-        for (int m = set_first(make_union_); m < num_points; m = set_next(make_union_, m)) {
-            if (!empty_at(m))
-                continue;
-            seen_.reset();
-            tally t;
-            // Only sources with a high amount have make points.
-            make_by_point_[static_cast<size_t>(m)].each([&](int i) {
-                const eval_source& s = sources_[i].s;
-                switch (s.kind) {
-                case SOURCE_LINK: {
-                    int o = link_army(s);
-                    if (o == NOARMY || linked_[o])
-                        return;
-                    seen_.raise(o, s.lo, s.hi);
-                    break;
-                }
-                case SOURCE_LOST_NEIGHBOUR: {
-                    int add = std::max(s.lo - see_lost_neighbour(s.target), 0);
-                    t.low += add;
-                    t.high += add;
-                    break;
-                }
-                case SOURCE_RUN_SPACE:
-                    if (t.eye_mark) {
-                        if (s.lo != 0) {
-                            t.low++;
-                            t.high++;
-                        }
-                    } else {
-                        t.running += s.hi;
+        for (size_t k = 0; k < point_words::WORDS; k++) {
+            for (uint64_t x = make_union_.w[k]; x != 0; x &= x - 1) {
+                int m = point_words::at(k, x);
+                if (!empty_at(m))
+                    continue;
+                seen_.reset();
+                tally t;
+                // Only sources with a high amount have make points.
+                make_by_point_[static_cast<size_t>(m)].each([&](int i) {
+                    const eval_source& s = sources_[i].s;
+                    switch (s.kind) {
+                    case SOURCE_LINK: {
+                        int o = link_army(s);
+                        if (o == NOARMY || linked_[o])
+                            return;
+                        seen_.raise(o, s.lo, s.hi);
+                        break;
                     }
-                    break;
-                case SOURCE_RUN_POINT:
-                    if (!t.eye_mark)
-                        t.running += s.hi;
-                    break;
-                case SOURCE_EYE_POINT:
-                case SOURCE_CAPTURED_NEIGHBOUR:
-                    t.low += (s.lo + s.hi) / 2;
-                    t.high += s.hi;
-                    if (s.kind == SOURCE_EYE_POINT)
-                        mark_eye_point(s, t);
-                    break;
-                default:
-                    return;
+                    case SOURCE_LOST_NEIGHBOUR: {
+                        int add = std::max(s.lo - see_lost_neighbour(s.target), 0);
+                        t.low += add;
+                        t.high += add;
+                        break;
+                    }
+                    case SOURCE_RUN_SPACE:
+                        if (t.eye_mark) {
+                            if (s.lo != 0) {
+                                t.low++;
+                                t.high++;
+                            }
+                        } else {
+                            t.running += s.hi;
+                        }
+                        break;
+                    case SOURCE_RUN_POINT:
+                        if (!t.eye_mark)
+                            t.running += s.hi;
+                        break;
+                    case SOURCE_EYE_POINT:
+                    case SOURCE_CAPTURED_NEIGHBOUR:
+                        t.low += (s.lo + s.hi) / 2;
+                        t.high += s.hi;
+                        if (s.kind == SOURCE_EYE_POINT)
+                            mark_eye_point(s, t);
+                        break;
+                    default:
+                        return;
+                    }
+                    t.used.set(i);
+                });
+                t.low += seen_.low_sum();
+                t.high += seen_.high_sum();
+                if (t.running != 0) {
+                    t.low += 1 + run_eye_value_at(t.running);
+                    t.high += 1 + run_eye_value_at(t.running);
                 }
-                t.used.set(i);
-            });
-            t.low += seen_.low_sum();
-            t.high += seen_.high_sum();
-            if (t.running != 0) {
-                t.low += 1 + run_eye_value_at(t.running);
-                t.high += 1 + run_eye_value_at(t.running);
-            }
-            r.best_make_max = std::max(r.best_make_max, t.high);
-            if (enemy_ko(m)) {
-                r.ko_eyes += t.low;
-                continue;
-            }
-            ranked c{t.low, t.drop, m};
-            if (c.beats(best_)) {
-                second = best_;
-                second_used_ = best_used_;
-                best_ = c;
-                best_used_ = t.used;
-            } else if (c.beats(second)) {
-                second = c;
-                second_used_ = t.used;
+                r.best_make_max = std::max(r.best_make_max, t.high);
+                if (enemy_ko(m)) {
+                    r.ko_eyes += t.low;
+                    continue;
+                }
+                ranked c{t.low, t.drop, m};
+                if (c.beats(best_)) {
+                    second = best_;
+                    second_used_ = best_used_;
+                    best_ = c;
+                    best_used_ = t.used;
+                } else if (c.beats(second)) {
+                    second = c;
+                    second_used_ = t.used;
+                }
             }
         }
         r.best_make_point = best_.point;
@@ -471,54 +482,57 @@ private:
         ranked best;
         ranked second;
         bool best_hits = false;
-        for (int b = set_first(break_union_); b < num_points; b = set_next(break_union_, b)) {
-            if (enemy_ko(b))
-                continue;
-            seen_.reset();
-            tally t;
-            (break_by_point_[static_cast<size_t>(b)] & lo_sources_).each([&](int i) {
-                const eval_source& s = sources_[i].s;
-                switch (s.kind) {
-                case SOURCE_LINK: {
-                    int o = link_army(s);
-                    if (o == NOARMY)
-                        return;
-                    seen_.add_low(o, s.lo);
-                    break;
-                }
-                case SOURCE_LOST_NEIGHBOUR:
-                    t.low += std::max(s.lo - see_lost_neighbour(s.target), 0);
-                    break;
-                case SOURCE_RUN_SPACE:
-                    if (!t.eye_mark)
+        for (size_t k = 0; k < point_words::WORDS; k++) {
+            for (uint64_t x = break_union_.w[k]; x != 0; x &= x - 1) {
+                int b = point_words::at(k, x);
+                if (enemy_ko(b))
+                    continue;
+                seen_.reset();
+                tally t;
+                (break_by_point_[static_cast<size_t>(b)] & lo_sources_).each([&](int i) {
+                    const eval_source& s = sources_[i].s;
+                    switch (s.kind) {
+                    case SOURCE_LINK: {
+                        int o = link_army(s);
+                        if (o == NOARMY)
+                            return;
+                        seen_.add_low(o, s.lo);
+                        break;
+                    }
+                    case SOURCE_LOST_NEIGHBOUR:
+                        t.low += std::max(s.lo - see_lost_neighbour(s.target), 0);
+                        break;
+                    case SOURCE_RUN_SPACE:
+                        if (!t.eye_mark)
+                            t.running += s.hi;
+                        break;
+                    case SOURCE_RUN_POINT:
                         t.running += s.hi;
-                    break;
-                case SOURCE_RUN_POINT:
-                    t.running += s.hi;
-                    break;
-                case SOURCE_EYE_POINT:
-                case SOURCE_CAPTURED_NEIGHBOUR:
-                    t.low += s.hi;
-                    if (s.kind == SOURCE_EYE_POINT)
-                        mark_eye_point(s, t);
-                    break;
-                default:
-                    return;
+                        break;
+                    case SOURCE_EYE_POINT:
+                    case SOURCE_CAPTURED_NEIGHBOUR:
+                        t.low += s.hi;
+                        if (s.kind == SOURCE_EYE_POINT)
+                            mark_eye_point(s, t);
+                        break;
+                    default:
+                        return;
+                    }
+                    t.used.set(i);
+                });
+                t.low += seen_.low_sum();
+                if (t.running != 0)
+                    t.low += 1 + run_eye_value_at(t.running);
+                bool hits = (t.used & best_used_).any();
+                ranked c{t.low, t.drop, b};
+                if ((hits && !best_hits) || (hits == best_hits && c.beats(best))) {
+                    second = best;
+                    best = c;
+                    best_hits = hits;
+                    break_used_ = t.used;
+                } else if (c.beats(second)) {
+                    second = c;
                 }
-                t.used.set(i);
-            });
-            t.low += seen_.low_sum();
-            if (t.running != 0)
-                t.low += 1 + run_eye_value_at(t.running);
-            bool hits = (t.used & best_used_).any();
-            ranked c{t.low, t.drop, b};
-            if ((hits && !best_hits) || (hits == best_hits && c.beats(best))) {
-                second = best;
-                best = c;
-                best_hits = hits;
-                break_used_ = t.used;
-            } else if (c.beats(second)) {
-                second = c;
             }
         }
         r.best_break_point = best.point;
@@ -584,56 +598,59 @@ private:
             return false;
         };
 
-        for (int m = set_first(make_union_); m < num_points; m = set_next(make_union_, m)) {
-            if (!empty_at(m) || m == best_.point || enemy_ko(m))
-                continue;
-            seen_.reset();
-            int sum = 0;
-            int running = 0;
-            bool eye_mark = false;
-            (make_by_point_[static_cast<size_t>(m)] & lo_sources_).without(break_used_).each([&](int i) {
-                const eval_source& s = sources_[i].s;
-                switch (s.kind) {
-                case SOURCE_WEAK_NEIGHBOUR:
-                    break;
-                case SOURCE_EYE_POINT:
-                    eye_mark = true;
-                    if (!spoiled(s.target & EYE_POINT_BITS))
-                        sum += s.lo;
-                    break;
-                case SOURCE_LINK: {
-                    if (s.target >= MAX_CONNS)
+        for (size_t k = 0; k < point_words::WORDS; k++) {
+            for (uint64_t x = make_union_.w[k]; x != 0; x &= x - 1) {
+                int m = point_words::at(k, x);
+                if (!empty_at(m) || m == best_.point || enemy_ko(m))
+                    continue;
+                seen_.reset();
+                int sum = 0;
+                int running = 0;
+                bool eye_mark = false;
+                (make_by_point_[static_cast<size_t>(m)] & lo_sources_).without(break_used_).each([&](int i) {
+                    const eval_source& s = sources_[i].s;
+                    switch (s.kind) {
+                    case SOURCE_WEAK_NEIGHBOUR:
                         break;
-                    if (conn_strength[s.target] == 4) {
-                        sum += s.lo;
+                    case SOURCE_EYE_POINT:
+                        eye_mark = true;
+                        if (!spoiled(s.target & EYE_POINT_BITS))
+                            sum += s.lo;
+                        break;
+                    case SOURCE_LINK: {
+                        if (s.target >= MAX_CONNS)
+                            break;
+                        if (conn_strength[s.target] == 4) {
+                            sum += s.lo;
+                            break;
+                        }
+                        int o = link_army(s);
+                        if (o != NOARMY && !linked_[o])
+                            seen_.raise(o, s.lo, 0);
                         break;
                     }
-                    int o = link_army(s);
-                    if (o != NOARMY && !linked_[o])
-                        seen_.raise(o, s.lo, 0);
-                    break;
-                }
-                case SOURCE_RUN_SPACE:
-                    if (!eye_mark)
+                    case SOURCE_RUN_SPACE:
+                        if (!eye_mark)
+                            running += s.lo;
+                        break;
+                    case SOURCE_RUN_POINT:
                         running += s.lo;
-                    break;
-                case SOURCE_RUN_POINT:
-                    running += s.lo;
-                    break;
-                case SOURCE_LOST_NEIGHBOUR:
-                case SOURCE_CAPTURED_NEIGHBOUR:
-                    sum += s.lo;
-                    break;
-                default:
-                    break;
+                        break;
+                    case SOURCE_LOST_NEIGHBOUR:
+                    case SOURCE_CAPTURED_NEIGHBOUR:
+                        sum += s.lo;
+                        break;
+                    default:
+                        break;
+                    }
+                });
+                int value = sum + seen_.low_sum() - break_drop_;
+                if (running != 0)
+                    value += eye_value_by_count(running);
+                if (value > r.make_after_break || (value == r.make_after_break && m > r.make_after_break_point)) {
+                    r.make_after_break = value;
+                    r.make_after_break_point = m;
                 }
-            });
-            int value = sum + seen_.low_sum() - break_drop_;
-            if (running != 0)
-                value += eye_value_by_count(running);
-            if (value > r.make_after_break || (value == r.make_after_break && m > r.make_after_break_point)) {
-                r.make_after_break = value;
-                r.make_after_break_point = m;
             }
         }
     }
@@ -698,8 +715,8 @@ private:
     std::array<source_slot, LIFE_EVAL_SOURCES> sources_;
     int count_ = 0;
     std::bitset<ARMY_SCRATCH_SIZE> linked_;
-    point_set make_union_;
-    point_set break_union_;
+    point_words make_union_;
+    point_words break_union_;
     armies_seen seen_;
     ranked best_;
     ranked second_;
