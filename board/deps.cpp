@@ -10,6 +10,9 @@
 // marks each point once.
 #include <array>
 #include <cstdint>
+#ifdef VELM_DEP_FROM_VERIFY
+#include <cstdio>
+#endif
 
 #include "board/board.h"
 
@@ -156,11 +159,71 @@ uint16_t& known_slot(int p, uint16_t id)
     return dep_known[static_cast<size_t>(p)][id % DEP_KNOWN_SLOTS];
 }
 
+#ifdef VELM_DEP_FROM_VERIFY
+// Built with VELM_DEP_FROM_VERIFY, every start cell a walk takes is checked to be a
+// cell of the list below the id's range (counts on stderr at exit).
+struct dep_from_report {
+    long checks = 0;
+    long bad = 0;
+    ~dep_from_report() { fprintf(stderr, "DEP FROM VERIFY checks %ld bad %ld\n", checks, bad); }
+};
+dep_from_report dep_from_verify;
+
+// The start cell from of a walk for id must be a cell of point_deps[p] below id's range.
+void dep_from_check(int p, uint16_t id, uint16_t from)
+{
+    dep_from_verify.checks++;
+    uint16_t c = point_deps[static_cast<size_t>(p)];
+    while (c != EOL && c != from)
+        c = list_next[c];
+    uint16_t below = id >= RESULT_EYE_BASE ? RESULT_EYE_BASE : RESULT_CONN_BASE;
+    if (c == EOL || list_value[from] >= below) {
+        dep_from_verify.bad++;
+        fprintf(stderr, "DEP FROM VERIFY mismatch: point %d id %d cell %d\n", p, id, from);
+    }
+}
+#endif
+
+// The link of point_deps[p] from which a walk finds id's place: after the start cell
+// known for id's range, or the head.
+uint16_t* dep_walk_from(int p, uint16_t id)
+{
+    uint16_t from = EOL;
+    if (id >= RESULT_EYE_BASE)
+        from = dep_eye_from[static_cast<size_t>(p)];
+    else if (id >= RESULT_CONN_BASE)
+        from = dep_conn_from[static_cast<size_t>(p)];
+    if (from == EOL)
+        return &point_deps[static_cast<size_t>(p)];
+#ifdef VELM_DEP_FROM_VERIFY
+    dep_from_check(p, id, from);
+#endif
+    return &list_next[from];
+}
+
+// Cell c of point_deps[p], holding id, was added: it becomes the start cell of the
+// ranges above id where it is higher than the one known.
+void dep_cell_added(int p, uint16_t id, uint16_t c)
+{
+    if (id >= RESULT_EYE_BASE)
+        return;
+    uint16_t& eye_from = dep_eye_from[static_cast<size_t>(p)];
+    if (eye_from == EOL || list_value[eye_from] < id)
+        eye_from = c;
+    if (id >= RESULT_CONN_BASE)
+        return;
+    uint16_t& conn_from = dep_conn_from[static_cast<size_t>(p)];
+    if (conn_from == EOL || list_value[conn_from] < id)
+        conn_from = c;
+}
+
 } // namespace
 
 [[gnu::noinline]] void dep_insert_at(int p, uint16_t id, uint16_t& slot)
 {
-    if (list_insert_sorted_far(id, point_deps[p])) {
+    uint16_t* link = list_place_sorted_far(id, *dep_walk_from(p, id));
+    if (list_insert_at(id, link)) {
+        dep_cell_added(p, id, *link);
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
         slot = static_cast<uint16_t>(id + 1);
     } else if (!list_pool_exhausted) {
@@ -172,6 +235,8 @@ void forget_dependency_marks()
 {
     for (auto& slots : dep_known)
         slots.fill(0);
+    dep_eye_from.fill(EOL);
+    dep_conn_from.fill(EOL);
 }
 
 void add_dependency(int p, uint16_t id)
@@ -222,7 +287,15 @@ void drop_dependencies(uint16_t id)
         uint16_t& slot = known_slot(p, id);
         if (slot == id + 1)
             slot = 0;
-        list_remove_sorted_far(id, point_deps[p]);
+        uint16_t* link = list_place_sorted_far(id, *dep_walk_from(p, id));
+        uint16_t d = *link;
+        if (list_value[d] == id) {
+            if (id < RESULT_EYE_BASE && d == dep_eye_from[static_cast<size_t>(p)])
+                dep_eye_from[static_cast<size_t>(p)] = EOL;
+            if (id < RESULT_CONN_BASE && d == dep_conn_from[static_cast<size_t>(p)])
+                dep_conn_from[static_cast<size_t>(p)] = EOL;
+            list_remove_at(id, link);
+        }
         last = c;
     }
     list_free_walked(result_points[id], last);

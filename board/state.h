@@ -213,6 +213,14 @@ struct board_marks_arrays {
     // both clear it. Readers register a few ids at the same points over and over, in turn,
     // and the slots spare them the walks along those sorted lists.
     std::array<std::array<uint16_t, DEP_KNOWN_SLOTS>, MAX_POINTS> dep_known{};
+    // Cells where a walk along point_deps[p] for an eye record's id (dep_eye_from) or a
+    // connection's id (dep_conn_from) may start, past the lower ids: a cell of the list
+    // holding a value below RESULT_EYE_BASE, resp. RESULT_CONN_BASE, or EOL for none
+    // known (walk from the head). A registration that adds such a value higher than the
+    // known one's sets it; drop_dependencies clears it when it takes that cell out; who
+    // takes cells out of point_deps otherwise calls forget_dependency_marks.
+    std::array<uint16_t, MAX_POINTS> dep_eye_from{};
+    std::array<uint16_t, MAX_POINTS> dep_conn_from{};
     std::array<cell_list, MAX_RESULTS> result_points{}; // newest first: points where the result is registered
     std::array<int16_t, MAX_POINTS> dep_record_points{}; // see dep_record_id
     std::array<uint32_t, MAX_POINTS> dep_record_at{};    // dep_record_serial: p is on the list
@@ -265,6 +273,8 @@ inline constexpr auto& army_vital_points = board_marks.army_vital_points;
 inline constexpr auto& army_life_sources = board_marks.army_life_sources;
 inline constexpr auto& point_deps = board_marks.point_deps;
 inline constexpr auto& dep_known = board_marks.dep_known;
+inline constexpr auto& dep_eye_from = board_marks.dep_eye_from;
+inline constexpr auto& dep_conn_from = board_marks.dep_conn_from;
 inline constexpr auto& result_points = board_marks.result_points;
 inline constexpr auto& dep_record_points = board_marks.dep_record_points;
 inline constexpr auto& dep_record_at = board_marks.dep_record_at;
@@ -437,8 +447,9 @@ void dep_record_stop();
 void add_move_dependency(int m, uint16_t id);
 // Removes every registration of id.
 void drop_dependencies(uint16_t id);
-// Forgets what add_dependency remembers of the registrations it made; whoever empties
-// point_deps other than through drop_dependencies calls it.
+// Forgets what add_dependency remembers of the registrations it made and the start cells
+// of the walks; whoever empties point_deps or takes cells out of it other than through
+// drop_dependencies calls it.
 void forget_dependency_marks();
 // Marks the results registered at p.
 void mark_string_changed(int p);

@@ -2,6 +2,11 @@
 // in full mode, and what waits in dirty_list for the next pass.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
 #include "board/board.h"
 #include "support/ascii_board.h"
 #include "engine/engine.h"
@@ -109,6 +114,57 @@ TEST_F(DepsTest, RegistrationsInTurnAndAfterADrop)
         EXPECT_EQ(ab::snapshot::list(result_points[id]), values{static_cast<uint16_t>(p)});
     }
     EXPECT_EQ(ab::snapshot::list(point_deps[p]), all);
+}
+
+// 1 when cell c is on list head and holds a value below limit.
+bool holds_below(cell_list head, uint16_t c, uint16_t limit)
+{
+    for (uint16_t k = head; k != EOL; k = list_next[k])
+        if (k == c)
+            return list_value[k] < limit;
+    return false;
+}
+
+// Random registrations and drops of strings', connections' and eye records' ids at a
+// few points: every list holds the ids registered there, in order, and the cells the
+// walks for connections and eye records start from are cells of the list below the
+// id's range. They are known at most steps, so the walks start there.
+TEST_F(DepsTest, WalksFromKnownCellsFindThePlacesOfAWalkFromTheHead)
+{
+    const int points[] = {point(2, 2), point(2, 3), point(6, 6)};
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < 12; i++) {
+        ids.push_back(static_cast<uint16_t>(3 * i + 1));
+        ids.push_back(conn_id(2 * i));
+        ids.push_back(eye_id(i + 1));
+    }
+    std::map<uint16_t, std::set<int>> model;
+    std::mt19937 rng(7);
+    int known = 0;
+    for (int step = 0; step < 4000; step++) {
+        uint16_t id = ids[rng() % ids.size()];
+        if (rng() % 4 == 0) {
+            drop_dependencies(id);
+            model.erase(id);
+        } else {
+            int p = points[rng() % 3];
+            add_point_dependency(p, id);
+            model[id].insert(p);
+        }
+        for (int p : points) {
+            values want;
+            for (const auto& [v, at] : model)
+                if (at.count(p))
+                    want.push_back(v);
+            ASSERT_EQ(ab::snapshot::list(point_deps[p]), want) << "step " << step;
+            uint16_t eye_from = dep_eye_from[static_cast<size_t>(p)];
+            uint16_t conn_from = dep_conn_from[static_cast<size_t>(p)];
+            ASSERT_TRUE(eye_from == EOL || holds_below(point_deps[p], eye_from, RESULT_EYE_BASE));
+            ASSERT_TRUE(conn_from == EOL || holds_below(point_deps[p], conn_from, RESULT_CONN_BASE));
+            known += eye_from != EOL;
+        }
+    }
+    EXPECT_GT(known, 3 * 4000 / 2);
 }
 
 TEST_F(DepsTest, FullModeFromTwentyOneChangedPoints)
