@@ -741,12 +741,9 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
     return r;
 }
 
-} // namespace
-
-bool string_is_lost(int s)
+// string_is_lost for a string on the board, inline in the eye-point walk.
+inline bool lost_on_board(int s)
 {
-    if (s == NOSTRING || s >= MAX_STRINGS)
-        return false;
     class_read(s, CLASS_TEST_CAPTURED);
     if (string_aliveness[s] == CAPTURED)
         return true;
@@ -755,6 +752,13 @@ bool string_is_lost(int s)
     class_read(s, CLASS_TEST_UNCONDITIONAL);
     int cp = string_capture_point[s];
     return aliveness_class(string_aliveness[s]) != ALIVE_UNCONDITIONAL && color_at(cp, 1 - string_color[s]);
+}
+
+} // namespace
+
+bool string_is_lost(int s)
+{
+    return s != NOSTRING && s < MAX_STRINGS && lost_on_board(s);
 }
 
 int captured_neighbour_of_color(int p, int color)
@@ -841,11 +845,11 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
         if (D != NOSTRING) {
             register_point(d, id);
             if (string_color[D] == c) {
-                if (string_is_lost(D))
+                if (lost_on_board(D))
                     bad++;
                 else
                     good++;
-            } else if (string_is_lost(D)) {
+            } else if (lost_on_board(D)) {
                 good++;
             } else if (string_threat[D] == 0 && (string_libcount[D] > 1 || is_snapback_stone(D, c))) {
                 bad++;
