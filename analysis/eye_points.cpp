@@ -458,7 +458,7 @@ int stone_victim(const stone_key& k)
 
 // Gives back the capture and merge lists that the trial stone's move number keeps after
 // its undo, so that an answer from the memo leaves the pool as a trial does.
-void free_stone_lists()
+inline void free_stone_lists()
 {
     size_t m = static_cast<size_t>(move_count);
     if (m < MAX_MOVES && (move_captured[m] != EOL || move_merged[m] != EOL))
