@@ -155,7 +155,7 @@ table_verify_report walk_verify{"probe walk"};
 // Walks from the empty x by -in, counting points from 1, to a corner point or to a
 // first-line point whose inward neighbour is off the first line; false when a stone
 // (or the edge) comes first.
-bool walk_to_edge(int x, const probe_dir& in, int& count)
+inline bool walk_to_edge(int x, const probe_dir& in, int& count)
 {
     if (eye_probe_walks_size != board_size)
         build_probe_walks();
