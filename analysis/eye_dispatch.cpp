@@ -201,7 +201,7 @@ bool contested_live(int p)
 }
 
 // edge_point_eval's value at x, turned into a probe code for p.
-int probe_value(int p, int x, const probe_dir& in, const probe_dir& along, int count)
+inline int probe_value(int p, int x, const probe_dir& in, const probe_dir& along, int count)
 {
     int r = edge_point_eval(x, in.offset(), along.offset(), along.slot, dir_slot_opposite[along.slot], count);
     if (x == p && (r & 0x1f) != 1 && (r & EDGE_MARK) != 0 && !both_colors_next_to(p))
