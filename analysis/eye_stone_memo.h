@@ -46,9 +46,8 @@ struct eye_stone_entry {
 
 // Slots, addressed by a mix of the inputs, two side by side for each key, so that a
 // trial asked again with other orders of the lists it read keeps an answer beside the
-// first one: room for the trials of some hundreds of evaluations, since a reading asks
-// again trials kept many evaluations before.
-inline constexpr int EYE_STONE_SLOTS = 1 << 17;
+// first one: room for the trials of some tens of evaluations.
+inline constexpr int EYE_STONE_SLOTS = 1 << 15;
 static_assert((EYE_STONE_SLOTS & (EYE_STONE_SLOTS - 1)) == 0);
 
 inline constinit std::array<eye_stone_entry, EYE_STONE_SLOTS> eye_stone_memo{};
@@ -62,11 +61,10 @@ inline constinit int64_t eye_stone_hits = 0;
 inline constinit bool eye_stone_settled_on = true;
 inline constinit int64_t eye_stone_settled = 0;
 
-// The registrations and list orders of kept trials, written in turn: 16 words a slot,
-// so that the words of a trial the slots still hold are seldom written over (a ring
-// twice as long answers no more trials); a trial whose words were written over since
-// is played afresh.
-inline constexpr uint64_t EYE_STONE_RING = 1 << 21;
+// The registrations and list orders of kept trials, written in turn, some tens of words
+// a trial: 32 words a slot, so that the words of a trial the slots still hold are
+// seldom written over; a trial whose words were written over since is played afresh.
+inline constexpr uint64_t EYE_STONE_RING = 1 << 20;
 inline constinit std::array<int16_t, EYE_STONE_RING> eye_stone_words{};
 inline constinit uint64_t eye_stone_written = 0;
 using eye_stone_ring = word_ring<eye_stone_words, eye_stone_written>;
