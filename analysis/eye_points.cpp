@@ -170,13 +170,15 @@ struct settled_stone {
     int friends = 0; // strings of the stone's colour beside p, in neighbour order
     int opps = 0;    // strings of colour c beside p, in neighbour order
     int empties = 0;
-    std::array<uint16_t, 4> friend_ids{};
-    std::array<uint16_t, 4> opp_ids{};
-    std::array<int16_t, 4> empty_points{};
+    // The id and point arrays are read only below their counts, and are not cleared:
+    // a settled stone is made for every trial asked.
+    std::array<uint16_t, 4> friend_ids;
+    std::array<uint16_t, 4> opp_ids;
+    std::array<int16_t, 4> empty_points;
     // Where the move's registration goes: p, then the anchor of the string at each
     // neighbour after the move.
     int regs = 0;
-    std::array<int16_t, 5> reg_points{};
+    std::array<int16_t, 5> reg_points;
 
     bool is_friend(uint16_t s) const { return holds(friend_ids, friends, s); }
     bool is_opp(uint16_t s) const { return holds(opp_ids, opps, s); }
