@@ -50,9 +50,10 @@ bool holds(const Array& a, int n, int x)
 }
 
 // A small set of entries in a fixed array; entries beyond its capacity are dropped.
+// Only the first n entries are read, and the array is not cleared.
 template <int N>
 struct entry_set {
-    std::array<uint16_t, N> v{};
+    std::array<uint16_t, N> v;
     int n = 0;
     void add(int x)
     {
