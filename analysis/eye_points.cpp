@@ -225,7 +225,7 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     }
     // The string's liberties, counted as far as one beyond what the code tells apart.
     int cap = std::max(lim, 1);
-    std::array<int16_t, 8> libs{};
+    std::array<int16_t, 8> libs; // read only below n
     int n = 0;
     auto add = [&](int l) {
         if (l == p || holds(libs, n, l))
