@@ -443,7 +443,7 @@ int stone_find(const stone_key& k, int p, uint16_t id)
 {
     eye_stone_ring ring;
     int pair = stone_pair(k);
-    for (int i : {pair, pair + 1}) {
+    for (int i = pair; i < pair + 2; i++) {
         const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(i)];
         if (e.used && e.board == board_state_key && e.path == read_path_hash && e.args == k.args &&
             e.state == k.state && ring.holds(e.order_at) && answers_id(e, p, id) &&
