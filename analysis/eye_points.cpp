@@ -227,16 +227,19 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     int cap = std::max(lim, 1);
     std::array<int16_t, 8> libs; // read only below n
     int n = 0;
-    auto add = [&](int l) {
-        if (l == p || holds(libs, n, l))
+    // The first string's liberties differ from one another, and so do p's empty
+    // neighbours: only a later string's liberty, or a neighbour after a string's
+    // liberties, is looked for among those counted.
+    auto add = [&](int l, bool repeats) {
+        if (l == p || (repeats && holds(libs, n, l)))
             return;
         libs[static_cast<size_t>(n++)] = static_cast<int16_t>(l);
     };
     for (int i = 0; i < t.friends && n <= cap; i++)
         for (uint16_t k = string_libs[t.friend_ids[static_cast<size_t>(i)]]; k != EOL && n <= cap; k = list_next[k])
-            add(list_value[k]);
+            add(list_value[k], i > 0);
     for (int i = 0; i < t.empties && n <= cap; i++)
-        add(t.empty_points[static_cast<size_t>(i)]);
+        add(t.empty_points[static_cast<size_t>(i)], t.friends > 0);
     t.legal = n > 0;
     if (n == 0) {
         t.result = 1;
