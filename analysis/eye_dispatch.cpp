@@ -155,7 +155,7 @@ table_verify_report walk_verify{"probe walk"};
 // Walks from the empty x by -in, counting points from 1, to a corner point or to a
 // first-line point whose inward neighbour is off the first line; false when a stone
 // (or the edge) comes first.
-bool walk_to_edge(int x, const probe_dir& in, int& count)
+inline bool walk_to_edge(int x, const probe_dir& in, int& count)
 {
     if (eye_probe_walks_size != board_size)
         build_probe_walks();
@@ -201,7 +201,7 @@ bool contested_live(int p)
 }
 
 // edge_point_eval's value at x, turned into a probe code for p.
-int probe_value(int p, int x, const probe_dir& in, const probe_dir& along, int count)
+inline int probe_value(int p, int x, const probe_dir& in, const probe_dir& along, int count)
 {
     int r = edge_point_eval(x, in.offset(), along.offset(), along.slot, dir_slot_opposite[along.slot], count);
     if (x == p && (r & 0x1f) != 1 && (r & EDGE_MARK) != 0 && !both_colors_next_to(p))

@@ -50,9 +50,10 @@ bool holds(const Array& a, int n, int x)
 }
 
 // A small set of entries in a fixed array; entries beyond its capacity are dropped.
+// Only the first n entries are read, and the array is not cleared.
 template <int N>
 struct entry_set {
-    std::array<uint16_t, N> v{};
+    std::array<uint16_t, N> v;
     int n = 0;
     void add(int x)
     {
@@ -170,13 +171,15 @@ struct settled_stone {
     int friends = 0; // strings of the stone's colour beside p, in neighbour order
     int opps = 0;    // strings of colour c beside p, in neighbour order
     int empties = 0;
-    std::array<uint16_t, 4> friend_ids{};
-    std::array<uint16_t, 4> opp_ids{};
-    std::array<int16_t, 4> empty_points{};
+    // The id and point arrays are read only below their counts, and are not cleared:
+    // a settled stone is made for every trial asked.
+    std::array<uint16_t, 4> friend_ids;
+    std::array<uint16_t, 4> opp_ids;
+    std::array<int16_t, 4> empty_points;
     // Where the move's registration goes: p, then the anchor of the string at each
     // neighbour after the move.
     int regs = 0;
-    std::array<int16_t, 5> reg_points{};
+    std::array<int16_t, 5> reg_points;
 
     bool is_friend(uint16_t s) const { return holds(friend_ids, friends, s); }
     bool is_opp(uint16_t s) const { return holds(opp_ids, opps, s); }
@@ -222,18 +225,21 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     }
     // The string's liberties, counted as far as one beyond what the code tells apart.
     int cap = std::max(lim, 1);
-    std::array<int16_t, 8> libs{};
+    std::array<int16_t, 8> libs; // read only below n
     int n = 0;
-    auto add = [&](int l) {
-        if (l == p || holds(libs, n, l))
+    // The first string's liberties differ from one another, and so do p's empty
+    // neighbours: only a later string's liberty, or a neighbour after a string's
+    // liberties, is looked for among those counted.
+    auto add = [&](int l, bool repeats) {
+        if (l == p || (repeats && holds(libs, n, l)))
             return;
         libs[static_cast<size_t>(n++)] = static_cast<int16_t>(l);
     };
     for (int i = 0; i < t.friends && n <= cap; i++)
         for (uint16_t k = string_libs[t.friend_ids[static_cast<size_t>(i)]]; k != EOL && n <= cap; k = list_next[k])
-            add(list_value[k]);
+            add(list_value[k], i > 0);
     for (int i = 0; i < t.empties && n <= cap; i++)
-        add(t.empty_points[static_cast<size_t>(i)]);
+        add(t.empty_points[static_cast<size_t>(i)], t.friends > 0);
     t.legal = n > 0;
     if (n == 0) {
         t.result = 1;
@@ -440,7 +446,7 @@ int stone_find(const stone_key& k, int p, uint16_t id)
 {
     eye_stone_ring ring;
     int pair = stone_pair(k);
-    for (int i : {pair, pair + 1}) {
+    for (int i = pair; i < pair + 2; i++) {
         const eye_stone_entry& e = eye_stone_memo[static_cast<size_t>(i)];
         if (e.used && e.board == board_state_key && e.path == read_path_hash && e.args == k.args &&
             e.state == k.state && ring.holds(e.order_at) && answers_id(e, p, id) &&
@@ -458,7 +464,7 @@ int stone_victim(const stone_key& k)
 
 // Gives back the capture and merge lists that the trial stone's move number keeps after
 // its undo, so that an answer from the memo leaves the pool as a trial does.
-void free_stone_lists()
+inline void free_stone_lists()
 {
     size_t m = static_cast<size_t>(move_count);
     if (m < MAX_MOVES && (move_captured[m] != EOL || move_merged[m] != EOL))
@@ -741,12 +747,9 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
     return r;
 }
 
-} // namespace
-
-bool string_is_lost(int s)
+// string_is_lost for a string on the board, inline in the eye-point walk.
+inline bool lost_on_board(int s)
 {
-    if (s == NOSTRING || s >= MAX_STRINGS)
-        return false;
     class_read(s, CLASS_TEST_CAPTURED);
     if (string_aliveness[s] == CAPTURED)
         return true;
@@ -755,6 +758,13 @@ bool string_is_lost(int s)
     class_read(s, CLASS_TEST_UNCONDITIONAL);
     int cp = string_capture_point[s];
     return aliveness_class(string_aliveness[s]) != ALIVE_UNCONDITIONAL && color_at(cp, 1 - string_color[s]);
+}
+
+} // namespace
+
+bool string_is_lost(int s)
+{
+    return s != NOSTRING && s < MAX_STRINGS && lost_on_board(s);
 }
 
 int captured_neighbour_of_color(int p, int color)
@@ -841,11 +851,11 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
         if (D != NOSTRING) {
             register_point(d, id);
             if (string_color[D] == c) {
-                if (string_is_lost(D))
+                if (lost_on_board(D))
                     bad++;
                 else
                     good++;
-            } else if (string_is_lost(D)) {
+            } else if (lost_on_board(D)) {
                 good++;
             } else if (string_threat[D] == 0 && (string_libcount[D] > 1 || is_snapback_stone(D, c))) {
                 bad++;
