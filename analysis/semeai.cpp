@@ -494,6 +494,9 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
         for (uint16_t j = string_conns[s]; j != EOL; j = list_next[j]) {
             int cn = list_value[j];
             int strength = conn_strength[cn];
+            // A connection below strength 2 gathers nothing and links to no army.
+            if (strength < 2)
+                continue;
             if (gather && strength >= CONN_ARMY_STRENGTH) {
                 if (conn_count_e[cn] == 0) {
                     link_area.add_all(conn_points_a[cn] != EOL ? conn_points_a[cn] : conn_points_b[cn]);
