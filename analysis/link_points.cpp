@@ -103,6 +103,8 @@ int eval_link_b_one(int conn, int16_t& p1, int16_t& p2, uint16_t)
             m1 = n;
             m2 = point_beyond(n, q);
         }
+        if (N != NOSQUARE && m1 != NOSQUARE)
+            break;
     }
     if (N == NOSQUARE || m2 == NOSQUARE)
         return 0;

@@ -462,7 +462,25 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     bool gather = libs != nullptr;
     break_memo known_breaks;
     int two_lib_strings = 0;
-    cell_list link_area = EOL, cut_points_eye = EOL, cut_points = EOL;
+    // The points of the three gathered figures: only how many there are is wanted.
+    struct point_count {
+        std::array<uint64_t, (MAX_POINTS + 63) / 64> words{};
+        int n = 0;
+        void add(int p)
+        {
+            assert(p >= 0 && p < MAX_POINTS);
+            uint64_t bit = uint64_t{1} << (p & 63);
+            uint64_t& w = words[static_cast<size_t>(p) >> 6];
+            n += (w & bit) == 0;
+            w |= bit;
+        }
+        void add_all(cell_list l)
+        {
+            for (uint16_t k = l; k != EOL; k = list_next[k])
+                add(list_value[k]);
+        }
+    };
+    point_count link_area, cut_points_eye, cut_points;
     int best_link = 0, second_link = 0;
     cell_list best_link_moves = EOL;
     int best_link_conn = -1; // the connection whose break moves best_link_moves holds
@@ -476,21 +494,24 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
         for (uint16_t j = string_conns[s]; j != EOL; j = list_next[j]) {
             int cn = list_value[j];
             int strength = conn_strength[cn];
+            // A connection below strength 2 gathers nothing and links to no army.
+            if (strength < 2)
+                continue;
             if (gather && strength >= CONN_ARMY_STRENGTH) {
                 if (conn_count_e[cn] == 0) {
-                    list_merge(conn_points_a[cn] != EOL ? conn_points_a[cn] : conn_points_b[cn], link_area);
+                    link_area.add_all(conn_points_a[cn] != EOL ? conn_points_a[cn] : conn_points_b[cn]);
                 } else if (conn_count_e[cn] == 1) {
                     int p = list_value[conn_points_e[cn]];
                     int e = point_eye[p];
                     bool closed = point_empty_nbrs[p] == 1 || libs->among_empty_nbrs(p) == point_empty_nbrs[p];
                     if (e != 0 && eye_max[e] <= 4 && closed) {
-                        list_insert_sorted(static_cast<uint16_t>(p), cut_points_eye);
+                        cut_points_eye.add(p);
                     } else {
                         for (uint16_t q = point_empty_list[p]; q != EOL; q = list_next[q]) {
                             int v = list_value[q];
                             if (touches_color(v, c) &&
                                 (point_empty_nbrs[v] == 3 || (touches_color(v, enemy) && !conn_eval::captured(point_owner[v])))) {
-                                list_insert_sorted(static_cast<uint16_t>(p), cut_points);
+                                cut_points.add(p);
                                 break;
                             }
                         }
@@ -502,13 +523,13 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
                         for (uint16_t x = point_adj_strings[2 * p + enemy]; x != EOL; x = list_next[x])
                             beside_captured |= conn_eval::captured(list_value[x]);
                         if (!beside_captured)
-                            list_insert_sorted(static_cast<uint16_t>(p), link_area);
+                            link_area.add(p);
                     }
                 }
             } else if (gather && strength >= 2) {
                 int s1 = conn_string1[cn], s2 = conn_string2[cn];
                 if (s1 != NOSTRING && s2 != NOSTRING && string_army[s1] == string_army[s2])
-                    list_merge(conn_points_e[cn], link_area);
+                    link_area.add_all(conn_points_e[cn]);
             }
 
             int u = 0;
@@ -597,14 +618,11 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
 
     link_figures f;
     f.two_lib_strings = two_lib_strings;
-    f.link_area = list_length(link_area);
-    f.cut_points_eye = list_length(cut_points_eye);
-    f.cut_points = list_length(cut_points);
+    f.link_area = link_area.n;
+    f.cut_points_eye = cut_points_eye.n;
+    f.cut_points = cut_points.n;
     f.best_link = best_link;
     f.second_link = second_link;
-    list_free(link_area);
-    list_free(cut_points_eye);
-    list_free(cut_points);
     return f;
 }
 
