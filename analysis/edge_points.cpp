@@ -271,20 +271,19 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
 {
     if (!empty_at(q))
         return 0;
-    int s_main;
-    int col;
-    if (point_adj_strings[2 * q + BLACK] != EOL) {
-        s_main = list_value[adj_ordered(2 * q + BLACK)];
-        col = BLACK;
-    } else if (point_adj_strings[2 * q + WHITE] != EOL) {
-        s_main = list_value[adj_ordered(2 * q + WHITE)];
-        col = WHITE;
-    } else {
+    int scanned;
+    if (point_adj_strings[2 * q + BLACK] != EOL)
+        scanned = BLACK;
+    else if (point_adj_strings[2 * q + WHITE] != EOL)
+        scanned = WHITE;
+    else
         return 0;
-    }
+    // One ordered walk per list: a second note of the same unchanged list adds nothing.
+    cell_list first = adj_ordered(2 * q + scanned);
+    int s_main = list_value[first];
+    int col = scanned;
     bool met_captured = false;
-    int scanned = col;
-    for (uint16_t i = adj_ordered(2 * q + scanned); i != EOL; i = list_next[i]) {
+    for (uint16_t i = first; i != EOL; i = list_next[i]) {
         int s = list_value[i];
         if (captured(s)) {
             col = 1 - col;
@@ -295,8 +294,9 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
         if (string_threat[s] == 2)
             s_main = s;
     }
-    if (!met_captured)
-        for (uint16_t i = adj_ordered(2 * q + 1 - scanned); i != EOL; i = list_next[i])
+    // With no black string next to q, the black list's walk would only note q again.
+    if (!met_captured && scanned == BLACK)
+        for (uint16_t i = adj_ordered(2 * q + WHITE); i != EOL; i = list_next[i])
             if (captured(list_value[i])) {
                 met_captured = true;
                 s_main = list_value[i];
