@@ -207,11 +207,11 @@ struct space_walk {
 };
 
 // The breach test at q with probe code r. The test reads the shape score only as
-// whether it is SHAPE_OPEN (99).
+// whether it is SHAPE_OPEN (99), and only under probe code 4.
 int breach(space_walk& w, int q, int r)
 {
     if (eye_breach_stamp[q] != w.stamp) {
-        int s = open_shape(q) ? SHAPE_OPEN : 0;
+        int s = r == 4 && open_shape(q) ? SHAPE_OPEN : 0;
         eye_breach_value[q] = static_cast<uint8_t>(eye_breach_point(q, w.enemy, r, s, w.d, w.L));
         eye_breach_stamp[q] = w.stamp;
     }
