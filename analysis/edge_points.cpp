@@ -304,14 +304,13 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
             }
 
     int foe = 1 - col;
-    int q_in = edge_step(q, in);
-    bool closed = stone_at(q_in) || (nbrs_of(q, foe) == 0 && nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
-
     int v = 0;
     if (nbrs_of(q, foe) == 0) {
+        int q_in = edge_step(q, in);
+        bool closed = stone_at(q_in) || (nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
         bool may_invade = (!corner(q) && depth == 1 && closed) || edge_of(q) >= 2;
-        // Both ways share the link check, made once.
-        if (may_invade && (invaded_by_link(q, col) || invasion_along(q, in, along, col) ||
+        // Both ways share the link check, made once (q has no enemy neighbour here).
+        if (may_invade && (weak_link_through(q) || invasion_along(q, in, along, col) ||
                            invasion_along(q, in, -along, col)))
             v = EDGE_INVADABLE;
         else if (!closed && !edge_backed(q, in, along, col, depth))
