@@ -271,20 +271,19 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
 {
     if (!empty_at(q))
         return 0;
-    int s_main;
-    int col;
-    if (point_adj_strings[2 * q + BLACK] != EOL) {
-        s_main = list_value[adj_ordered(2 * q + BLACK)];
-        col = BLACK;
-    } else if (point_adj_strings[2 * q + WHITE] != EOL) {
-        s_main = list_value[adj_ordered(2 * q + WHITE)];
-        col = WHITE;
-    } else {
+    int scanned;
+    if (point_adj_strings[2 * q + BLACK] != EOL)
+        scanned = BLACK;
+    else if (point_adj_strings[2 * q + WHITE] != EOL)
+        scanned = WHITE;
+    else
         return 0;
-    }
+    // One ordered walk per list: a second note of the same unchanged list adds nothing.
+    cell_list first = adj_ordered(2 * q + scanned);
+    int s_main = list_value[first];
+    int col = scanned;
     bool met_captured = false;
-    int scanned = col;
-    for (uint16_t i = adj_ordered(2 * q + scanned); i != EOL; i = list_next[i]) {
+    for (uint16_t i = first; i != EOL; i = list_next[i]) {
         int s = list_value[i];
         if (captured(s)) {
             col = 1 - col;
@@ -295,8 +294,9 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
         if (string_threat[s] == 2)
             s_main = s;
     }
-    if (!met_captured)
-        for (uint16_t i = adj_ordered(2 * q + 1 - scanned); i != EOL; i = list_next[i])
+    // With no black string next to q, the black list's walk would only note q again.
+    if (!met_captured && scanned == BLACK)
+        for (uint16_t i = adj_ordered(2 * q + WHITE); i != EOL; i = list_next[i])
             if (captured(list_value[i])) {
                 met_captured = true;
                 s_main = list_value[i];
@@ -304,14 +304,13 @@ int edge_point_eval(int q, int in, int along, int slot_plus, int slot_minus, int
             }
 
     int foe = 1 - col;
-    int q_in = edge_step(q, in);
-    bool closed = stone_at(q_in) || (nbrs_of(q, foe) == 0 && nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
-
     int v = 0;
     if (nbrs_of(q, foe) == 0) {
+        int q_in = edge_step(q, in);
+        bool closed = stone_at(q_in) || (nbrs_of(q, col) >= 2 && nbrs_of(q_in, col) > 0);
         bool may_invade = (!corner(q) && depth == 1 && closed) || edge_of(q) >= 2;
-        // Both ways share the link check, made once.
-        if (may_invade && (invaded_by_link(q, col) || invasion_along(q, in, along, col) ||
+        // Both ways share the link check, made once (q has no enemy neighbour here).
+        if (may_invade && (weak_link_through(q) || invasion_along(q, in, along, col) ||
                            invasion_along(q, in, -along, col)))
             v = EDGE_INVADABLE;
         else if (!closed && !edge_backed(q, in, along, col, depth))

@@ -6,12 +6,14 @@
 // Design: the core K and the body B start as the region R and lose points in a pruning
 // pass (skipped for EYE_SPACE_UNPRUNED points or more): a point the opponent can reach
 // from outside leaves the core, a point that is itself no eye leaves both. The working
-// sets are point bitsets, scanned in ascending point order as the lists they stand for
+// sets are point words, scanned in ascending point order as the lists they stand for
 // would be; only the between list of the link helper lives in the list pool, and it is
 // given back before the routine returns. The region itself is the record's point list
 // and stays. eye_breach_point is asked once per point and call through its memo.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -24,14 +26,27 @@ using conn_eval::empty_at;
 using conn_eval::for_nbrs;
 using conn_eval::nbrs_of;
 using conn_eval::on_board;
-using point_set = conn_eval::point_bits;
 using conn_eval::register_point;
-using conn_eval::set_first;
-using conn_eval::set_next;
 using conn_eval::string_at;
 using conn_eval::threatened;
 
 namespace {
+
+// A set of board points (or NOSQUARE) as words. each(f) calls f(p) for its points in
+// ascending order from a copy of each word, so the walk must not change the set.
+struct point_set {
+    static constexpr size_t WORDS = (MAX_POINTS + 63) / 64;
+    std::array<uint64_t, WORDS> w{};
+    bool test(int p) const { return (w[static_cast<size_t>(p) >> 6] >> (p & 63)) & 1; }
+    void set(int p) { w[static_cast<size_t>(p) >> 6] |= uint64_t{1} << (p & 63); }
+    void reset(int p) { w[static_cast<size_t>(p) >> 6] &= ~(uint64_t{1} << (p & 63)); }
+    template <class F> void each(F f) const
+    {
+        for (size_t k = 0; k < WORDS; k++)
+            for (uint64_t x = w[k]; x != 0; x &= x - 1)
+                f(static_cast<int>(k * 64) + std::countr_zero(x));
+    }
+};
 
 void add_vital(int e, int p)
 {
@@ -87,14 +102,13 @@ void for_empty_nbrs(int p, F f)
         f(ys[i]);
 }
 
-// The points of list as a set, with n set to their number (the bitset's own count is a
-// library call per word in this build).
+// The points of list as a set, with n set to their number.
 point_set set_of(cell_list list, int& n)
 {
     point_set s;
     n = 0;
     for (uint16_t k = list; k != EOL; k = list_next[k]) {
-        size_t p = list_value[k];
+        int p = list_value[k];
         n += !s.test(p);
         s.set(p);
     }
@@ -110,21 +124,30 @@ point_set set_of(cell_list list)
 // s holds two points or more.
 bool several(const point_set& s)
 {
-    int p = set_first(s);
-    return p < num_points && set_next(s, p) < num_points;
+    bool seen = false;
+    for (uint64_t x : s.w) {
+        if (x == 0)
+            continue;
+        if (seen || (x & (x - 1)) != 0)
+            return true;
+        seen = true;
+    }
+    return false;
 }
 
 int first_of(const point_set& s)
 {
-    int p = set_first(s);
-    return p < num_points ? p : NOSQUARE;
+    for (size_t k = 0; k < point_set::WORDS; k++)
+        if (s.w[k] != 0)
+            return static_cast<int>(k * 64) + std::countr_zero(s.w[k]);
+    return NOSQUARE;
 }
 
 int size_index(const point_set& s)
 {
     point_set outside;
     int total = 0;
-    for (int p = set_first(s); p < num_points; p = set_next(s, p)) {
+    s.each([&](int p) {
         total += point_edge[p] == 0 ? 2 : point_edge[p] == 1 ? 1 : 0;
         for_nbrs(p, [&](int n) {
             if (!s.test(n) && !outside.test(n)) {
@@ -133,7 +156,7 @@ int size_index(const point_set& s)
             }
             return false;
         });
-    }
+    });
     return std::min(total, EYE_SIZE_INDEX_MAX);
 }
 
@@ -184,11 +207,11 @@ struct space_walk {
 };
 
 // The breach test at q with probe code r. The test reads the shape score only as
-// whether it is SHAPE_OPEN (99).
+// whether it is SHAPE_OPEN (99), and only under probe code 4.
 int breach(space_walk& w, int q, int r)
 {
     if (eye_breach_stamp[q] != w.stamp) {
-        int s = open_shape(q) ? SHAPE_OPEN : 0;
+        int s = r == 4 && open_shape(q) ? SHAPE_OPEN : 0;
         eye_breach_value[q] = static_cast<uint8_t>(eye_breach_point(q, w.enemy, r, s, w.d, w.L));
         eye_breach_stamp[q] = w.stamp;
     }
@@ -422,7 +445,7 @@ struct core_counts {
 core_counts count_core(space_walk& w)
 {
     core_counts t;
-    for (int p = set_first(w.core); p < num_points; p = set_next(w.core, p)) {
+    w.core.each([&](int p) {
         t.points++;
         bool empty = empty_at(p);
         if (empty) {
@@ -496,7 +519,7 @@ core_counts count_core(space_walk& w)
             else
                 t.big_isolated++;
         }
-    }
+    });
     return t;
 }
 
@@ -755,8 +778,7 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
     w.body = w.region;
 
     if (region_points < EYE_SPACE_UNPRUNED)
-        for (int p = set_first(w.region); p < num_points; p = set_next(w.region, p))
-            prune_point(w, p);
+        w.region.each([&](int p) { prune_point(w, p); });
 
     core_counts t = count_core(w);
     int I = std::min(t.size, EYE_SIZE_INDEX_MAX);
@@ -785,15 +807,17 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
     if (t.best != NOSQUARE && t.best_centrality > 7 && empty_at(t.best) && w.open_points < 4 &&
         ((eye_val[e] < eye_max[e] && eye_val[e] < 24) || (eye_max[e] > 0 && w.cuts > 0)))
         add_vital(e, t.best);
-    for (int p = set_first(w.outside); p < num_points; p = set_next(w.outside, p))
+    w.outside.each([&](int p) {
         if (!w.region.test(p) && empty_at(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
             add_vital(e, p);
+    });
     bool settled = (eye_min[e] >= 16 || eye_vital_points[e] != EOL) && (eye_val[e] >= 24 || eye_max[e] <= eye_val[e]) &&
                    (eye_max[e] >= 16 || region_points <= k + 1);
     if (!settled)
-        for (int p = set_first(w.region); p < num_points; p = set_next(w.region, p))
+        w.region.each([&](int p) {
             if (point_empty_nbrs[p] == 1)
                 add_vital(e, list_value[point_empty_list[p]]);
+        });
     if (w.cuts > 0) {
         eye_pot[e] = eye_val[e];
         if (eye_val[e] > 15) {

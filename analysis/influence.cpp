@@ -1198,13 +1198,14 @@ int point_territory_value(int p, cell_list forced)
     int empties = point_empty_nbrs[p];
     int other_dist = dist_to_color[2 * p + other];
     int other_influence = influence[2 * p + other];
-    if (life > 0 && empties == 3 && other_dist <= 3 && !secure_edge(p) && source_not_weak(p, other) && cls <= 3 &&
-        other_influence >= influence_threshold)
+    // The tests are pure reads, so the cheaper ones go first.
+    if (life > 0 && empties == 3 && other_dist <= 3 && cls <= 3 && other_influence >= influence_threshold &&
+        !secure_edge(p) && source_not_weak(p, other))
         return 0;
 
     int row = cls;
-    if (life < 0 || (other_dist > 2 && other_influence < OTHER_INFLUENCE_STRONG) || source_weak(p, other) ||
-        secure_edge(p))
+    if (life < 0 || (other_dist > 2 && other_influence < OTHER_INFLUENCE_STRONG) || secure_edge(p) ||
+        source_weak(p, other))
         row = 8;
     assert(row >= 0 && row < static_cast<int>(shape_territory_eighths.size()));
     int v = shape_territory_eighths[row] * sign * life / 8;
