@@ -822,6 +822,71 @@ template <class F> void for_army_vital_points(int a, F f)
             f(2 * (list_value[j] & EYE_POINT_BITS) + c);
 }
 
+// The vital entries (point and flags) army_read_eye_moves has read in its current
+// call. Only the first entry read at a point is kept: one with other flags is not read.
+// Board points are kept in a table stamped with read_stamp; other points, and every
+// point of a call made while another one is open (none is known), in a sorted list.
+std::array<uint32_t, MAX_POINTS> read_at{};
+std::array<uint16_t, MAX_POINTS> read_entry{};
+uint32_t read_stamp = 0;
+bool read_open = false;
+
+class read_entries {
+public:
+    read_entries() : stamped_(!read_open)
+    {
+        if (!stamped_)
+            return;
+        read_open = true;
+        if (++read_stamp == 0) {
+            read_at.fill(0);
+            read_stamp = 1;
+        }
+    }
+    ~read_entries()
+    {
+        if (stamped_)
+            read_open = false;
+        list_free(list_);
+    }
+    read_entries(const read_entries&) = delete;
+    read_entries& operator=(const read_entries&) = delete;
+    // Whether an entry at v's point was read: same tells whether it was v itself.
+    bool met(uint16_t v, bool& same) const
+    {
+        int p = v & EYE_POINT_BITS;
+        if (in_table(p)) {
+            bool read = read_at[static_cast<size_t>(p)] == read_stamp;
+            same = read && read_entry[static_cast<size_t>(p)] == v;
+            return read;
+        }
+        bool other = false;
+        same = false;
+        for (uint16_t i = list_; i != EOL && !same; i = list_next[i]) {
+            uint16_t w = list_value[i];
+            same = w == v;
+            other |= !same && (w & EYE_POINT_BITS) == p;
+        }
+        return same || other;
+    }
+    // Notes v as read; its point has no entry read yet.
+    void add(uint16_t v)
+    {
+        int p = v & EYE_POINT_BITS;
+        if (in_table(p)) {
+            read_at[static_cast<size_t>(p)] = read_stamp;
+            read_entry[static_cast<size_t>(p)] = v;
+        } else {
+            list_insert_sorted(v, list_);
+        }
+    }
+
+private:
+    bool in_table(int p) const { return stamped_ && p < MAX_POINTS; }
+    bool stamped_;
+    cell_list list_ = EOL;
+};
+
 } // namespace
 
 void spare_memo_expect(cell_list armies)
@@ -854,20 +919,15 @@ void army_read_eye_moves(int a)
     int first = life_source_next;
 
     int only_lib = army_libcount[a] == 1 && army_libs[a] != EOL ? list_value[army_libs[a]] : NOSQUARE;
-    cell_list read = EOL;
+    read_entries read;
     for (uint16_t k = army_eyes[a]; k != EOL; k = list_next[k]) {
         int e = list_value[k];
         for (uint16_t j = eye_vital_points[e]; j != EOL; j = list_next[j]) {
             uint16_t v = list_value[j];
             uint16_t p = static_cast<uint16_t>(v & EYE_POINT_BITS);
-            // One walk tells both: v itself read already, or p read with other flags.
+            // v itself read already, or p read with other flags.
             bool same = false;
-            bool other_flags = false;
-            for (uint16_t i = read; i != EOL && !same; i = list_next[i]) {
-                uint16_t w = list_value[i];
-                same = w == v;
-                other_flags |= !same && (w & EYE_POINT_BITS) == p;
-            }
+            bool other_flags = read.met(v, same) && !same;
             if (same)
                 continue;
             if (other_flags) {
@@ -892,9 +952,8 @@ void army_read_eye_moves(int a)
             }
             if (readable)
                 lo = read_eye_move(p, a, c, hi);
-            list_insert_sorted(v, read);
+            read.add(v);
             add_life_source(a, SOURCE_EYE_POINT, v, lo, std::max(lo, hi));
         }
     }
-    list_free(read);
 }
