@@ -445,11 +445,11 @@ cell_list open_space_points(int army, int l, int category);
 // of an enemy string in atari next to its first string; the other points get 0/0.
 void army_read_eye_moves(int army);
 // Eyes in eighths the owner's stone at p surely adds to the army (at least 0); hi what
-// it adds at best (at least the result). whole: the points of the army's whole eyes.
-// An occupied point or a refused move gives 0 and hi 0. Leaves the board, every class
+// it adds at best (at least the result). A new eye counts in full only where it shares
+// no point with one of the army's whole eyes. An occupied point or a refused move gives 0 and hi 0. Leaves the board, every class
 // and threat, move_count and board_hash as it found them; the spare records go back to
 // eye_free, and the registrations their reads made under existing eye ids stay.
-int read_eye_move(int p, int army, int color, cell_list whole, int& hi);
+int read_eye_move(int p, int army, int color, int& hi);
 // With the stone at p on the board: the change of value of eye record eye, its points
 // re-valued on spare records (their points added to merged, the reads registered under
 // eye); opponent is the other colour. extra and pot receive what the record may add at

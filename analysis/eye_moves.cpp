@@ -526,10 +526,24 @@ int take_spare()
     return eye_free == EOL ? 0 : list_pop_front(eye_free);
 }
 
+// Whether the points pts share one with an eye of the army a that counts whole: not
+// between armies, not a capture, worth an eye at least. The army's records stand still
+// while a move is read, so this asks them as they were before it.
+bool meets_whole_eye(cell_list pts, int a)
+{
+    for (uint16_t k = army_eyes[a]; k != EOL; k = list_next[k]) {
+        int e = list_value[k];
+        if (eye_type[e] != EYE_BETWEEN_ARMIES && eye_type[e] != EYE_CAPTURE && eye_val[e] >= EYE &&
+            list_count_common(pts, eye_points[e]) != 0)
+            return true;
+    }
+    return false;
+}
+
 // The new eyes at the empty neighbours of p, after c's stone there: each liberty of the
 // army a next to p, well enclosed by c, that no record nor vital point already covers
 // is valued on a spare record under depid.
-void add_new_eyes(int p, int a, int c, cell_list whole, cell_list& merged, uint16_t depid, int& sum, int& hi)
+void add_new_eyes(int p, int a, int c, cell_list& merged, uint16_t depid, int& sum, int& hi)
 {
     for_nbrs(p, [&](int q) {
         if (!empty_at(q) || nbrs_of(q, 1 - c) != 0 || list_contains_sorted(static_cast<uint16_t>(q), merged))
@@ -544,7 +558,7 @@ void add_new_eyes(int p, int a, int c, cell_list whole, cell_list& merged, uint1
         if (t == 0)
             return true;
         value_spare(q, t, depid);
-        if (list_count_common(eye_points[t], whole) == 0) {
+        if (!meets_whole_eye(eye_points[t], a)) {
             sum += eye_val[t];
             hi += eye_pot[t];
             if (eye_pot[t] + EYE <= eye_max[t])
@@ -687,7 +701,7 @@ private:
 // for the army a: the sum the move surely adds (hi: at best), before the bounds. The
 // spare records are all valued on that one position, so their edge probes are kept
 // over all of them.
-int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
+int eyes_after_move(int p, int a, int c, int& hi)
 {
     eye_probe_hold probes;
     int sum = 0;
@@ -732,7 +746,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
             hi += r;
     }
     drop_overlap(p, merged, sum, hi);
-    add_new_eyes(p, a, c, whole, merged, static_cast<uint16_t>(RESULT_EYE_BASE + last), sum, hi);
+    add_new_eyes(p, a, c, merged, static_cast<uint16_t>(RESULT_EYE_BASE + last), sum, hi);
     for_nbrs(p, [&](int q) {
         if (!empty_at(q))
             return false;
@@ -754,7 +768,7 @@ int eyes_after_move(int p, int a, int c, cell_list whole, int& hi)
 
 } // namespace
 
-int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
+int read_eye_move(int p, int a, int c, int& hi)
 {
     hi = 0;
     if (!empty_at(p) || !is_army(a) || move_count >= READ_MOVE_LIMIT)
@@ -784,7 +798,7 @@ int read_eye_move(int p, int a, int c, cell_list whole, int& hi)
     if (spare_trial_keep)
         spare_kept_at[at] = spare_memo_serial;
     spare_trial_depth++;
-    int sum = eyes_after_move(p, a, c, whole, hi);
+    int sum = eyes_after_move(p, a, c, hi);
     spare_trial_depth--;
     spare_trial_patches = patches_before;
     spare_trial_keep = keep_before;
@@ -807,6 +821,71 @@ template <class F> void for_army_vital_points(int a, F f)
         for (uint16_t j = eye_vital_points[list_value[k]]; j != EOL; j = list_next[j])
             f(2 * (list_value[j] & EYE_POINT_BITS) + c);
 }
+
+// The vital entries (point and flags) army_read_eye_moves has read in its current
+// call. Only the first entry read at a point is kept: one with other flags is not read.
+// Board points are kept in a table stamped with read_stamp; other points, and every
+// point of a call made while another one is open (none is known), in a sorted list.
+std::array<uint32_t, MAX_POINTS> read_at{};
+std::array<uint16_t, MAX_POINTS> read_entry{};
+uint32_t read_stamp = 0;
+bool read_open = false;
+
+class read_entries {
+public:
+    read_entries() : stamped_(!read_open)
+    {
+        if (!stamped_)
+            return;
+        read_open = true;
+        if (++read_stamp == 0) {
+            read_at.fill(0);
+            read_stamp = 1;
+        }
+    }
+    ~read_entries()
+    {
+        if (stamped_)
+            read_open = false;
+        list_free(list_);
+    }
+    read_entries(const read_entries&) = delete;
+    read_entries& operator=(const read_entries&) = delete;
+    // Whether an entry at v's point was read: same tells whether it was v itself.
+    bool met(uint16_t v, bool& same) const
+    {
+        int p = v & EYE_POINT_BITS;
+        if (in_table(p)) {
+            bool read = read_at[static_cast<size_t>(p)] == read_stamp;
+            same = read && read_entry[static_cast<size_t>(p)] == v;
+            return read;
+        }
+        bool other = false;
+        same = false;
+        for (uint16_t i = list_; i != EOL && !same; i = list_next[i]) {
+            uint16_t w = list_value[i];
+            same = w == v;
+            other |= !same && (w & EYE_POINT_BITS) == p;
+        }
+        return same || other;
+    }
+    // Notes v as read; its point has no entry read yet.
+    void add(uint16_t v)
+    {
+        int p = v & EYE_POINT_BITS;
+        if (in_table(p)) {
+            read_at[static_cast<size_t>(p)] = read_stamp;
+            read_entry[static_cast<size_t>(p)] = v;
+        } else {
+            list_insert_sorted(v, list_);
+        }
+    }
+
+private:
+    bool in_table(int p) const { return stamped_ && p < MAX_POINTS; }
+    bool stamped_;
+    cell_list list_ = EOL;
+};
 
 } // namespace
 
@@ -839,28 +918,16 @@ void army_read_eye_moves(int a)
     int fs = army_first_string(a);
     int first = life_source_next;
 
-    cell_list whole = EOL;
-    for (uint16_t k = army_eyes[a]; k != EOL; k = list_next[k]) {
-        int e = list_value[k];
-        if (eye_type[e] != EYE_BETWEEN_ARMIES && eye_type[e] != EYE_CAPTURE && eye_val[e] >= EYE)
-            list_merge(eye_points[e], whole);
-    }
-
     int only_lib = army_libcount[a] == 1 && army_libs[a] != EOL ? list_value[army_libs[a]] : NOSQUARE;
-    cell_list read = EOL;
+    read_entries read;
     for (uint16_t k = army_eyes[a]; k != EOL; k = list_next[k]) {
         int e = list_value[k];
         for (uint16_t j = eye_vital_points[e]; j != EOL; j = list_next[j]) {
             uint16_t v = list_value[j];
             uint16_t p = static_cast<uint16_t>(v & EYE_POINT_BITS);
-            // One walk tells both: v itself read already, or p read with other flags.
+            // v itself read already, or p read with other flags.
             bool same = false;
-            bool other_flags = false;
-            for (uint16_t i = read; i != EOL && !same; i = list_next[i]) {
-                uint16_t w = list_value[i];
-                same = w == v;
-                other_flags |= !same && (w & EYE_POINT_BITS) == p;
-            }
+            bool other_flags = read.met(v, same) && !same;
             if (same)
                 continue;
             if (other_flags) {
@@ -884,11 +951,9 @@ void army_read_eye_moves(int a)
                 }
             }
             if (readable)
-                lo = read_eye_move(p, a, c, whole, hi);
-            list_insert_sorted(v, read);
+                lo = read_eye_move(p, a, c, hi);
+            read.add(v);
             add_life_source(a, SOURCE_EYE_POINT, v, lo, std::max(lo, hi));
         }
     }
-    list_free(whole);
-    list_free(read);
 }

@@ -107,7 +107,7 @@ TEST_F(EyeMoves, OccupiedVitalPointGivesNothing)
     setup_evaluated(army_in_atari);
     int a = army_at(at(1, 8));
     int hi = -1;
-    EXPECT_EQ(read_eye_move(at(2, 8), a, BLACK, EOL, hi), 0);
+    EXPECT_EQ(read_eye_move(at(2, 8), a, BLACK, hi), 0);
     EXPECT_EQ(hi, 0);
 
     int stone = at(3, 7);
@@ -238,7 +238,7 @@ TEST_F(EyeMoves, VitalPointOfAThreeSpaceGivesTwoEyes)
             if ((list_value[k] & EYE_POINT_BITS) == e)
                 list_value[k] |= EYE_ATTACK;
         int hi = 0;
-        EXPECT_EQ(read_eye_move(v, a, BLACK, EOL, hi), r.lo);
+        EXPECT_EQ(read_eye_move(v, a, BLACK, hi), r.lo);
         EXPECT_EQ(hi, r.lo + 8);
     }
 }
