@@ -3,7 +3,10 @@
 // neighbours.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <bitset>
+#include <cstdint>
 
 #include "analysis/analysis.h"
 #include "analysis/class_reads.h"
@@ -26,6 +29,36 @@ inline int set_next(const point_bits& s, int p)
 {
     return static_cast<int>(s._Find_next(static_cast<size_t>(p)));
 }
+
+// A set of points (NOSQUARE too) as words, walked in ascending order by the words' set
+// bits: each(f) calls f(p) from a copy of each word, so a point added while it runs is
+// not reached (point_bits keeps that promise). A loop that needs to stop or go on
+// early walks the words itself: for (k < WORDS) for (x = w[k]; x != 0; x &= x - 1),
+// with the point at(k, x).
+struct point_words {
+    static constexpr size_t WORDS = (MAX_POINTS + 63) / 64;
+    std::array<uint64_t, WORDS> w{};
+    bool test(int p) const { return (w[static_cast<size_t>(p) >> 6] >> (p & 63)) & 1; }
+    void set(int p) { w[static_cast<size_t>(p) >> 6] |= uint64_t{1} << (p & 63); }
+    void reset(int p) { w[static_cast<size_t>(p) >> 6] &= ~(uint64_t{1} << (p & 63)); }
+    // Sets p; 1 when it was not in the set, else 0.
+    int add(int p)
+    {
+        uint64_t bit = uint64_t{1} << (p & 63);
+        uint64_t& word = w[static_cast<size_t>(p) >> 6];
+        int added = (word & bit) == 0;
+        word |= bit;
+        return added;
+    }
+    static int at(size_t k, uint64_t x) { return static_cast<int>(k * 64) + std::countr_zero(x); }
+    template <class F>
+    void each(F f) const
+    {
+        for (size_t k = 0; k < WORDS; k++)
+            for (uint64_t x = w[k]; x != 0; x &= x - 1)
+                f(at(k, x));
+    }
+};
 
 inline bool on_board(int p)
 {

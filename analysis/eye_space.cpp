@@ -32,21 +32,7 @@ using conn_eval::threatened;
 
 namespace {
 
-// A set of board points (or NOSQUARE) as words. each(f) calls f(p) for its points in
-// ascending order from a copy of each word, so the walk must not change the set.
-struct point_set {
-    static constexpr size_t WORDS = (MAX_POINTS + 63) / 64;
-    std::array<uint64_t, WORDS> w{};
-    bool test(int p) const { return (w[static_cast<size_t>(p) >> 6] >> (p & 63)) & 1; }
-    void set(int p) { w[static_cast<size_t>(p) >> 6] |= uint64_t{1} << (p & 63); }
-    void reset(int p) { w[static_cast<size_t>(p) >> 6] &= ~(uint64_t{1} << (p & 63)); }
-    template <class F> void each(F f) const
-    {
-        for (size_t k = 0; k < WORDS; k++)
-            for (uint64_t x = w[k]; x != 0; x &= x - 1)
-                f(static_cast<int>(k * 64) + std::countr_zero(x));
-    }
-};
+using point_set = conn_eval::point_words;
 
 void add_vital(int e, int p)
 {
@@ -108,9 +94,7 @@ point_set set_of(cell_list list, int& n)
     point_set s;
     n = 0;
     for (uint16_t k = list; k != EOL; k = list_next[k]) {
-        int p = list_value[k];
-        n += !s.test(p);
-        s.set(p);
+        n += s.add(list_value[k]);
     }
     return s;
 }

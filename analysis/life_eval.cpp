@@ -69,16 +69,7 @@ int16_t to_field(int v)
 using point_set = conn_eval::point_bits;
 using eye_set = std::bitset<MAX_EYES>;
 
-// A set of board points as words, walked in ascending order by its words' set bits:
-// for (size_t k = 0; k < point_words::WORDS; k++) for (uint64_t x = s.w[k]; x != 0;
-// x &= x - 1) with the point point_words::at(k, x). Only board points are put in.
-struct point_words {
-    static constexpr size_t WORDS = (MAX_POINTS + 63) / 64;
-    std::array<uint64_t, WORDS> w{};
-    bool test(int p) const { return (w[static_cast<size_t>(p) >> 6] >> (p & 63)) & 1; }
-    void set(int p) { w[static_cast<size_t>(p) >> 6] |= uint64_t{1} << (p & 63); }
-    static int at(size_t k, uint64_t x) { return static_cast<int>(k * 64) + std::countr_zero(x); }
-};
+using conn_eval::point_words;
 
 // One source of the army, as the army's list holds it; its make and break points are
 // kept by point (source_mask).

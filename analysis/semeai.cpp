@@ -464,15 +464,12 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     int two_lib_strings = 0;
     // The points of the three gathered figures: only how many there are is wanted.
     struct point_count {
-        std::array<uint64_t, (MAX_POINTS + 63) / 64> words{};
+        conn_eval::point_words set;
         int n = 0;
         void add(int p)
         {
             assert(p >= 0 && p < MAX_POINTS);
-            uint64_t bit = uint64_t{1} << (p & 63);
-            uint64_t& w = words[static_cast<size_t>(p) >> 6];
-            n += (w & bit) == 0;
-            w |= bit;
+            n += set.add(p);
         }
         void add_all(cell_list l)
         {
