@@ -652,48 +652,68 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
 
 namespace {
 
-// The records eyes_after_move has valued in its current call, stamped with
-// valued_stamp; a call made while another one is open (none is known) keeps its own in
-// a sorted list instead.
-std::array<uint32_t, MAX_EYES> valued_at{};
-uint32_t valued_stamp = 0;
-bool valued_open = false;
+// Stamps of n slots for one call at a time. A call opens a scope, which takes a new
+// stamp (the slots are cleared when the stamp wraps); a scope opened while another one
+// is open (none is known) gets no slots, and its caller keeps a list of its own.
+template <size_t N>
+struct call_stamps {
+    std::array<uint32_t, N> at{};
+    uint32_t stamp = 0;
+    bool open = false;
+
+    class scope {
+    public:
+        explicit scope(call_stamps& t) : t_(t), stamped_(!t.open)
+        {
+            if (!stamped_)
+                return;
+            t.open = true;
+            if (++t.stamp == 0) {
+                t.at.fill(0);
+                t.stamp = 1;
+            }
+        }
+        ~scope()
+        {
+            if (stamped_)
+                t_.open = false;
+        }
+        scope(const scope&) = delete;
+        scope& operator=(const scope&) = delete;
+        bool stamped() const { return stamped_; }
+        bool marked(size_t i) const { return t_.at[i] == t_.stamp; }
+        void mark(size_t i) { t_.at[i] = t_.stamp; }
+
+    private:
+        call_stamps& t_;
+        bool stamped_;
+    };
+};
+
+// The records eyes_after_move has valued in its current call: stamped, or in a sorted
+// list in a nested call.
+call_stamps<MAX_EYES> valued_stamps;
 
 class valued_records {
 public:
-    valued_records() : stamped_(!valued_open)
-    {
-        if (!stamped_)
-            return;
-        valued_open = true;
-        if (++valued_stamp == 0) {
-            valued_at.fill(0);
-            valued_stamp = 1;
-        }
-    }
-    ~valued_records()
-    {
-        if (stamped_)
-            valued_open = false;
-        else
-            list_free(list_);
-    }
+    valued_records() = default;
+    ~valued_records() { list_free(list_); }
     valued_records(const valued_records&) = delete;
     valued_records& operator=(const valued_records&) = delete;
     // Notes record e; false when it was noted already (or a list had no cell for it).
     bool add(int e)
     {
-        if (!stamped_ || e < 0 || e >= MAX_EYES)
+        if (!stamps_.stamped() || e < 0 || e >= MAX_EYES)
             return list_insert_sorted(static_cast<uint16_t>(e), list_) != 0;
-        uint32_t& at = valued_at[static_cast<size_t>(e)];
-        if (at == valued_stamp)
+        auto i = static_cast<size_t>(e);
+        if (stamps_.marked(i))
             return false;
-        at = valued_stamp;
+        stamps_.mark(i);
         return true;
     }
 
 private:
-    bool stamped_;
+    call_stamps<MAX_EYES>::scope stamps_{valued_stamps};
     cell_list list_ = EOL;
 };
 
@@ -824,31 +844,15 @@ template <class F> void for_army_vital_points(int a, F f)
 
 // The vital entries (point and flags) army_read_eye_moves has read in its current
 // call. Only the first entry read at a point is kept: one with other flags is not read.
-// Board points are kept in a table stamped with read_stamp; other points, and every
-// point of a call made while another one is open (none is known), in a sorted list.
-std::array<uint32_t, MAX_POINTS> read_at{};
+// Board points are kept in stamped slots; other points, and every point of a nested
+// call, in a sorted list.
+call_stamps<MAX_POINTS> read_stamps;
 std::array<uint16_t, MAX_POINTS> read_entry{};
-uint32_t read_stamp = 0;
-bool read_open = false;
 
 class read_entries {
 public:
-    read_entries() : stamped_(!read_open)
-    {
-        if (!stamped_)
-            return;
-        read_open = true;
-        if (++read_stamp == 0) {
-            read_at.fill(0);
-            read_stamp = 1;
-        }
-    }
-    ~read_entries()
-    {
-        if (stamped_)
-            read_open = false;
-        list_free(list_);
-    }
+    read_entries() = default;
+    ~read_entries() { list_free(list_); }
     read_entries(const read_entries&) = delete;
     read_entries& operator=(const read_entries&) = delete;
     // Whether an entry at v's point was read: same tells whether it was v itself.
@@ -856,7 +860,7 @@ public:
     {
         int p = v & EYE_POINT_BITS;
         if (in_table(p)) {
-            bool read = read_at[static_cast<size_t>(p)] == read_stamp;
+            bool read = stamps_.marked(static_cast<size_t>(p));
             same = read && read_entry[static_cast<size_t>(p)] == v;
             return read;
         }
@@ -874,7 +878,7 @@ public:
     {
         int p = v & EYE_POINT_BITS;
         if (in_table(p)) {
-            read_at[static_cast<size_t>(p)] = read_stamp;
+            stamps_.mark(static_cast<size_t>(p));
             read_entry[static_cast<size_t>(p)] = v;
         } else {
             list_insert_sorted(v, list_);
@@ -882,8 +886,8 @@ public:
     }
 
 private:
-    bool in_table(int p) const { return stamped_ && p < MAX_POINTS; }
-    bool stamped_;
+    bool in_table(int p) const { return stamps_.stamped() && p < MAX_POINTS; }
+    call_stamps<MAX_POINTS>::scope stamps_{read_stamps};
     cell_list list_ = EOL;
 };
 
