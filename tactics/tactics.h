@@ -179,23 +179,20 @@ inline int tac_cache_slot(uint32_t h0, uint32_t h1)
 
 // Point sets the judges build only to count a union: marks in one of a few stamp
 // tables instead of a sorted list. Sets nest (the newest takes the next table) and
-// must be destroyed in the reverse order of their making.
+// must be destroyed in the reverse order of their making. Every set takes the next
+// value of one 64-bit count as its stamp, so that no table ever holds a mark of a later
+// set and none needs clearing: the count cannot wrap within any run.
 inline constexpr int TAC_SET_TABLES = 8;
-inline constinit std::array<std::array<uint32_t, MAX_POINTS>, TAC_SET_TABLES> tac_set_marks{};
-inline constinit std::array<uint32_t, TAC_SET_TABLES> tac_set_stamp{};
+inline constinit std::array<std::array<uint64_t, MAX_POINTS>, TAC_SET_TABLES> tac_set_marks{};
+inline constinit uint64_t tac_set_stamp = 0;
 inline constinit int tac_set_depth = 0;
 
 class tac_point_set {
 public:
-    tac_point_set() : table_(tac_set_marks[tac_set_depth])
+    tac_point_set() : table_(tac_set_marks[tac_set_depth]), stamp_(++tac_set_stamp)
     {
         assert(tac_set_depth < TAC_SET_TABLES);
-        uint32_t& stamp = tac_set_stamp[tac_set_depth++];
-        if (++stamp == 0) {
-            table_.fill(0);
-            stamp = 1;
-        }
-        stamp_ = stamp;
+        tac_set_depth++;
     }
     ~tac_point_set() { tac_set_depth--; }
     tac_point_set(const tac_point_set&) = delete;
@@ -230,8 +227,8 @@ public:
     }
 
 private:
-    std::array<uint32_t, MAX_POINTS>& table_;
-    uint32_t stamp_;
+    std::array<uint64_t, MAX_POINTS>& table_;
+    uint64_t stamp_;
     int size_ = 0;
 };
 
