@@ -185,16 +185,16 @@ inline int tac_cache_slot(uint32_t h0, uint32_t h1)
 inline constexpr int TAC_SET_TABLES = 8;
 inline constinit std::array<std::array<uint64_t, MAX_POINTS>, TAC_SET_TABLES> tac_set_marks{};
 inline constinit uint64_t tac_set_stamp = 0;
-inline constinit int tac_set_depth = 0;
+// The table the next set takes.
+inline constinit std::array<uint64_t, MAX_POINTS>* tac_set_next = tac_set_marks.data();
 
 class tac_point_set {
 public:
-    tac_point_set() : table_(tac_set_marks[tac_set_depth]), stamp_(++tac_set_stamp)
+    tac_point_set() : table_(*tac_set_next++), stamp_(++tac_set_stamp)
     {
-        assert(tac_set_depth < TAC_SET_TABLES);
-        tac_set_depth++;
+        assert(tac_set_next <= tac_set_marks.data() + TAC_SET_TABLES);
     }
-    ~tac_point_set() { tac_set_depth--; }
+    ~tac_point_set() { tac_set_next--; }
     tac_point_set(const tac_point_set&) = delete;
     tac_point_set& operator=(const tac_point_set&) = delete;
 
