@@ -204,11 +204,9 @@ public:
         if (table_[p] == stamp_)
             return 0;
         table_[p] = stamp_;
-        size_++;
         return 1;
     }
     bool contains(int p) const { return table_[p] == stamp_; }
-    int size() const { return size_; }
     // Adds the values of the list; returns how many were new, as list_merge does.
     int add_list(cell_list l)
     {
@@ -229,7 +227,6 @@ public:
 private:
     std::array<uint64_t, MAX_POINTS>& table_;
     uint64_t stamp_;
-    int size_ = 0;
 };
 
 // A point set over a base set that stays unchanged while it lives: it holds the base's
