@@ -182,7 +182,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         int maxlib = 0;
         for (uint16_t gc = string_enemies[en]; gc != EOL; gc = list_next[gc]) {
             uint16_t g = list_value[gc];
-            if (g != sg && g != f && sg_libs.count_in(string_libs[g]) == 0)
+            if (g != sg && g != f && !sg_libs.holds_any(string_libs[g]))
                 maxlib = std::max(maxlib, static_cast<int>(string_libcount[g]));
         }
         maxlib = std::min(maxlib, 4);
@@ -274,7 +274,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                     tac_cand_add(count, u, w + 8 * string_size[d]);
             }
         }
-        if (!shared && (sg_libs.count_in(point_empty_list[q]) > 0 ||
+        if (!shared && (sg_libs.holds_any(point_empty_list[q]) ||
                         (f != NOSTRING && list_count_common(point_empty_list[q], string_libs[f]) > 0))) {
             if (eq >= 3 || (cq > 0 && eq >= 2)) {
                 int n = eq - 1;

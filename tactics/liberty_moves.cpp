@@ -737,7 +737,7 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
     cell_list seen = EOL;
     for (uint16_t pc = libs; pc != EOL; pc = list_next[pc]) {
         int p = list_value[pc];
-        if (point_empty_nbrs[p] >= 2 && lib_set.count_in(point_empty_list[p]) > 0)
+        if (point_empty_nbrs[p] >= 2 && lib_set.holds_any(point_empty_list[p]))
             for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
                 int q = list_value[qc];
                 if (point_color_nbrs[2 * q + a] == 0 && !lib_set.contains(q) &&

@@ -215,6 +215,14 @@ public:
             added += add(list_value[l]);
         return added;
     }
+    // Whether the set holds any value of the list.
+    bool holds_any(cell_list l) const
+    {
+        for (; l != EOL; l = list_next[l])
+            if (contains(list_value[l]))
+                return true;
+        return false;
+    }
     // How many values of the list the set holds.
     int count_in(cell_list l) const
     {
