@@ -173,7 +173,7 @@ bool closed_point(attack_context& ac, point_eval& pe)
             }
             if (alo >= 2) {
                 cell_list at_lo = adj_ordered(2 * lo + ac.a);
-                bool crowded = list_length(at_lo) > 2;
+                bool crowded = tac_list_several(at_lo) && list_next[list_next[at_lo]] != EOL;
                 for (uint16_t s2c = at_lo; s2c != EOL; s2c = list_next[s2c]) {
                     uint16_t s2 = list_value[s2c];
                     if (s2 == s)
@@ -436,6 +436,8 @@ void main_candidates(attack_context& ac)
 // Cuts between the target and friends of two or three liberties next to candidates.
 void second_order_cuts(const attack_context& ac)
 {
+    if (ac.cut_friends == EOL)
+        return;
     int na = size_a(ac);
     for (uint16_t dc = ac.cut_friends; dc != EOL; dc = list_next[dc]) {
         uint16_t d = list_value[dc];
@@ -466,7 +468,8 @@ void second_order_cuts(const attack_context& ac)
 // The net: two open candidates diagonal to each other, the point between them.
 void net_point(const attack_context& ac)
 {
-    if (ac.escape || (ac.nsg != 2 && ac.nsg != 3) || list_length(ac.open_points) != 2)
+    if (ac.escape || (ac.nsg != 2 && ac.nsg != 3) || !tac_list_several(ac.open_points) ||
+        list_next[list_next[ac.open_points]] != EOL)
         return;
     int o1 = list_value[ac.open_points];
     int o2 = list_value[list_next[ac.open_points]];

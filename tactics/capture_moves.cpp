@@ -182,7 +182,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         int maxlib = 0;
         for (uint16_t gc = string_enemies[en]; gc != EOL; gc = list_next[gc]) {
             uint16_t g = list_value[gc];
-            if (g != sg && g != f && sg_libs.count_in(string_libs[g]) == 0)
+            if (g != sg && g != f && !sg_libs.holds_any(string_libs[g]))
                 maxlib = std::max(maxlib, static_cast<int>(string_libcount[g]));
         }
         maxlib = std::min(maxlib, 4);
@@ -274,7 +274,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                     tac_cand_add(count, u, w + 8 * string_size[d]);
             }
         }
-        if (!shared && (sg_libs.count_in(point_empty_list[q]) > 0 ||
+        if (!shared && (sg_libs.holds_any(point_empty_list[q]) ||
                         (f != NOSTRING && list_count_common(point_empty_list[q], string_libs[f]) > 0))) {
             if (eq >= 3 || (cq > 0 && eq >= 2)) {
                 int n = eq - 1;
@@ -366,9 +366,10 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             int r = eq + 1 - (eq == 0 && shared ? 1 : 0);
             int mode = 0;
             tac_point_set reach;
+            int reached = 0;
             for (uint16_t dc = tac_registering_walk(2 * q + c, id); dc != EOL; dc = list_next[dc]) {
                 uint16_t d = list_value[dc];
-                reach.add_list(string_libs[d]);
+                reached += reach.add_list(string_libs[d]);
                 if (d == sg || d == f)
                     continue;
                 tac_register_string(d, id);
@@ -386,7 +387,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                     w += 20;
                 }
             }
-            if (aq > 0 && eq + reach.size() <= 2)
+            if (aq > 0 && eq + reached <= 2)
                 mode = 2;
             for (uint16_t sc = tac_registering_walk(2 * q + a, id, 3); sc != EOL; sc = list_next[sc]) {
                 uint16_t s = list_value[sc];

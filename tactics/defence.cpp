@@ -137,6 +137,7 @@ int capture_gain(uint16_t s, cell_list libs, int p)
     int c = string_color[s];
     tac_point_set gained;
     int n = 0;
+    int gained_count = 0;
     for (uint16_t xc = point_adj_strings[2 * p + 1 - c]; xc != EOL; xc = list_next[xc]) {
         uint16_t x = list_value[xc];
         if (string_libcount[x] != 1)
@@ -144,10 +145,11 @@ int capture_gain(uint16_t s, cell_list libs, int p)
         n += string_size[x];
         for (uint16_t yc = string_enemies[x]; yc != EOL; yc = list_next[yc])
             if (list_value[yc] != s)
-                n += gained.add_list(string_libs[list_value[yc]]);
+                gained_count += gained.add_list(string_libs[list_value[yc]]);
     }
+    n += gained_count;
     cell_list friends = point_adj_strings[2 * p + c];
-    if (gained.size() == 0 && !tac_list_several(friends))
+    if (gained_count == 0 && !tac_list_several(friends))
         return list_count_missing(libs, point_empty_list[p]) - 1 + n;
 
     gained.add_list(libs);

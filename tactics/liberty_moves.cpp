@@ -280,7 +280,9 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
     int u = ep == 1 ? tac_only_empty_nbr(p) : NOSQUARE;
     cell_list attackers = point_adj_strings[2 * p + lc.a];
     cell_list defenders = point_adj_strings[2 * p + lc.c];
-    int ndef = list_length(defenders);
+    // Two or more defender strings at p, and exactly two.
+    bool several = tac_list_several(defenders);
+    bool two = several && list_next[list_next[defenders]] == EOL;
     // The walk is order-free but for the count of new other liberties among three or
     // more two-liberty friends, a value taken while the sum is running, and the halved
     // shares of the reach when two or more friends take them.
@@ -306,7 +308,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             ls.other_friend = true;
         if (lt == 1)
             ls.friend_in_atari = true;
-        if (ndef >= 2 && flag_f && lt == 2) {
+        if (several && flag_f && lt == 2) {
             two_libs++;
             int o = tac_other_liberty(t, p);
             if (o != prev_o && point_color_nbrs[2 * o + lc.a] == 0 && point_empty_nbrs[o] == 0)
@@ -315,7 +317,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         }
         if (t == lc.sg)
             continue;
-        if (ndef >= 2 && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0 && lt == 2)
+        if (several && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0 && lt == 2)
             ls.val += contains(string_libs[t], u) ? 32 : 64;
         if (ap > 0 && lib_common(lc, string_libs[t]) == 2)
             for (uint16_t yc = string_enemies[lc.sg]; yc != EOL; yc = list_next[yc]) {
@@ -350,7 +352,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
                 ls.f += k / 2;
                 halved++;
             }
-        } else if (lc.L == 2 && lt == 2 && ndef == 2) {
+        } else if (lc.L == 2 && lt == 2 && two) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k + 1;
@@ -363,7 +365,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             ls.f += k;
         }
     }
-    if (two_libs >= 3 || (running_value && ndef >= 2) || halved >= 2)
+    if (two_libs >= 3 || (running_value && several) || halved >= 2)
         adj_order_counts(2 * p + lc.c);
 }
 
@@ -735,7 +737,7 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
     cell_list seen = EOL;
     for (uint16_t pc = libs; pc != EOL; pc = list_next[pc]) {
         int p = list_value[pc];
-        if (point_empty_nbrs[p] >= 2 && lib_set.count_in(point_empty_list[p]) > 0)
+        if (point_empty_nbrs[p] >= 2 && lib_set.holds_any(point_empty_list[p]))
             for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
                 int q = list_value[qc];
                 if (point_color_nbrs[2 * q + a] == 0 && !lib_set.contains(q) &&

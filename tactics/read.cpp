@@ -197,8 +197,24 @@ memo_words memo_words_for(uint16_t g, int maxdepth, int budget, int liblimit, in
     uint64_t state = static_cast<uint64_t>(static_cast<uint32_t>(move_count)) |
                      static_cast<uint64_t>(static_cast<uint32_t>(liblimit)) << 32;
     uint64_t level = static_cast<uint64_t>(static_cast<uint32_t>(play_level));
-    memo_words w{0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL};
-    for (uint64_t v : {board_state_key, read_path_hash, args, state, level}) {
+    // The words mix the position first: reads asked in turn on one position share that
+    // part, which is worked out again only when the position changed.
+    static bool prefix_made = false;
+    static uint64_t prefix_state = 0;
+    static uint64_t prefix_path = 0;
+    static memo_words prefix{};
+    if (!prefix_made || prefix_state != board_state_key || prefix_path != read_path_hash) {
+        prefix = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL};
+        for (uint64_t v : {board_state_key, read_path_hash}) {
+            prefix.key = hash_mix(prefix.key, v);
+            prefix.args = hash_mix(prefix.args ^ 0xA4093822299F31D0ULL, v);
+        }
+        prefix_made = true;
+        prefix_state = board_state_key;
+        prefix_path = read_path_hash;
+    }
+    memo_words w = prefix;
+    for (uint64_t v : {args, state, level}) {
         w.key = hash_mix(w.key, v);
         w.args = hash_mix(w.args ^ 0xA4093822299F31D0ULL, v);
     }

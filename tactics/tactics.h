@@ -179,25 +179,22 @@ inline int tac_cache_slot(uint32_t h0, uint32_t h1)
 
 // Point sets the judges build only to count a union: marks in one of a few stamp
 // tables instead of a sorted list. Sets nest (the newest takes the next table) and
-// must be destroyed in the reverse order of their making.
+// must be destroyed in the reverse order of their making. Every set takes the next
+// value of one 64-bit count as its stamp, so that no table ever holds a mark of a later
+// set and none needs clearing: the count cannot wrap within any run.
 inline constexpr int TAC_SET_TABLES = 8;
-inline constinit std::array<std::array<uint32_t, MAX_POINTS>, TAC_SET_TABLES> tac_set_marks{};
-inline constinit std::array<uint32_t, TAC_SET_TABLES> tac_set_stamp{};
-inline constinit int tac_set_depth = 0;
+inline constinit std::array<std::array<uint64_t, MAX_POINTS>, TAC_SET_TABLES> tac_set_marks{};
+inline constinit uint64_t tac_set_stamp = 0;
+// The table the next set takes.
+inline constinit std::array<uint64_t, MAX_POINTS>* tac_set_next = tac_set_marks.data();
 
 class tac_point_set {
 public:
-    tac_point_set() : table_(tac_set_marks[tac_set_depth])
+    tac_point_set() : table_(*tac_set_next++), stamp_(++tac_set_stamp)
     {
-        assert(tac_set_depth < TAC_SET_TABLES);
-        uint32_t& stamp = tac_set_stamp[tac_set_depth++];
-        if (++stamp == 0) {
-            table_.fill(0);
-            stamp = 1;
-        }
-        stamp_ = stamp;
+        assert(tac_set_next <= tac_set_marks.data() + TAC_SET_TABLES);
     }
-    ~tac_point_set() { tac_set_depth--; }
+    ~tac_point_set() { tac_set_next--; }
     tac_point_set(const tac_point_set&) = delete;
     tac_point_set& operator=(const tac_point_set&) = delete;
 
@@ -207,11 +204,9 @@ public:
         if (table_[p] == stamp_)
             return 0;
         table_[p] = stamp_;
-        size_++;
         return 1;
     }
     bool contains(int p) const { return table_[p] == stamp_; }
-    int size() const { return size_; }
     // Adds the values of the list; returns how many were new, as list_merge does.
     int add_list(cell_list l)
     {
@@ -219,6 +214,14 @@ public:
         for (; l != EOL; l = list_next[l])
             added += add(list_value[l]);
         return added;
+    }
+    // Whether the set holds any value of the list.
+    bool holds_any(cell_list l) const
+    {
+        for (; l != EOL; l = list_next[l])
+            if (contains(list_value[l]))
+                return true;
+        return false;
     }
     // How many values of the list the set holds.
     int count_in(cell_list l) const
@@ -230,9 +233,8 @@ public:
     }
 
 private:
-    std::array<uint32_t, MAX_POINTS>& table_;
-    uint32_t stamp_;
-    int size_ = 0;
+    std::array<uint64_t, MAX_POINTS>& table_;
+    uint64_t stamp_;
 };
 
 // A point set over a base set that stays unchanged while it lives: it holds the base's
