@@ -222,22 +222,32 @@ int joint_eyes(int a, int b)
 {
     if (!is_army(a) || !is_army(b))
         return 0;
-    int v;
-    if (list_count_common(army_eyes[a], army_eyes[b]) > 0) {
-        cell_list both = EOL;
-        list_copy(army_eyes[a], both);
-        list_merge(army_eyes[b], both);
-        v = eye_val_sum(both);
-        list_free(both);
-    } else {
-        v = army_eye_sum[a] + army_eye_sum[b];
+    // One walk over the two sorted eye lists: the values of the eyes of either, whether
+    // they share one, and the spoilable eyes of b that a lacks.
+    int both = 0, spoil = 0;
+    bool shared = false;
+    uint16_t ka = army_eyes[a], kb = army_eyes[b];
+    uint16_t va = list_value[ka], vb = list_value[kb];
+    while (va != LIST_SENTINEL_VALUE || vb != LIST_SENTINEL_VALUE) {
+        if (va < vb) {
+            both += eye_val[va];
+            ka = list_next[ka];
+            va = list_value[ka];
+        } else if (vb < va) {
+            both += eye_val[vb];
+            spoil += spoilable(vb);
+            kb = list_next[kb];
+            vb = list_value[kb];
+        } else {
+            both += eye_val[va];
+            shared = true;
+            ka = list_next[ka];
+            kb = list_next[kb];
+            va = list_value[ka];
+            vb = list_value[kb];
+        }
     }
-    int spoil = 0;
-    for (uint16_t k = army_eyes[b]; k != EOL; k = list_next[k]) {
-        int e = list_value[k];
-        if (spoilable(e) && !list_contains_sorted(static_cast<uint16_t>(e), army_eyes[a]))
-            spoil++;
-    }
+    int v = shared ? both : army_eye_sum[a] + army_eye_sum[b];
     return v + spoil / 2 * EYE;
 }
 
