@@ -370,6 +370,8 @@ void army_link_sources(int a)
         return;
     int col = string_color[fs];
     keyed_links_seen keyed;
+    // joint_eyes of a and the last army met: the loop leaves the eye records alone.
+    int last_b = NOARMY, last_joint = 0;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         for (uint16_t j = string_conns[s]; j != EOL; j = list_next[j]) {
@@ -385,7 +387,11 @@ void army_link_sources(int a)
             int b = army_of(t);
             if (!is_army(b) || b == a)
                 continue;
-            int v = joint_eyes(a, b) - army_eye_total[a] + keyed.get(a, b, col, c);
+            if (b != last_b) {
+                last_b = b;
+                last_joint = joint_eyes(a, b);
+            }
+            int v = last_joint - army_eye_total[a] + keyed.get(a, b, col, c);
             if (strength == 4 && conn_key[c] == s)
                 v += second_link_eyes_weak(a, b, col, c);
             if (strength == 3)
