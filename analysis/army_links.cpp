@@ -37,23 +37,6 @@ bool spoilable(int e)
     return eye_max[e] >= eye_val[e] + EYE;
 }
 
-int eye_val_sum(cell_list eyes)
-{
-    int sum = 0;
-    for (uint16_t k = eyes; k != EOL; k = list_next[k])
-        sum += eye_val[list_value[k]];
-    return sum;
-}
-
-int spoilable_count(cell_list eyes)
-{
-    int n = 0;
-    for (uint16_t k = eyes; k != EOL; k = list_next[k])
-        if (spoilable(list_value[k]))
-            n++;
-    return n;
-}
-
 // The string of connection cn on the other side from t.
 int other_string(int cn, int t)
 {
@@ -255,13 +238,24 @@ int joint_eyes3(int a, int b, int c)
 {
     if (!is_army(a) || !is_army(b) || !is_army(c))
         return 0;
-    cell_list all = EOL;
-    list_copy(army_eyes[a], all);
-    list_merge(army_eyes[b], all);
-    list_merge(army_eyes[c], all);
-    int v = eye_val_sum(all);
-    int spoil = spoilable_count(all);
-    list_free(all);
+    // One walk over the three sorted eye lists: the values of the eyes of any of them,
+    // and the spoilable ones among them.
+    int v = 0, spoil = 0;
+    uint16_t ka = army_eyes[a], kb = army_eyes[b], kc = army_eyes[c];
+    for (;;) {
+        uint16_t va = list_value[ka], vb = list_value[kb], vc = list_value[kc];
+        uint16_t e = std::min({va, vb, vc});
+        if (e == LIST_SENTINEL_VALUE)
+            break;
+        v += eye_val[e];
+        spoil += spoilable(e);
+        if (va == e)
+            ka = list_next[ka];
+        if (vb == e)
+            kb = list_next[kb];
+        if (vc == e)
+            kc = list_next[kc];
+    }
     if (spoil >= 2)
         v += EYE;
     if (spoil >= 4)
