@@ -434,8 +434,13 @@ int army_unshared_run(int a, int b)
     if (!is_army(a) || !is_army(b))
         return 0;
     int v = army_run_value[b];
-    for (int k = 0; k < ARMY_RUN_LISTS; k++)
-        v -= run_list_weight[k] * list_count_common(army_run_lists[b][k], army_libs[a]);
+    cell_list libs = army_libs[a];
+    for (int k = 0; k < ARMY_RUN_LISTS; k++) {
+        cell_list run = army_run_lists[b][k];
+        // Most of the running lists are empty.
+        if (run != EOL)
+            v -= run_list_weight[k] * list_count_common(run, libs);
+    }
     return std::max(v, 0);
 }
 
