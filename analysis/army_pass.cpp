@@ -260,15 +260,13 @@ void army_count_weak_nbrs(int a)
             int p = list_value[k];
             if (point_shape[p] != 1)
                 continue;
+            // The strings next to the liberty p, of either colour.
             bool weak = false;
-            int start = point_nbr_start[p];
-            for (int i = start; i < nbr_end[start] && !weak; i++) {
-                uint16_t s = point_string[p + nbr_offset[i]];
-                if (s == NOSTRING)
-                    continue;
-                int cls = string_aliveness[s];
-                weak = cls == 4 || (string_color[s] == other && cls >= 14 && cls <= ALIVE_UNDECIDED);
-            }
+            for (int col = 0; col < 2 && !weak; col++)
+                for (uint16_t c = point_adj_strings[2 * p + col]; c != EOL && !weak; c = list_next[c]) {
+                    int cls = string_aliveness[list_value[c]];
+                    weak = cls == 4 || (col == other && cls >= 14 && cls <= ALIVE_UNDECIDED);
+                }
             if (weak)
                 n++;
         }
