@@ -37,23 +37,6 @@ bool spoilable(int e)
     return eye_max[e] >= eye_val[e] + EYE;
 }
 
-int eye_val_sum(cell_list eyes)
-{
-    int sum = 0;
-    for (uint16_t k = eyes; k != EOL; k = list_next[k])
-        sum += eye_val[list_value[k]];
-    return sum;
-}
-
-int spoilable_count(cell_list eyes)
-{
-    int n = 0;
-    for (uint16_t k = eyes; k != EOL; k = list_next[k])
-        if (spoilable(list_value[k]))
-            n++;
-    return n;
-}
-
 // The string of connection cn on the other side from t.
 int other_string(int cn, int t)
 {
@@ -222,22 +205,32 @@ int joint_eyes(int a, int b)
 {
     if (!is_army(a) || !is_army(b))
         return 0;
-    int v;
-    if (list_count_common(army_eyes[a], army_eyes[b]) > 0) {
-        cell_list both = EOL;
-        list_copy(army_eyes[a], both);
-        list_merge(army_eyes[b], both);
-        v = eye_val_sum(both);
-        list_free(both);
-    } else {
-        v = army_eye_sum[a] + army_eye_sum[b];
+    // One walk over the two sorted eye lists: the values of the eyes of either, whether
+    // they share one, and the spoilable eyes of b that a lacks.
+    int both = 0, spoil = 0;
+    bool shared = false;
+    uint16_t ka = army_eyes[a], kb = army_eyes[b];
+    uint16_t va = list_value[ka], vb = list_value[kb];
+    while (va != LIST_SENTINEL_VALUE || vb != LIST_SENTINEL_VALUE) {
+        if (va < vb) {
+            both += eye_val[va];
+            ka = list_next[ka];
+            va = list_value[ka];
+        } else if (vb < va) {
+            both += eye_val[vb];
+            spoil += spoilable(vb);
+            kb = list_next[kb];
+            vb = list_value[kb];
+        } else {
+            both += eye_val[va];
+            shared = true;
+            ka = list_next[ka];
+            kb = list_next[kb];
+            va = list_value[ka];
+            vb = list_value[kb];
+        }
     }
-    int spoil = 0;
-    for (uint16_t k = army_eyes[b]; k != EOL; k = list_next[k]) {
-        int e = list_value[k];
-        if (spoilable(e) && !list_contains_sorted(static_cast<uint16_t>(e), army_eyes[a]))
-            spoil++;
-    }
+    int v = shared ? both : army_eye_sum[a] + army_eye_sum[b];
     return v + spoil / 2 * EYE;
 }
 
@@ -245,13 +238,24 @@ int joint_eyes3(int a, int b, int c)
 {
     if (!is_army(a) || !is_army(b) || !is_army(c))
         return 0;
-    cell_list all = EOL;
-    list_copy(army_eyes[a], all);
-    list_merge(army_eyes[b], all);
-    list_merge(army_eyes[c], all);
-    int v = eye_val_sum(all);
-    int spoil = spoilable_count(all);
-    list_free(all);
+    // One walk over the three sorted eye lists: the values of the eyes of any of them,
+    // and the spoilable ones among them.
+    int v = 0, spoil = 0;
+    uint16_t ka = army_eyes[a], kb = army_eyes[b], kc = army_eyes[c];
+    for (;;) {
+        uint16_t va = list_value[ka], vb = list_value[kb], vc = list_value[kc];
+        uint16_t e = std::min({va, vb, vc});
+        if (e == LIST_SENTINEL_VALUE)
+            break;
+        v += eye_val[e];
+        spoil += spoilable(e);
+        if (va == e)
+            ka = list_next[ka];
+        if (vb == e)
+            kb = list_next[kb];
+        if (vc == e)
+            kc = list_next[kc];
+    }
     if (spoil >= 2)
         v += EYE;
     if (spoil >= 4)
@@ -360,6 +364,8 @@ void army_link_sources(int a)
         return;
     int col = string_color[fs];
     keyed_links_seen keyed;
+    // joint_eyes of a and the last army met: the loop leaves the eye records alone.
+    int last_b = NOARMY, last_joint = 0;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         for (uint16_t j = string_conns[s]; j != EOL; j = list_next[j]) {
@@ -375,7 +381,11 @@ void army_link_sources(int a)
             int b = army_of(t);
             if (!is_army(b) || b == a)
                 continue;
-            int v = joint_eyes(a, b) - army_eye_total[a] + keyed.get(a, b, col, c);
+            if (b != last_b) {
+                last_b = b;
+                last_joint = joint_eyes(a, b);
+            }
+            int v = last_joint - army_eye_total[a] + keyed.get(a, b, col, c);
             if (strength == 4 && conn_key[c] == s)
                 v += second_link_eyes_weak(a, b, col, c);
             if (strength == 3)
@@ -424,8 +434,13 @@ int army_unshared_run(int a, int b)
     if (!is_army(a) || !is_army(b))
         return 0;
     int v = army_run_value[b];
-    for (int k = 0; k < ARMY_RUN_LISTS; k++)
-        v -= run_list_weight[k] * list_count_common(army_run_lists[b][k], army_libs[a]);
+    cell_list libs = army_libs[a];
+    for (int k = 0; k < ARMY_RUN_LISTS; k++) {
+        cell_list run = army_run_lists[b][k];
+        // Most of the running lists are empty.
+        if (run != EOL)
+            v -= run_list_weight[k] * list_count_common(run, libs);
+    }
     return std::max(v, 0);
 }
 

@@ -54,16 +54,12 @@ void linked_class(int cls, int mean, int& best_cls, int& best_v)
         better_link_class(cls, std::max(mean - 10, -50), best_cls, best_v);
 }
 
-// The armies of the stones of colour col next to p.
+// The armies of the stones of colour col next to the empty point p, from the strings
+// that have p as a liberty (their order does not matter: the list is sorted).
 void add_stone_armies(int p, int col, cell_list& l)
 {
-    int k = point_nbr_start[p];
-    for (int i = k; i < nbr_end[k]; i++) {
-        int q = p + nbr_offset[i];
-        uint16_t s = point_string[q];
-        if (s != NOSTRING && string_color[s] == col)
-            insert_army(string_army[s], l);
-    }
+    for (uint16_t c = point_adj_strings[2 * p + col]; c != EOL; c = list_next[c])
+        insert_army(string_army[list_value[c]], l);
 }
 
 // Step 10: running room gained through weak links to armies with few eyes. Each
@@ -264,15 +260,13 @@ void army_count_weak_nbrs(int a)
             int p = list_value[k];
             if (point_shape[p] != 1)
                 continue;
+            // The strings next to the liberty p, of either colour.
             bool weak = false;
-            int start = point_nbr_start[p];
-            for (int i = start; i < nbr_end[start] && !weak; i++) {
-                uint16_t s = point_string[p + nbr_offset[i]];
-                if (s == NOSTRING)
-                    continue;
-                int cls = string_aliveness[s];
-                weak = cls == 4 || (string_color[s] == other && cls >= 14 && cls <= ALIVE_UNDECIDED);
-            }
+            for (int col = 0; col < 2 && !weak; col++)
+                for (uint16_t c = point_adj_strings[2 * p + col]; c != EOL && !weak; c = list_next[c]) {
+                    int cls = string_aliveness[list_value[c]];
+                    weak = cls == 4 || (col == other && cls >= 14 && cls <= ALIVE_UNDECIDED);
+                }
             if (weak)
                 n++;
         }
