@@ -18,21 +18,9 @@ namespace conn_eval {
 // A set of board points.
 using point_bits = std::bitset<MAX_POINTS>;
 
-// The points of a set in ascending order: for (p = set_first(s); p < num_points;
-// p = set_next(s, p)). A point added behind p while the loop runs is still reached, as
-// in a plain scan of the board's points; either answers num_points or more at the end.
-inline int set_first(const point_bits& s)
-{
-    return static_cast<int>(s._Find_first());
-}
-inline int set_next(const point_bits& s, int p)
-{
-    return static_cast<int>(s._Find_next(static_cast<size_t>(p)));
-}
-
 // A set of points (NOSQUARE too) as words, walked in ascending order by the words' set
 // bits: each(f) calls f(p) from a copy of each word, so a point added while it runs is
-// not reached (point_bits keeps that promise). A loop that needs to stop or go on
+// not reached. A loop that needs to stop or go on
 // early walks the words itself: for (k < WORDS) for (x = w[k]; x != 0; x &= x - 1),
 // with the point at(k, x).
 struct point_words {

@@ -21,6 +21,9 @@
 
 #include "analysis/analysis.h"
 #include "board/board.h"
+#ifdef VELM_DIST_JOINED_VERIFY
+#include "board/verify_tally.h"
+#endif
 
 namespace {
 
@@ -192,11 +195,7 @@ void dist_reset_map(int color)
 // Built with VELM_DIST_JOINED_VERIFY, every map is made again with both colours' waves
 // stepped source by source and the two compared, with the frontier cells each run
 // holds; counts on stderr at exit.
-struct dist_verify_report {
-    long runs = 0;
-    long bad = 0;
-    ~dist_verify_report() { fprintf(stderr, "VERIFY distance map runs %ld bad %ld\n", runs, bad); }
-} dist_verify;
+verify_tally dist_verify{"VERIFY distance map runs"};
 
 std::array<int, DIST_FRONTIER_HEADS> dist_held_lengths()
 {
@@ -219,7 +218,7 @@ void dist_verify_joined()
     for (cell_list& f : dist_frontier)
         list_free(f);
     dist_frontier = made_frontier;
-    dist_verify.runs++;
+    dist_verify.checks++;
     if ((made_dist != dist_to_color || made_source != dist_source || made_held != held) && dist_verify.bad++ < 10)
         fprintf(stderr, "VERIFY distance map mismatch\n");
     dist_to_color = made_dist;

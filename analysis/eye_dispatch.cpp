@@ -19,6 +19,9 @@
 #include "analysis/conn_eval_detail.h"
 #include "analysis/probe_memo.h"
 #include "board/work_counts.h"
+#ifdef VELM_EYE_PROBE_VERIFY
+#include "board/verify_tally.h"
+#endif
 
 using conn_eval::anchor_of;
 using conn_eval::captured;
@@ -302,11 +305,7 @@ int probe_afresh(int p, int& kind, int& color)
 #ifdef VELM_EYE_PROBE_VERIFY
 // Built with VELM_EYE_PROBE_VERIFY, every probe answered from the memo is made afresh
 // too and the two are compared (counts on stderr at exit).
-struct probe_verify_report {
-    long hits = 0;
-    long bad = 0;
-    ~probe_verify_report() { fprintf(stderr, "VERIFY eye probe hits %ld bad %ld\n", hits, bad); }
-} probe_verify;
+verify_tally probe_verify{"VERIFY eye probe hits"};
 #endif
 
 } // namespace
@@ -328,7 +327,7 @@ int edge_eye_probe(int p, int& kind, int& color)
         int fresh_kind = 0;
         int fresh_color = EMPTY;
         int fresh = probe_afresh(p, fresh_kind, fresh_color);
-        probe_verify.hits++;
+        probe_verify.checks++;
         if (fresh != r.result || fresh_kind != r.kind || fresh_color != r.color) {
             if (probe_verify.bad++ < 10)
                 fprintf(stderr, "VERIFY eye probe mismatch at %d: %d/%d kind %d/%d colour %d/%d\n", p, fresh,

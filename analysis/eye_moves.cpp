@@ -30,6 +30,9 @@
 #include "board/hashes.h"
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
+#ifdef VELM_SPARE_MEMO_VERIFY
+#include "board/verify_tally.h"
+#endif
 
 using conn_eval::captured;
 using conn_eval::empty_at;
@@ -434,10 +437,7 @@ struct spare_verify_state {
     }
     bool operator==(const spare_verify_state&) const = default;
 };
-struct spare_verify_report {
-    long hits = 0, bad = 0;
-    ~spare_verify_report() { fprintf(stderr, "SPARE VERIFY hits %ld bad %ld\n", hits, bad); }
-} spare_verify;
+verify_tally spare_verify{"SPARE VERIFY hits"};
 #endif
 
 // eval_eye of q on the spare record t, under the result id d of the record the
@@ -465,7 +465,7 @@ void value_spare(int q, int t, uint16_t d)
         before.restore(t);
         value_spare_afresh(q, t, d, k, false);
         spare_verify_state got = spare_verify_state::now(t, d);
-        spare_verify.hits++;
+        spare_verify.checks++;
         if (!(got == expect) && spare_verify.bad++ < 10)
             fprintf(stderr,
                     "SPARE VERIFY mismatch at %d under %d: record %d points %d vitals %d orders %d deps %d counter "

@@ -93,9 +93,8 @@ point_set set_of(cell_list list, int& n)
 {
     point_set s;
     n = 0;
-    for (uint16_t k = list; k != EOL; k = list_next[k]) {
+    for (uint16_t k = list; k != EOL; k = list_next[k])
         n += s.add(list_value[k]);
-    }
     return s;
 }
 

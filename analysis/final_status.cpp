@@ -19,6 +19,9 @@
 #include "analysis/conn_eval_detail.h"
 #include "board/queries.h"
 #include "tactics/tactics.h"
+#ifdef VELM_FIGHT_LOOK_VERIFY
+#include "board/verify_tally.h"
+#endif
 
 using conn_eval::anchor_of;
 using conn_eval::nbrs_of;
@@ -79,14 +82,9 @@ struct reader_marks {
 // Built with VELM_FIGHT_LOOK_VERIFY, every second fight look taken from the first is
 // made again and compared: its answer, and that it too left every trace alone (counts on
 // stderr at exit).
-struct fight_look_report {
-    long checks = 0;
-    long bad = 0;
-    ~fight_look_report() { fprintf(stderr, "FIGHT LOOK VERIFY checks %ld bad %ld\n", checks, bad); }
-};
-fight_look_report& fight_look_checks()
+verify_tally& fight_look_checks()
 {
-    static fight_look_report r;
+    static verify_tally r{"FIGHT LOOK VERIFY checks"};
     return r;
 }
 void fight_look_verify(int a, int fs, int value, int second, int ce, int cem)
@@ -97,7 +95,7 @@ void fight_look_verify(int a, int fs, int value, int second, int ce, int cem)
     int c = 0;
     int cm = 0;
     int again = army_fight_status(a, v, s, c, cm);
-    fight_look_report& r = fight_look_checks();
+    verify_tally& r = fight_look_checks();
     r.checks++;
     if ((again != fs || v != value || s != second || c != ce || cm != cem || !(reader_marks{} == before)) &&
         r.bad++ < 10)

@@ -1079,6 +1079,9 @@ bool no_territory(int p)
     return true;
 }
 
+// point_territory_value of a point that has territory (no_territory(p) is false).
+int owned_point_territory(int p, cell_list forced);
+
 // influence_to_territory, with the territory of the points that are not SHAPE_OPEN
 // cleared only when Clear_closed; without, those keep their values until their caller
 // sets them (no open point's territory reads theirs).
@@ -1152,7 +1155,7 @@ void rebuild_influence(cell_list forced, bool dead_full)
     scale_and_value_open<false>();
     for (int p = 0; p < num_points; p++)
         if (point_shape[p] != SHAPE_OPEN)
-            set_territory(p, no_territory(p) ? 0 : point_territory_value(p, forced));
+            set_territory(p, no_territory(p) ? 0 : owned_point_territory(p, forced));
 }
 
 } // namespace
@@ -1174,8 +1177,13 @@ void influence_to_territory()
 
 int point_territory_value(int p, cell_list forced)
 {
-    if (no_territory(p))
-        return 0;
+    return no_territory(p) ? 0 : owned_point_territory(p, forced);
+}
+
+namespace {
+
+int owned_point_territory(int p, cell_list forced)
+{
     uint16_t o = point_owner[p];
     bool is_forced = forced != EOL && list_contains_sorted(o, forced);
     int life = is_forced ? -string_mean_life[o] : string_mean_life[o];
@@ -1237,6 +1245,8 @@ int point_territory_value(int p, cell_list forced)
         v = v * 3 / 4;
     return std::clamp(v, -POINT_VALUE, POINT_VALUE);
 }
+
+} // namespace
 
 void update_scoring_influence(cell_list forced)
 {

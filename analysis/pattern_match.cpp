@@ -20,6 +20,9 @@
 #include "board/levels.h"
 #include "analysis/analysis.h"
 #include "tactics/tactics.h"
+#ifdef VELM_CONN_FILTER_VERIFY
+#include "board/verify_tally.h"
+#endif
 
 namespace {
 
@@ -349,10 +352,7 @@ namespace {
 // Built with VELM_CONN_FILTER_VERIFY, every filter asked is checked against the masks of
 // every connection record: one that fits the windows and is not left is a mismatch
 // (counts on stderr at exit).
-struct conn_filter_verify_report {
-    long asked = 0, bad = 0;
-    ~conn_filter_verify_report() { fprintf(stderr, "CONN FILTER VERIFY asked %ld bad %ld\n", asked, bad); }
-} conn_filter_verify;
+verify_tally conn_filter_verify{"CONN FILTER VERIFY asked"};
 } // namespace
 #endif
 
@@ -366,7 +366,7 @@ uint64_t conn_filter_candidates(uint64_t x_window, uint64_t o_window, uint64_t e
         all &= conn_filter_allows[static_cast<size_t>(k)][static_cast<size_t>(s)];
     }
 #ifdef VELM_CONN_FILTER_VERIFY
-    conn_filter_verify.asked++;
+    conn_filter_verify.checks++;
     int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
     for (int i = 0; i < n && i < 64; i++) {
         int r = first + i;

@@ -15,6 +15,9 @@
 #endif
 
 #include "board/board.h"
+#ifdef VELM_DEP_FROM_VERIFY
+#include "board/verify_tally.h"
+#endif
 
 namespace {
 
@@ -162,12 +165,7 @@ uint16_t& known_slot(int p, uint16_t id)
 #ifdef VELM_DEP_FROM_VERIFY
 // Built with VELM_DEP_FROM_VERIFY, every start cell a walk takes is checked to be a
 // cell of the list below the id's range (counts on stderr at exit).
-struct dep_from_report {
-    long checks = 0;
-    long bad = 0;
-    ~dep_from_report() { fprintf(stderr, "DEP FROM VERIFY checks %ld bad %ld\n", checks, bad); }
-};
-dep_from_report dep_from_verify;
+verify_tally dep_from_verify{"DEP FROM VERIFY checks"};
 
 // The start cell from of a walk for id must be a cell of point_deps[p] below id's range.
 void dep_from_check(int p, uint16_t id, uint16_t from)

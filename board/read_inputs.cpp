@@ -8,6 +8,9 @@
 
 #include "board/board.h"
 #include "board/read_inputs.h"
+#ifdef VELM_INPUT_SINCE_VERIFY
+#include "board/verify_tally.h"
+#endif
 
 namespace {
 
@@ -57,11 +60,7 @@ uint64_t& level_key(int level)
 #ifdef VELM_INPUT_SINCE_VERIFY
 // Built with VELM_INPUT_SINCE_VERIFY, every footprint union input_since gives is checked
 // against one made afresh from the level's footprints (counts on stderr at exit).
-struct since_report {
-    long checks = 0, bad = 0;
-    ~since_report() { fprintf(stderr, "INPUT SINCE VERIFY checks %ld bad %ld\n", checks, bad); }
-};
-since_report since_verify;
+verify_tally since_verify{"INPUT SINCE VERIFY checks"};
 #endif
 
 } // namespace
