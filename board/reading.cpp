@@ -124,12 +124,17 @@ void adj_drop(uint16_t s, int list)
         adj_unlink(s, list);
 }
 
-// Last stone of the chain that starts at move number st.
-int chain_last(int st)
+// Puts string n on the stones of the chain that starts at move number st; returns the
+// chain's last stone.
+int claim_chain(int st, uint16_t n)
 {
-    while (stone_next[st] != -1)
-        st = stone_next[st];
-    return st;
+    for (;;) {
+        point_string[move_point[st]] = n;
+        int next = stone_next[st];
+        if (next == -1)
+            return st;
+        st = next;
+    }
 }
 
 // Builds the new string n out of the friendly strings, in the order found; the
@@ -162,17 +167,15 @@ uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int co
     string_libcount[n] = string_libcount[f0];
     list_copy(string_enemies[f0], string_enemies[n]);
     string_first_stone[n] = string_first_stone[f0];
-    int last = chain_last(string_first_stone[f0]);
+    int last = claim_chain(string_first_stone[f0], n);
     for (int i = 1; i < mc.nfriends; i++) {
         uint16_t f = mc.friends[i];
         string_libcount[n] = static_cast<int16_t>(string_libcount[n] + list_merge(string_libs[f], string_libs[n]));
         list_merge(string_enemies[f], string_enemies[n]);
         stone_next[last] = string_first_stone[f];
-        last = chain_last(string_first_stone[f]);
+        last = claim_chain(string_first_stone[f], n);
     }
 
-    for (int st = string_first_stone[n]; st != -1; st = stone_next[st])
-        point_string[move_point[st]] = n;
     // The new stone's point p leaves the liberties as the move ends. Its list is empty
     // once the friends are out, and n is not put there only to be taken out again:
     // that changes neither the list, nor adj_order_hash, nor a recording (the list was
