@@ -140,8 +140,8 @@ int claim_chain(int st, uint16_t n)
 // Builds the new string n out of the friendly strings, in the order found; the
 // strings' own records are left as they were. With noted, the liberties of the strings
 // joined are noted as inputs of the move.
-template <int NOTED>
-uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int color, bool noted)
+template <int NOTED, bool noted>
+uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int color)
 {
     string_size[n] = 0;
     string_threat[n] = 0;
@@ -182,10 +182,11 @@ uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int co
     // saved as the first friend left it, and n, a new id, is none of the strings
     // saved). The cell the push would have held is still taken here and given back
     // where the list would have given it, so that the pool hands out the same cells.
+    // Every list n goes on is a friend's liberty list, noted as the friend left it.
     uint16_t held = EOL;
     for (uint16_t c = string_libs[n]; c != EOL; c = list_next[c]) {
         if (list_value[c] != p) {
-            adj_push<NOTED>(n, 2 * list_value[c] + color);
+            adj_link_front(n, 2 * list_value[c] + color);
         } else {
             held = list_take_cell();
             if (held != EOL)
@@ -219,13 +220,13 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
     }
 }
 
-// The merge and the new string's contacts, in the form for a recording open or not:
-// a merge changes so many lists that testing adj_record_on at each costs more than
-// the call.
-template <int NOTED>
-[[gnu::noinline]] uint16_t merge_contacts(const move_contacts& mc, uint16_t n, int p, int m, int color, bool noted)
+// The merge and the new string's contacts, in the form for a recording open or not
+// and input noting on or not: a merge changes so many lists that testing either at
+// each costs more than the call.
+template <int NOTED, bool noted>
+[[gnu::noinline, gnu::flatten]] uint16_t merge_contacts(const move_contacts& mc, uint16_t n, int p, int m, int color)
 {
-    uint16_t held = merge_strings<NOTED>(mc, n, p, m, color, noted);
+    uint16_t held = merge_strings<NOTED, noted>(mc, n, p, m, color);
     join_contacts<NOTED>(mc, n, m, color, false);
     return held;
 }
@@ -494,11 +495,11 @@ template <int NOTED, bool noted>
         } else {
             t = string_count++;
             if (NOTED != NOTED_ASK)
-                held = merge_contacts<NOTED>(mc, t, p, m, color, noted);
+                held = merge_contacts<NOTED, noted>(mc, t, p, m, color);
             else if (adj_record_on)
-                held = merge_contacts<NOTED_ON>(mc, t, p, m, color, noted);
+                held = merge_contacts<NOTED_ON, noted>(mc, t, p, m, color);
             else
-                held = merge_contacts<NOTED_OFF>(mc, t, p, m, color, noted);
+                held = merge_contacts<NOTED_OFF, noted>(mc, t, p, m, color);
         }
         string_size[t]++;
         string_libcount[t]--;
