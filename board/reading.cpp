@@ -365,8 +365,9 @@ namespace {
 // met starts there with in's first order (the order out would have found), and a list
 // out had met takes in's walks unless settled already, its settling, and the strings
 // in took out, by value. A list in met with fewer than two strings has as many when in
-// closes, and no order to speak of, out meets it afresh.
-void adj_record_merge(const adj_recording& in, adj_recording& out)
+// closes, and no order to speak of, out meets it afresh. A call of its own, so that
+// closing the outermost recording saves no registers.
+[[gnu::noinline]] void adj_record_merge(const adj_recording& in, adj_recording& out)
 {
     for (int i = 0; i < in.count; i++) {
         int list = in.list[i];
