@@ -59,7 +59,8 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     }
 }
 
-// Puts a captured string back on its stones.
+// Puts a captured string back on its stones, in the form for a recording open or not.
+template <int NOTED>
 [[gnu::noinline, gnu::flatten]] void restore_string(uint16_t s)
 {
     int color = string_color[s];
@@ -67,7 +68,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
         int x = move_point[st];
         point_string[x] = s;
         board_hash[color] ^= hash_randoms[2 * x + color];
-        link_stone(x, s);
+        link_stone<NOTED>(x, s);
     }
 }
 
@@ -96,33 +97,10 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     *at = c;
 }
 
-// Whether a recording is open, for the steps below: NOTED_OFF, NOTED_ON, or NOTED_ASK
-// to test adj_record_on at every list changed.
-inline constexpr int NOTED_OFF = 0;
-inline constexpr int NOTED_ON = 1;
-inline constexpr int NOTED_ASK = 2;
-
-template <int NOTED>
-void adj_push(uint16_t s, int list)
-{
-    if constexpr (NOTED == NOTED_ASK)
-        adj_push_front(s, list);
-    else if constexpr (NOTED == NOTED_ON)
-        adj_push_front_noted(s, list);
-    else
-        adj_link_front(s, list);
-}
-
-template <int NOTED>
-void adj_drop(uint16_t s, int list)
-{
-    if constexpr (NOTED == NOTED_ASK)
-        adj_remove(s, list);
-    else if constexpr (NOTED == NOTED_ON)
-        adj_remove_noted(s, list);
-    else
-        adj_unlink(s, list);
-}
+// Whether a recording is open, for the steps below (see ADJ_NOTED_ASK).
+inline constexpr int NOTED_OFF = ADJ_NOTED_OFF;
+inline constexpr int NOTED_ON = ADJ_NOTED_ON;
+inline constexpr int NOTED_ASK = ADJ_NOTED_ASK;
 
 // Puts string n on the stones of the chain that starts at move number st; returns the
 // chain's last stone.
@@ -542,7 +520,7 @@ template <int NOTED>
         split_strings<NOTED>(s, m, color);
 
     for (uint16_t c = move_captured[m]; c != EOL; c = list_next[c])
-        restore_string(list_value[c]);
+        restore_string<NOTED>(list_value[c]);
 
     if (merged) {
         free_point<NOTED>(p, color, color);
