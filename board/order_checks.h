@@ -2,7 +2,7 @@
 // under a recording: the orders it depended on, checked before the answer is given
 // again, and the orders it left, put back with the answer. Both go into a ring of
 // entries (list, length, values); Ring gives put(int) and get(uint64_t), its write
-// position being where put goes next (a word_ring).
+// position being where put goes next (a word_ring), and a run of puts.
 #pragma once
 
 #include <array>
@@ -70,8 +70,9 @@ inline constexpr int ORDER_AMONG = 0x100;
 // or more strings it did not take out keep their order among themselves behind the ones
 // it put back, and that order is all the entry gives (ORDER_AMONG). A list the work only
 // added strings to and took them out again ends in the order it began with.
-template <class Ring> int put_read_orders(const adj_recording& r, Ring& ring)
+template <class Ring> int put_read_orders(const adj_recording& r, Ring&)
 {
+    typename Ring::run ring;
     int words = 0;
     for (int i = 0; i < r.count; i++) {
         uint8_t flags = r.flags[i];
@@ -96,8 +97,9 @@ template <class Ring> int put_read_orders(const adj_recording& r, Ring& ring)
 // first order it does not check in full, a settled one or one checked ORDER_AMONG
 // (whatever order such a list had before, the work leaves it in this one), as entries
 // put into ring; returns how many words.
-template <class Ring> int put_changed_orders(const adj_recording& r, Ring& ring)
+template <class Ring> int put_changed_orders(const adj_recording& r, Ring&)
 {
+    typename Ring::run ring;
     int words = 0;
     for (int i = 0; i < r.count; i++) {
         int list = r.list[i];

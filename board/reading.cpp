@@ -59,7 +59,8 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     }
 }
 
-// Puts a captured string back on its stones.
+// Puts a captured string back on its stones, in the form for a recording open or not.
+template <int NOTED>
 [[gnu::noinline, gnu::flatten]] void restore_string(uint16_t s)
 {
     int color = string_color[s];
@@ -67,7 +68,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
         int x = move_point[st];
         point_string[x] = s;
         board_hash[color] ^= hash_randoms[2 * x + color];
-        link_stone(x, s);
+        link_stone<NOTED>(x, s);
     }
 }
 
@@ -96,47 +97,29 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     *at = c;
 }
 
-// Whether a recording is open, for the steps below: NOTED_OFF, NOTED_ON, or NOTED_ASK
-// to test adj_record_on at every list changed.
-inline constexpr int NOTED_OFF = 0;
-inline constexpr int NOTED_ON = 1;
-inline constexpr int NOTED_ASK = 2;
+// Whether a recording is open, for the steps below (see ADJ_NOTED_ASK).
+inline constexpr int NOTED_OFF = ADJ_NOTED_OFF;
+inline constexpr int NOTED_ON = ADJ_NOTED_ON;
+inline constexpr int NOTED_ASK = ADJ_NOTED_ASK;
 
-template <int NOTED>
-void adj_push(uint16_t s, int list)
+// Puts string n on the stones of the chain that starts at move number st; returns the
+// chain's last stone.
+int claim_chain(int st, uint16_t n)
 {
-    if constexpr (NOTED == NOTED_ASK)
-        adj_push_front(s, list);
-    else if constexpr (NOTED == NOTED_ON)
-        adj_push_front_noted(s, list);
-    else
-        adj_link_front(s, list);
-}
-
-template <int NOTED>
-void adj_drop(uint16_t s, int list)
-{
-    if constexpr (NOTED == NOTED_ASK)
-        adj_remove(s, list);
-    else if constexpr (NOTED == NOTED_ON)
-        adj_remove_noted(s, list);
-    else
-        adj_unlink(s, list);
-}
-
-// Last stone of the chain that starts at move number st.
-int chain_last(int st)
-{
-    while (stone_next[st] != -1)
-        st = stone_next[st];
-    return st;
+    for (;;) {
+        point_string[move_point[st]] = n;
+        int next = stone_next[st];
+        if (next == -1)
+            return st;
+        st = next;
+    }
 }
 
 // Builds the new string n out of the friendly strings, in the order found; the
 // strings' own records are left as they were. With noted, the liberties of the strings
 // joined are noted as inputs of the move.
-template <int NOTED>
-uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int color, bool noted)
+template <int NOTED, bool noted>
+uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int color)
 {
     string_size[n] = 0;
     string_threat[n] = 0;
@@ -162,27 +145,26 @@ uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int co
     string_libcount[n] = string_libcount[f0];
     list_copy(string_enemies[f0], string_enemies[n]);
     string_first_stone[n] = string_first_stone[f0];
-    int last = chain_last(string_first_stone[f0]);
+    int last = claim_chain(string_first_stone[f0], n);
     for (int i = 1; i < mc.nfriends; i++) {
         uint16_t f = mc.friends[i];
         string_libcount[n] = static_cast<int16_t>(string_libcount[n] + list_merge(string_libs[f], string_libs[n]));
         list_merge(string_enemies[f], string_enemies[n]);
         stone_next[last] = string_first_stone[f];
-        last = chain_last(string_first_stone[f]);
+        last = claim_chain(string_first_stone[f], n);
     }
 
-    for (int st = string_first_stone[n]; st != -1; st = stone_next[st])
-        point_string[move_point[st]] = n;
     // The new stone's point p leaves the liberties as the move ends. Its list is empty
     // once the friends are out, and n is not put there only to be taken out again:
     // that changes neither the list, nor adj_order_hash, nor a recording (the list was
     // saved as the first friend left it, and n, a new id, is none of the strings
     // saved). The cell the push would have held is still taken here and given back
     // where the list would have given it, so that the pool hands out the same cells.
+    // Every list n goes on is a friend's liberty list, noted as the friend left it.
     uint16_t held = EOL;
     for (uint16_t c = string_libs[n]; c != EOL; c = list_next[c]) {
         if (list_value[c] != p) {
-            adj_push<NOTED>(n, 2 * list_value[c] + color);
+            adj_link_front(n, 2 * list_value[c] + color);
         } else {
             held = list_take_cell();
             if (held != EOL)
@@ -216,13 +198,13 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
     }
 }
 
-// The merge and the new string's contacts, in the form for a recording open or not:
-// a merge changes so many lists that testing adj_record_on at each costs more than
-// the call.
-template <int NOTED>
-[[gnu::noinline]] uint16_t merge_contacts(const move_contacts& mc, uint16_t n, int p, int m, int color, bool noted)
+// The merge and the new string's contacts, in the form for a recording open or not
+// and input noting on or not: a merge changes so many lists that testing either at
+// each costs more than the call.
+template <int NOTED, bool noted>
+[[gnu::noinline, gnu::flatten]] uint16_t merge_contacts(const move_contacts& mc, uint16_t n, int p, int m, int color)
 {
-    uint16_t held = merge_strings<NOTED>(mc, n, p, m, color, noted);
+    uint16_t held = merge_strings<NOTED, noted>(mc, n, p, m, color);
     join_contacts<NOTED>(mc, n, m, color, false);
     return held;
 }
@@ -361,8 +343,9 @@ namespace {
 // met starts there with in's first order (the order out would have found), and a list
 // out had met takes in's walks unless settled already, its settling, and the strings
 // in took out, by value. A list in met with fewer than two strings has as many when in
-// closes, and no order to speak of, out meets it afresh.
-void adj_record_merge(const adj_recording& in, adj_recording& out)
+// closes, and no order to speak of, out meets it afresh. A call of its own, so that
+// closing the outermost recording saves no registers.
+[[gnu::noinline]] void adj_record_merge(const adj_recording& in, adj_recording& out)
 {
     for (int i = 0; i < in.count; i++) {
         int list = in.list[i];
@@ -491,11 +474,11 @@ template <int NOTED, bool noted>
         } else {
             t = string_count++;
             if (NOTED != NOTED_ASK)
-                held = merge_contacts<NOTED>(mc, t, p, m, color, noted);
+                held = merge_contacts<NOTED, noted>(mc, t, p, m, color);
             else if (adj_record_on)
-                held = merge_contacts<NOTED_ON>(mc, t, p, m, color, noted);
+                held = merge_contacts<NOTED_ON, noted>(mc, t, p, m, color);
             else
-                held = merge_contacts<NOTED_OFF>(mc, t, p, m, color, noted);
+                held = merge_contacts<NOTED_OFF, noted>(mc, t, p, m, color);
         }
         string_size[t]++;
         string_libcount[t]--;
@@ -537,7 +520,7 @@ template <int NOTED>
         split_strings<NOTED>(s, m, color);
 
     for (uint16_t c = move_captured[m]; c != EOL; c = list_next[c])
-        restore_string(list_value[c]);
+        restore_string<NOTED>(list_value[c]);
 
     if (merged) {
         free_point<NOTED>(p, color, color);

@@ -200,6 +200,34 @@ inline void adj_remove(uint16_t s, int list)
         adj_unlink(s, list);
 }
 
+// Whether a recording is open, for the steps that change point_adj_strings lists:
+// ADJ_NOTED_OFF, ADJ_NOTED_ON, or ADJ_NOTED_ASK to test adj_record_on at every list
+// changed.
+inline constexpr int ADJ_NOTED_OFF = 0;
+inline constexpr int ADJ_NOTED_ON = 1;
+inline constexpr int ADJ_NOTED_ASK = 2;
+
+// adj_push_front and adj_remove in the form NOTED names.
+template <int NOTED> inline void adj_push(uint16_t s, int list)
+{
+    if constexpr (NOTED == ADJ_NOTED_ASK)
+        adj_push_front(s, list);
+    else if constexpr (NOTED == ADJ_NOTED_ON)
+        adj_push_front_noted(s, list);
+    else
+        adj_link_front(s, list);
+}
+
+template <int NOTED> inline void adj_drop(uint16_t s, int list)
+{
+    if constexpr (NOTED == ADJ_NOTED_ASK)
+        adj_remove(s, list);
+    else if constexpr (NOTED == ADJ_NOTED_ON)
+        adj_remove_noted(s, list);
+    else
+        adj_unlink(s, list);
+}
+
 // x was emptied: its neighbours count one more empty point and one stone of colour
 // less, and x becomes a liberty of every string other than s next to it.
 inline void unlink_stone(int x, int s, int color)
@@ -219,8 +247,9 @@ inline void unlink_stone(int x, int s, int color)
 }
 
 // The stone at x joins string s again: its neighbours lose an empty point, x stops
-// being a liberty of the strings next to it, which become enemies of s.
-inline void link_stone(int x, int s)
+// being a liberty of the strings next to it, which become enemies of s. NOTED tells
+// whether a recording is open.
+template <int NOTED = ADJ_NOTED_ASK> inline void link_stone(int x, int s)
 {
     int color = string_color[s];
     int start = point_nbr_start[x];
@@ -234,7 +263,7 @@ inline void link_stone(int x, int s)
             continue;
         if (list_remove_sorted(static_cast<uint16_t>(x), string_libs[u])) {
             string_libcount[u]--;
-            adj_remove(u, 2 * x + string_color[u]);
+            adj_drop<NOTED>(u, 2 * x + string_color[u]);
         }
         if (string_color[u] != color) {
             list_insert_sorted(u, string_enemies[s]);
