@@ -64,7 +64,10 @@ int eye_value_by_count(int count)
     return eye_value_by_min[std::clamp(count, 0, EYE_VALUE_COUNT_MAX)];
 }
 
-int life_from(int e, int r)
+namespace {
+
+// life_from, inline for the several values of army_life_values.
+[[gnu::always_inline]] inline int life_of(int e, int r)
 {
     // Counts are sums of non-negative amounts; a negative one reads as none.
     e = std::max(e, 0);
@@ -79,6 +82,13 @@ int life_from(int e, int r)
     else
         v += life_by_run_two_eyes[r];
     return clamp_life(v);
+}
+
+} // namespace
+
+int life_from(int e, int r)
+{
+    return life_of(e, r);
 }
 
 int owner_first_eyes(int army)
@@ -146,13 +156,13 @@ void army_life_values(int army, int cls, int base, int second, std::array<int32_
     }
     r1 += best;
 
-    int v1 = life_from(e1, run);
-    int vf = std::max(life_from(e2, r1), v1);
+    int v1 = life_of(e1, run);
+    int vf = std::max(life_of(e2, r1), v1);
     if (vf < 15 && army_weak_nbr_eyes[army] + e1 > 15)
         vf = 15;
-    int v3 = life_from(e1, r2);
-    int vs = life_from(e2, run + best);
-    int v5 = std::max(life_from(army_eye_total[army], r2 + second_best), v3);
+    int v3 = life_of(e1, r2);
+    int vs = life_of(e2, run + best);
+    int v5 = std::max(life_of(army_eye_total[army], r2 + second_best), v3);
     vs = std::min(vs, v5);
 
     // The race count against no army matters only from a second value above -40.
