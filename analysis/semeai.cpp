@@ -817,7 +817,7 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
 }
 
 // The kept count of a against b, when it was made on the state the readers see now.
-const race_memo_entry* race_memo_find(int a, int b)
+[[gnu::always_inline]] inline const race_memo_entry* race_memo_find(int a, int b)
 {
     const race_memo_entry& r = race_memo_slot(a, b);
     if (r.a == a && r.b == b && traces_hold(r.kept, race_memo_serial))
