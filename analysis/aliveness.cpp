@@ -105,7 +105,10 @@ int owner_first_eyes(int army)
     return e;
 }
 
-void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
+namespace {
+
+// army_life_values, inline for army_set_alive.
+[[gnu::always_inline]] inline void life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
 {
     pair = {base, base};
     int fs = army_first_string(army);
@@ -235,6 +238,13 @@ void army_life_values(int army, int cls, int base, int second, std::array<int32_
         pair[0] = pair[1] = (pair[0] + pair[1]) / 2;
 }
 
+} // namespace
+
+void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
+{
+    life_values(army, cls, base, second, pair);
+}
+
 void army_set_alive(int army, int cls, int base, int second)
 {
     if (army == NOARMY)
@@ -249,7 +259,7 @@ void army_set_alive(int army, int cls, int base, int second)
         now = static_cast<uint8_t>(cls);
     }
     std::array<int32_t, 2> pair;
-    army_life_values(army, cls, base, second, pair);
+    life_values(army, cls, base, second, pair);
     int mean = (pair[0] + pair[1]) / 2;
     for (uint16_t c = army_strings[army]; c != EOL; c = list_next[c]) {
         uint16_t s = list_value[c];
