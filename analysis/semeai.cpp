@@ -963,7 +963,7 @@ void semeai_count_traces(int a)
 
 namespace {
 
-race_counts count_of(int a, int b)
+[[gnu::always_inline]] inline race_counts count_of(int a, int b)
 {
     return count_pair(a, b);
 }
