@@ -339,7 +339,7 @@ int semeai_approach_moves(int a, int p, int c, int skip1, int skip2)
 namespace {
 
 // semeai_liberty_room for an army of colour col, with its liberties given as a set.
-int liberty_room(int col, const army_lib_set& libs, int p)
+[[gnu::always_inline]] inline int liberty_room(int col, const army_lib_set& libs, int p)
 {
     int enemy = 1 - col;
     int n = point_empty_nbrs[p];
