@@ -64,7 +64,10 @@ int eye_value_by_count(int count)
     return eye_value_by_min[std::clamp(count, 0, EYE_VALUE_COUNT_MAX)];
 }
 
-int life_from(int e, int r)
+namespace {
+
+// life_from, inline for the several values of army_life_values.
+[[gnu::always_inline]] inline int life_of(int e, int r)
 {
     // Counts are sums of non-negative amounts; a negative one reads as none.
     e = std::max(e, 0);
@@ -81,6 +84,13 @@ int life_from(int e, int r)
     return clamp_life(v);
 }
 
+} // namespace
+
+int life_from(int e, int r)
+{
+    return life_of(e, r);
+}
+
 int owner_first_eyes(int army)
 {
     int e = army_capture_eyes_max[army] + army_eye_total[army] + army_link_eyes[army] + army_best_make[army];
@@ -95,7 +105,10 @@ int owner_first_eyes(int army)
     return e;
 }
 
-void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
+namespace {
+
+// army_life_values, inline for army_set_alive.
+[[gnu::always_inline]] inline void life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
 {
     pair = {base, base};
     int fs = army_first_string(army);
@@ -146,13 +159,13 @@ void army_life_values(int army, int cls, int base, int second, std::array<int32_
     }
     r1 += best;
 
-    int v1 = life_from(e1, run);
-    int vf = std::max(life_from(e2, r1), v1);
+    int v1 = life_of(e1, run);
+    int vf = std::max(life_of(e2, r1), v1);
     if (vf < 15 && army_weak_nbr_eyes[army] + e1 > 15)
         vf = 15;
-    int v3 = life_from(e1, r2);
-    int vs = life_from(e2, run + best);
-    int v5 = std::max(life_from(army_eye_total[army], r2 + second_best), v3);
+    int v3 = life_of(e1, r2);
+    int vs = life_of(e2, run + best);
+    int v5 = std::max(life_of(army_eye_total[army], r2 + second_best), v3);
     vs = std::min(vs, v5);
 
     // The race count against no army matters only from a second value above -40.
@@ -225,6 +238,13 @@ void army_life_values(int army, int cls, int base, int second, std::array<int32_
         pair[0] = pair[1] = (pair[0] + pair[1]) / 2;
 }
 
+} // namespace
+
+void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
+{
+    life_values(army, cls, base, second, pair);
+}
+
 void army_set_alive(int army, int cls, int base, int second)
 {
     if (army == NOARMY)
@@ -239,7 +259,7 @@ void army_set_alive(int army, int cls, int base, int second)
         now = static_cast<uint8_t>(cls);
     }
     std::array<int32_t, 2> pair;
-    army_life_values(army, cls, base, second, pair);
+    life_values(army, cls, base, second, pair);
     int mean = (pair[0] + pair[1]) / 2;
     for (uint16_t c = army_strings[army]; c != EOL; c = list_next[c]) {
         uint16_t s = list_value[c];

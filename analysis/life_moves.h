@@ -47,11 +47,18 @@ cell_list break_link_moves(uint16_t army, uint16_t conn);
 // link types whose cutting points come from the link judges do (they test classes and
 // mark the points they read; type 10's also reads tactically, see break_link_trials). A
 // call that does not read leaves nothing behind but the list it returns.
-bool break_link_reads(uint16_t conn);
+inline bool break_link_reads(uint16_t conn)
+{
+    int type = conn_type[conn];
+    return type == 10 || type == 13 || type == 14;
+}
 // Whether those reads of conn may play trial moves or read tactically: only type 10's
 // (link_point_safe and the cut tests of eval_link_a_one). The judges of types 13 and 14
 // only look at the board.
-bool break_link_trials(uint16_t conn);
+inline bool break_link_trials(uint16_t conn)
+{
+    return conn_type[conn] == 10;
+}
 // Pushes onto list the points that hold two kind-A points p1 < p2 a knight's move apart
 // for color: p1 + a and p1 + a + b (the two middle points), then p1, p2 and their open
 // neighbours where the strings beside them are roomy. a and b are steps of 1 or

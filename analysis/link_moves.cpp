@@ -690,17 +690,6 @@ cell_list break_link_moves(uint16_t army, uint16_t conn)
     return l;
 }
 
-bool break_link_reads(uint16_t conn)
-{
-    int type = conn_type[conn];
-    return type == 10 || type == 13 || type == 14;
-}
-
-bool break_link_trials(uint16_t conn)
-{
-    return conn_type[conn] == 10;
-}
-
 cell_list make_link_moves(uint16_t army, uint16_t conn)
 {
     cell_list l = EOL;

@@ -231,7 +231,10 @@ int run_category_by_influence(int a, int l, int n, int col)
     return runner ? 8 : 4;
 }
 
-int lib_room_value(int a, int l)
+namespace {
+
+// lib_room_value, inline for the liberty walk of army_build_run_lists.
+[[gnu::always_inline]] inline int room_value(int a, int l)
 {
     int fs = army_first_string(a);
     if (fs == NOSTRING || !empty_at(l))
@@ -355,6 +358,13 @@ int lib_room_value(int a, int l)
     return result;
 }
 
+} // namespace
+
+int lib_room_value(int a, int l)
+{
+    return room_value(a, l);
+}
+
 void army_build_run_lists(int a)
 {
     if (a < 0 || a >= NOARMY)
@@ -365,7 +375,7 @@ void army_build_run_lists(int a)
         int shape = shape_at(l);
         if (shape >= 6 && shape <= 8)
             continue;
-        int c = lib_room_value(a, l);
+        int c = room_value(a, l);
         if (c < 0)
             continue;
         list_insert_sorted(static_cast<uint16_t>(l), army_run_lists[a][c]);

@@ -339,7 +339,7 @@ int semeai_approach_moves(int a, int p, int c, int skip1, int skip2)
 namespace {
 
 // semeai_liberty_room for an army of colour col, with its liberties given as a set.
-int liberty_room(int col, const army_lib_set& libs, int p)
+[[gnu::always_inline]] inline int liberty_room(int col, const army_lib_set& libs, int p)
 {
     int enemy = 1 - col;
     int n = point_empty_nbrs[p];
@@ -817,7 +817,7 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
 }
 
 // The kept count of a against b, when it was made on the state the readers see now.
-const race_memo_entry* race_memo_find(int a, int b)
+[[gnu::always_inline]] inline const race_memo_entry* race_memo_find(int a, int b)
 {
     const race_memo_entry& r = race_memo_slot(a, b);
     if (r.a == a && r.b == b && traces_hold(r.kept, race_memo_serial))
@@ -963,7 +963,7 @@ void semeai_count_traces(int a)
 
 namespace {
 
-race_counts count_of(int a, int b)
+[[gnu::always_inline]] inline race_counts count_of(int a, int b)
 {
     return count_pair(a, b);
 }
