@@ -26,6 +26,8 @@ int anchor_point(uint16_t s)
     return move_point[string_first_stone[s]];
 }
 
+uint16_t* dep_walk_from(int p, uint16_t id);
+
 // Queues the first point of eye record e for the eye pass; an empty record queues nothing.
 void queue_eye(int e)
 {
@@ -42,7 +44,7 @@ void mark_result(uint16_t r)
             return;
         string_aliveness[r] |= REEVAL_BIT;
         for (int st = string_first_stone[r]; st != -1; st = stone_next[st])
-            for (uint16_t c = point_deps[move_point[st]]; c != EOL; c = list_next[c])
+            for (uint16_t c = *dep_walk_from(move_point[st], RESULT_EYE_BASE); c != EOL; c = list_next[c])
                 if (list_value[c] >= RESULT_EYE_BASE)
                     queue_eye(list_value[c] - RESULT_EYE_BASE);
     } else if (r < RESULT_EYE_BASE) {
