@@ -216,7 +216,7 @@ void note_path_inputs()
     }
 }
 
-const input_point_bits& input_since(int level)
+const input_point_bits& input_since_filled(int level)
 {
     // Each level below the lowest worked out takes the footprint above it in, once a scan.
     for (; input_since_low > level; input_since_low--) {
