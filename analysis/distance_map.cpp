@@ -98,10 +98,14 @@ void dist_drop_finished(cell_list& sources)
     }
 }
 
+// Whether a frontier list may hold cells: false while every head is EOL.
+bool dist_frontiers_held = false;
+
 // The waves of the sources of color (of both colours for EMPTY) stepped source by
 // source, each over its own frontier list.
 void dist_waves_by_source(int color)
 {
+    dist_frontiers_held = true;
     cell_list sources = EOL;
     for (int p = 0; p < num_points; p++) {
         uint16_t s = point_string[p];
@@ -238,6 +242,7 @@ void dist_clear()
     dist_to_color.fill(DIST_NONE);
     dist_source.fill(NOSQUARE);
     dist_frontier.fill(EOL);
+    dist_frontiers_held = false;
 }
 
 void update_distance_map()
@@ -246,6 +251,11 @@ void update_distance_map()
     std::array<uint8_t, MAX_POINTS> held;
     std::array<uint8_t, MAX_POINTS> held_other;
     dist_sources sources;
+    if (dist_frontiers_held) {
+        for (int p = 0; p < num_points; p++)
+            list_free(dist_frontier[p]);
+        dist_frontiers_held = false;
+    }
     for (int p = 0; p < num_points; p++) {
         held[p] = DIST_NOT_HELD;
         int e = point_eye[p];
@@ -256,7 +266,6 @@ void update_distance_map()
                 held_other[p] = dist_to_color[2 * p + 1 - c];
             }
         }
-        list_free(dist_frontier[p]);
         dist_to_color[2 * p] = dist_to_color[2 * p + 1] = DIST_NONE;
         dist_source[2 * p] = dist_source[2 * p + 1] = NOSQUARE;
         uint16_t s = point_string[p];

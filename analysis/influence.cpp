@@ -225,18 +225,20 @@ uint64_t view_word_of(int p)
     static_assert(std::endian::native == std::endian::little);
     if (!is_empty(p))
         return 0;
-    uint8_t n0 = point_color_nbrs[2 * p];
-    uint8_t n1 = point_color_nbrs[2 * p + 1];
-    uint64_t w = 1 | uint64_t{n0} << 8 | uint64_t{n1} << 16 | uint64_t{static_cast<uint8_t>(point_shape[p])} << 24;
+    // Both colours' neighbour counts in one load, Black's in the low byte.
+    uint16_t nbrs;
+    std::memcpy(&nbrs, &point_color_nbrs[2 * static_cast<size_t>(p)], sizeof nbrs);
+    uint64_t w = 1 | uint64_t{nbrs} << 8 | uint64_t{static_cast<uint8_t>(point_shape[p])} << 24;
     uint8_t owner = edge_owner[p];
     if (edge_count[p] != 0 && owner <= WHITE)
         w |= uint64_t{(edge_flags[p] & EDGE_TOUCHES_OTHER) != 0} << 32 | uint64_t{static_cast<uint8_t>(1 + owner)} << 40;
-    if ((n0 | n1) == 0)
+    if (nbrs == 0)
         return w;
     uint16_t o = point_owner[p];
     if (is_captured(o))
         w |= uint64_t{static_cast<uint8_t>(1 + string_color[o])} << 48;
-    if ((n0 >= 2 || n1 >= 2) && point_conns_e[p] != EOL) {
+    // A count of two or more has a bit set above its lowest.
+    if ((nbrs & 0xFEFE) != 0 && point_conns_e[p] != EOL) {
         board_now b;
         uint64_t bits = b.wedge_link(p) ? LINK_WEDGE_BIT : 0;
         for (int c = BLACK; c <= WHITE; c++)

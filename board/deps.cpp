@@ -26,6 +26,12 @@ int anchor_point(uint16_t s)
     return move_point[string_first_stone[s]];
 }
 
+// The ranges of result ids: strings, connection records, eye records.
+enum dep_range : int { RANGE_STRING, RANGE_CONN, RANGE_EYE };
+
+template <int Range>
+uint16_t* dep_walk_from(int p, uint16_t id);
+
 // Queues the first point of eye record e for the eye pass; an empty record queues nothing.
 void queue_eye(int e)
 {
@@ -42,7 +48,7 @@ void mark_result(uint16_t r)
             return;
         string_aliveness[r] |= REEVAL_BIT;
         for (int st = string_first_stone[r]; st != -1; st = stone_next[st])
-            for (uint16_t c = point_deps[move_point[st]]; c != EOL; c = list_next[c])
+            for (uint16_t c = *dep_walk_from<RANGE_EYE>(move_point[st], RESULT_EYE_BASE); c != EOL; c = list_next[c])
                 if (list_value[c] >= RESULT_EYE_BASE)
                     queue_eye(list_value[c] - RESULT_EYE_BASE);
     } else if (r < RESULT_EYE_BASE) {
@@ -182,14 +188,15 @@ void dep_from_check(int p, uint16_t id, uint16_t from)
 }
 #endif
 
-// The link of point_deps[p] from which a walk finds id's place: after the start cell
-// known for id's range, or the head.
-uint16_t* dep_walk_from(int p, uint16_t id)
+// The link of point_deps[p] from which a walk finds the place of id, of range Range:
+// after the start cell known for the range, or the head.
+template <int Range>
+uint16_t* dep_walk_from(int p, [[maybe_unused]] uint16_t id)
 {
     uint16_t from = EOL;
-    if (id >= RESULT_EYE_BASE)
+    if constexpr (Range == RANGE_EYE)
         from = dep_eye_from[static_cast<size_t>(p)];
-    else if (id >= RESULT_CONN_BASE)
+    else if constexpr (Range == RANGE_CONN)
         from = dep_conn_from[static_cast<size_t>(p)];
     if (from == EOL)
         return &point_deps[static_cast<size_t>(p)];
@@ -199,34 +206,75 @@ uint16_t* dep_walk_from(int p, uint16_t id)
     return &list_next[from];
 }
 
-// Cell c of point_deps[p], holding id, was added: it becomes the start cell of the
-// ranges above id where it is higher than the one known.
+// Cell c of point_deps[p], holding id of range Range, was added: it becomes the start
+// cell of the ranges above where it is higher than the one known.
+template <int Range>
 void dep_cell_added(int p, uint16_t id, uint16_t c)
 {
-    if (id >= RESULT_EYE_BASE)
+    if constexpr (Range == RANGE_EYE)
         return;
     uint16_t& eye_from = dep_eye_from[static_cast<size_t>(p)];
     if (eye_from == EOL || list_value[eye_from] < id)
         eye_from = c;
-    if (id >= RESULT_CONN_BASE)
+    if constexpr (Range == RANGE_CONN)
         return;
     uint16_t& conn_from = dep_conn_from[static_cast<size_t>(p)];
     if (conn_from == EOL || list_value[conn_from] < id)
         conn_from = c;
 }
 
-} // namespace
-
-[[gnu::noinline]] void dep_insert_at(int p, uint16_t id, uint16_t& slot)
+// dep_insert_at for an id of range Range.
+template <int Range>
+void insert_in_range(int p, uint16_t id, uint16_t& slot)
 {
-    uint16_t* link = list_place_sorted_far(id, *dep_walk_from(p, id));
+    uint16_t* link = list_place_sorted_far(id, *dep_walk_from<Range>(p, id));
     if (list_insert_at(id, link)) {
-        dep_cell_added(p, id, *link);
+        dep_cell_added<Range>(p, id, *link);
         list_push_front(static_cast<uint16_t>(p), result_points[id]);
         slot = static_cast<uint16_t>(id + 1);
     } else if (!list_pool_exhausted) {
         slot = static_cast<uint16_t>(id + 1);
     }
+}
+
+// drop_dependencies for an id of range Range.
+template <int Range>
+void drop_in_range(uint16_t id)
+{
+    // The removals give back cells of point_deps only, so the walk's last cell is the
+    // list's last.
+    uint16_t last = EOL;
+    for (uint16_t c = result_points[id]; c != EOL; c = list_next[c]) {
+        int p = list_value[c];
+        uint16_t& slot = known_slot(p, id);
+        if (slot == id + 1)
+            slot = 0;
+        uint16_t* link = list_place_sorted_far(id, *dep_walk_from<Range>(p, id));
+        uint16_t d = *link;
+        if (list_value[d] == id) {
+            if constexpr (Range != RANGE_EYE)
+                if (d == dep_eye_from[static_cast<size_t>(p)])
+                    dep_eye_from[static_cast<size_t>(p)] = EOL;
+            if constexpr (Range == RANGE_STRING)
+                if (d == dep_conn_from[static_cast<size_t>(p)])
+                    dep_conn_from[static_cast<size_t>(p)] = EOL;
+            list_remove_at(id, link);
+        }
+        last = c;
+    }
+    list_free_walked(result_points[id], last);
+}
+
+} // namespace
+
+[[gnu::noinline]] void dep_insert_at(int p, uint16_t id, uint16_t& slot)
+{
+    if (id >= RESULT_EYE_BASE)
+        insert_in_range<RANGE_EYE>(p, id, slot);
+    else if (id >= RESULT_CONN_BASE)
+        insert_in_range<RANGE_CONN>(p, id, slot);
+    else
+        insert_in_range<RANGE_STRING>(p, id, slot);
 }
 
 void forget_dependency_marks()
@@ -277,26 +325,12 @@ void drop_dependencies(uint16_t id)
 {
     if (id == NOSTRING)
         return;
-    // The removals give back cells of point_deps only, so the walk's last cell is the
-    // list's last.
-    uint16_t last = EOL;
-    for (uint16_t c = result_points[id]; c != EOL; c = list_next[c]) {
-        int p = list_value[c];
-        uint16_t& slot = known_slot(p, id);
-        if (slot == id + 1)
-            slot = 0;
-        uint16_t* link = list_place_sorted_far(id, *dep_walk_from(p, id));
-        uint16_t d = *link;
-        if (list_value[d] == id) {
-            if (id < RESULT_EYE_BASE && d == dep_eye_from[static_cast<size_t>(p)])
-                dep_eye_from[static_cast<size_t>(p)] = EOL;
-            if (id < RESULT_CONN_BASE && d == dep_conn_from[static_cast<size_t>(p)])
-                dep_conn_from[static_cast<size_t>(p)] = EOL;
-            list_remove_at(id, link);
-        }
-        last = c;
-    }
-    list_free_walked(result_points[id], last);
+    if (id >= RESULT_EYE_BASE)
+        drop_in_range<RANGE_EYE>(id);
+    else if (id >= RESULT_CONN_BASE)
+        drop_in_range<RANGE_CONN>(id);
+    else
+        drop_in_range<RANGE_STRING>(id);
 }
 
 void mark_string_changed(int p)

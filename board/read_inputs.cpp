@@ -112,9 +112,17 @@ void input_clear()
 
 void input_point_set(input_point_bits& bits)
 {
+    const input_mark* marks = input_point_marks.data();
     int p = 0;
+    // A word of bits at a time, without a test of each word of marks.
+    for (; p + 64 <= num_points; p += 64) {
+        uint64_t b = 0;
+        for (int k = 0; k < 8; k++)
+            b |= uint64_t{mark_bits(mark_word(marks, p + 8 * k))} << (8 * k);
+        bits[static_cast<unsigned>(p) >> 6] |= b;
+    }
     for (; p + 8 <= num_points; p += 8) {
-        uint64_t w = mark_word(input_point_marks.data(), p);
+        uint64_t w = mark_word(marks, p);
         if (w != 0)
             bits[static_cast<unsigned>(p) >> 6] |= uint64_t{mark_bits(w)} << (p & 63);
     }
@@ -208,7 +216,7 @@ void note_path_inputs()
     }
 }
 
-const input_point_bits& input_since(int level)
+const input_point_bits& input_since_filled(int level)
 {
     // Each level below the lowest worked out takes the footprint above it in, once a scan.
     for (; input_since_low > level; input_since_low--) {

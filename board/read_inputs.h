@@ -90,9 +90,18 @@ inline bool input_on_line(int level, uint64_t key)
     return level >= input_chain_start && level <= input_level && input_level - level < INPUT_LEVELS &&
            input_level_key[static_cast<size_t>(level % INPUT_LEVELS)] == key;
 }
+// input_since for a level below those worked out: works them out down to level.
+const input_point_bits& input_since_filled(int level);
 // The footprints of the moves made since level, a level of the present line among its
 // last INPUT_LEVELS.
-const input_point_bits& input_since(int level);
+inline const input_point_bits& input_since(int level)
+{
+#ifndef VELM_INPUT_SINCE_VERIFY
+    if (input_since_low <= level)
+        return input_level_since[static_cast<size_t>(level % INPUT_LEVELS)];
+#endif
+    return input_since_filled(level);
+}
 // 1 when none of bits lies in a footprint of the moves made since level, a level of the
 // present line among its last INPUT_LEVELS.
 inline bool input_missed_since(int level, const input_point_bits& bits)

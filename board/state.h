@@ -188,7 +188,7 @@ inline constexpr uint16_t RESULT_EYE_BASE = 4000;
 inline constexpr int MAX_RESULTS = RESULT_EYE_BASE + MAX_EYES;
 static_assert(MAX_STRINGS <= RESULT_CONN_BASE && RESULT_CONN_BASE + MAX_CONNS <= RESULT_EYE_BASE);
 // Slots per point of dep_known, below.
-inline constexpr int DEP_KNOWN_SLOTS = 16;
+inline constexpr int DEP_KNOWN_SLOTS = 64;
 
 // The army, dependency, connection and eye arrays are the members of a second record,
 // board_marks, each known by its own name below, for the reason board_core gives.

@@ -2,7 +2,9 @@
 // fixtures, and seeded random play whose undo must restore the board exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "board/board.h"
 #include "board/read_inputs.h"
@@ -404,6 +406,36 @@ TEST(RandomReading, NotedMakesNoteTheirInputs)
 {
     expect_noted_makes(9, 31u, 40, 1500);
     expect_noted_makes(19, 32u, 200, 1500);
+}
+
+// The noted points become exactly their bits on every board size, whether they fall in
+// a whole word of 64 points, in a group of eight after the last whole word, or in the
+// last few; marks past the board stay out.
+TEST(NotedPoints, BecomeTheirBitsOnEveryBoardSize)
+{
+    for (int size : {5, 9, 13, 19}) {
+        SCOPED_TRACE(size);
+        new_game(size, 325, 1, 1000);
+        std::vector<int> noted;
+        for (int p : {0, 1, 7, 8, 63, 64, 65, 127, 128, 191, 255, 256, 319, 320, 327, 328, 359, 360})
+            if (p < num_points)
+                noted.push_back(p);
+        noted.push_back(num_points - 1);
+        noted.erase(std::unique(noted.begin(), noted.end()), noted.end());
+        input_clear();
+        for (int p : noted)
+            note_read_point(p);
+        input_point_marks[static_cast<size_t>(num_points)] = input_mark::read;
+        input_point_bits bits{};
+        input_point_set(bits);
+        std::vector<int> got;
+        for (int p = 0; p < 64 * INPUT_POINT_WORDS; p++)
+            if ((bits[static_cast<size_t>(p >> 6)] >> (p & 63) & 1) != 0)
+                got.push_back(p);
+        EXPECT_EQ(got, noted);
+        input_point_marks[static_cast<size_t>(num_points)] = input_mark::none;
+        input_clear();
+    }
 }
 
 } // namespace
