@@ -360,10 +360,18 @@ template <class Reg> void settle_effects(int p, int c, uint16_t id, const settle
     if (adj_record_on)
         note_settled_stone(p, c, t);
     if (t.opps >= 2) {
-        std::array<uint16_t, 4> v{};
-        for (int i = 0; i < t.opps; i++)
-            v[static_cast<size_t>(i)] = t.opp_ids[static_cast<size_t>(t.opps - 1 - i)];
-        put_list_order(2 * p + c, v.data(), t.opps);
+        // The list holds those strings alone: it is written only where it is not in
+        // that order already.
+        int i = t.opps - 1;
+        for (uint16_t k = point_adj_strings[2 * p + c];
+             k != EOL && i >= 0 && list_value[k] == t.opp_ids[static_cast<size_t>(i)]; k = list_next[k])
+            i--;
+        if (i >= 0) {
+            std::array<uint16_t, 4> v{};
+            for (int j = 0; j < t.opps; j++)
+                v[static_cast<size_t>(j)] = t.opp_ids[static_cast<size_t>(t.opps - 1 - j)];
+            put_list_order(2 * p + c, v.data(), t.opps);
+        }
     }
     if (t.friends >= 2)
         for (int i = 0; i < t.friends; i++)
