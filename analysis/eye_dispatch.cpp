@@ -304,35 +304,104 @@ int probe_afresh(int p, int& kind, int& color)
 
 #ifdef VELM_EYE_PROBE_VERIFY
 // Built with VELM_EYE_PROBE_VERIFY, every probe answered from the memo is made afresh
-// too and the two are compared (counts on stderr at exit).
+// too, with the memo off, and the two are compared; the fresh probe must find its notes
+// in the open recordings already (counts on stderr at exit).
 verify_tally probe_verify{"VERIFY eye probe hits"};
+
+struct probe_recordings {
+    std::array<adj_recording, ADJ_RECORDINGS> lists;
+    class_read_recording classes;
+    static probe_recordings now() { return {adj_recordings, class_reads}; }
+    void put() const
+    {
+        adj_recordings = lists;
+        class_reads = classes;
+    }
+    static bool same(const adj_recording& a, const adj_recording& b)
+    {
+        return a.serial == b.serial && a.count == b.count && a.overflow == b.overflow && a.at == b.at &&
+               a.entry == b.entry && a.list == b.list && a.len == b.len && a.values == b.values &&
+               a.flags == b.flags && a.taken == b.taken;
+    }
+    bool operator==(const probe_recordings& o) const
+    {
+        for (size_t d = 0; d < lists.size(); d++)
+            if (!same(lists[d], o.lists[d]))
+                return false;
+        const class_read_recording& a = classes;
+        const class_read_recording& b = o.classes;
+        return a.serial == b.serial && a.count == b.count && a.overflow == b.overflow && a.first_new == b.first_new &&
+               a.at == b.at && a.entry == b.entry && a.strings == b.strings && a.bytes == b.bytes && a.tests == b.tests;
+    }
+};
+
+// The kept answer r at p checked against a fresh probe made with the memo off, which
+// must leave the open recordings as they are.
+void verify_probe(int p, const eye_probe_entry& r)
+{
+    probe_recordings before = probe_recordings::now();
+    int fresh_kind = 0;
+    int fresh_color = EMPTY;
+    eye_probe_memo_on = false;
+    int fresh = probe_afresh(p, fresh_kind, fresh_color);
+    eye_probe_memo_on = true;
+    bool same_notes = probe_recordings::now() == before;
+    before.put();
+    probe_verify.checks++;
+    if (fresh != r.result || fresh_kind != r.kind || fresh_color != r.color || !same_notes) {
+        if (probe_verify.bad++ < 10)
+            fprintf(stderr, "VERIFY eye probe mismatch at %d: %d/%d kind %d/%d colour %d/%d notes %d\n", p, fresh,
+                    r.result, fresh_kind, r.kind, fresh_color, r.color, same_notes);
+    }
+}
 #endif
+
+// Whether r was kept on the present position.
+bool probe_kept(const eye_probe_entry& r)
+{
+    return r.serial == eye_probe_serial && r.path == read_path_hash && r.orders == adj_order_hash &&
+           r.move_count == move_count;
+}
+
+// edge_eye_probe with a recording open: answered from a probe kept inside the same
+// recordings.
+[[gnu::noinline]] int probe_in_recordings(int p, int& kind, int& color)
+{
+    uint32_t lists = adj_record_on ? adj_record_last->serial : 0;
+    uint32_t classes = class_read_on ? class_reads.serial : 0;
+    eye_probe_noted_entry& n = eye_probe_noted_memo[static_cast<size_t>(p)];
+    const eye_probe_entry& r = n.probe;
+    if (probe_kept(r) && n.lists == lists && n.lists_depth == adj_record_depth && n.classes == classes) {
+        kind = r.kind;
+        color = r.color;
+        eye_probe_hits++;
+#ifdef VELM_EYE_PROBE_VERIFY
+        verify_probe(p, r);
+#endif
+        return r.result;
+    }
+    int result = probe_afresh(p, kind, color);
+    n = {{eye_probe_serial, move_count, read_path_hash, adj_order_hash, result, kind, color}, lists, adj_record_depth,
+         classes};
+    return result;
+}
 
 } // namespace
 
 int edge_eye_probe(int p, int& kind, int& color)
 {
-    // Only a probe with kind and colour reset is a function of the position alone. Inside
-    // a recording the probe is made afresh, so that the recording sees what it reads.
-    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p) ||
-        adj_record_on || class_read_on)
+    // Only a probe with kind and colour reset is a function of the position alone.
+    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p))
         return probe_afresh(p, kind, color);
+    if (adj_record_on || class_read_on)
+        return probe_in_recordings(p, kind, color);
     eye_probe_entry& r = eye_probe_memo[static_cast<size_t>(p)];
-    if (r.serial == eye_probe_serial && r.path == read_path_hash && r.orders == adj_order_hash &&
-        r.move_count == move_count) {
+    if (probe_kept(r)) {
         kind = r.kind;
         color = r.color;
         eye_probe_hits++;
 #ifdef VELM_EYE_PROBE_VERIFY
-        int fresh_kind = 0;
-        int fresh_color = EMPTY;
-        int fresh = probe_afresh(p, fresh_kind, fresh_color);
-        probe_verify.checks++;
-        if (fresh != r.result || fresh_kind != r.kind || fresh_color != r.color) {
-            if (probe_verify.bad++ < 10)
-                fprintf(stderr, "VERIFY eye probe mismatch at %d: %d/%d kind %d/%d colour %d/%d\n", p, fresh,
-                        r.result, fresh_kind, r.kind, fresh_color, r.color);
-        }
+        verify_probe(p, r);
 #endif
         return r.result;
     }

@@ -177,9 +177,11 @@ struct settled_stone {
     std::array<uint16_t, 4> opp_ids;
     std::array<int16_t, 4> empty_points;
     // Where the move's registration goes: p, then the anchor of the string at each
-    // neighbour after the move.
+    // neighbour stone after the move. By neighbour stone in turn: NOSTRING for one of the
+    // stone's colour, whose string then has p as its anchor, else its string, whose
+    // anchor is taken only when the registrations are made.
     int regs = 0;
-    std::array<int16_t, 5> reg_points;
+    std::array<uint16_t, 4> reg_strings;
 
     bool is_friend(uint16_t s) const { return holds(friend_ids, friends, s); }
     bool is_opp(uint16_t s) const { return holds(opp_ids, opps, s); }
@@ -202,8 +204,6 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     if (string_count + 1 >= READ_STRING_LIMIT || move_count >= READ_MOVE_LIMIT || lim > 6)
         return false;
     int enemy = 1 - c;
-    t.reg_points[0] = static_cast<int16_t>(p);
-    t.regs = 1;
     int start = point_nbr_start[p];
     int end = nbr_end[start];
     for (int i = start; i < end; i++) {
@@ -212,13 +212,13 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
         if (s == NOSTRING) {
             t.empty_points[static_cast<size_t>(t.empties++)] = static_cast<int16_t>(q);
         } else if (string_color[s] == enemy) {
-            t.reg_points[static_cast<size_t>(t.regs++)] = static_cast<int16_t>(p);
+            t.reg_strings[static_cast<size_t>(t.regs++)] = NOSTRING;
             if (!t.is_friend(s))
                 t.friend_ids[static_cast<size_t>(t.friends++)] = s;
         } else {
             if (string_libcount[s] == 1)
                 return false;
-            t.reg_points[static_cast<size_t>(t.regs++)] = static_cast<int16_t>(anchor_of(s));
+            t.reg_strings[static_cast<size_t>(t.regs++)] = s;
             if (!t.is_opp(s))
                 t.opp_ids[static_cast<size_t>(t.opps++)] = s;
         }
@@ -360,10 +360,18 @@ template <class Reg> void settle_effects(int p, int c, uint16_t id, const settle
     if (adj_record_on)
         note_settled_stone(p, c, t);
     if (t.opps >= 2) {
-        std::array<uint16_t, 4> v{};
-        for (int i = 0; i < t.opps; i++)
-            v[static_cast<size_t>(i)] = t.opp_ids[static_cast<size_t>(t.opps - 1 - i)];
-        put_list_order(2 * p + c, v.data(), t.opps);
+        // The list holds those strings alone: it is written only where it is not in
+        // that order already.
+        int i = t.opps - 1;
+        for (uint16_t k = point_adj_strings[2 * p + c];
+             k != EOL && i >= 0 && list_value[k] == t.opp_ids[static_cast<size_t>(i)]; k = list_next[k])
+            i--;
+        if (i >= 0) {
+            std::array<uint16_t, 4> v{};
+            for (int j = 0; j < t.opps; j++)
+                v[static_cast<size_t>(j)] = t.opp_ids[static_cast<size_t>(t.opps - 1 - j)];
+            put_list_order(2 * p + c, v.data(), t.opps);
+        }
     }
     if (t.friends >= 2)
         for (int i = 0; i < t.friends; i++)
@@ -371,8 +379,11 @@ template <class Reg> void settle_effects(int p, int c, uint16_t id, const settle
                 put_joined_order(2 * list_value[k] + enemy, t);
     if (id == NOSTRING)
         return;
-    for (int i = 0; i < t.regs; i++)
-        reg(t.reg_points[static_cast<size_t>(i)]);
+    reg(p);
+    for (int i = 0; i < t.regs; i++) {
+        uint16_t s = t.reg_strings[static_cast<size_t>(i)];
+        reg(s == NOSTRING ? p : anchor_of(s));
+    }
     if (!t.legal || t.friends == 0)
         return;
     int a = anchor_of(t.friend_ids[0]);

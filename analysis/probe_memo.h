@@ -14,6 +14,12 @@
 // position, with the classes and threats it patched standing still in between: it
 // holds the memo (eye_probe_hold) over all of them, and the scopes opened inside a hold
 // keep what was kept. The hold voids the memo when it opens and when it ends.
+//
+// Inside the open recordings of a spare valuation a probe's reads are noted there: the
+// point_adj_strings lists it walks in order and the class tests it makes. A probe kept
+// inside recordings answers there only while the same ones are open: it made its notes
+// in them, and a recording only adds to its notes, so those notes stand and the same
+// probe made again would add nothing.
 #pragma once
 
 #include <array>
@@ -31,7 +37,19 @@ struct eye_probe_entry {
     int32_t color = 0;
 };
 
+// A probe kept inside recordings, with the recordings open when it was kept: the
+// serial of the one opened last of the point_adj_strings recordings and their depth,
+// and the serial of the class recording, 0 for one closed.
+struct eye_probe_noted_entry {
+    eye_probe_entry probe;
+    uint32_t lists = 0;
+    int32_t lists_depth = 0;
+    uint32_t classes = 0;
+};
+
 inline constinit std::array<eye_probe_entry, MAX_POINTS> eye_probe_memo{};
+// The probes kept inside recordings, apart, so that they leave the others standing.
+inline constinit std::array<eye_probe_noted_entry, MAX_POINTS> eye_probe_noted_memo{};
 inline constinit uint32_t eye_probe_serial = 1;
 inline constinit int eye_probe_depth = 0; // scopes open
 inline constinit int eye_probe_holds = 0; // holds open
@@ -52,6 +70,7 @@ inline void eye_probe_drop()
 {
     if (++eye_probe_serial == 0) {
         eye_probe_memo.fill(eye_probe_entry{});
+        eye_probe_noted_memo.fill(eye_probe_noted_entry{});
         eye_probe_serial = 1;
     }
 }

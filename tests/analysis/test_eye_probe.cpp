@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/class_reads.h"
 #include "analysis/probe_memo.h"
 #include "board/board.h"
 #include "board/game_path.h"
@@ -456,6 +457,56 @@ TEST_F(EyeProbe, HoldKeepsProbesFromScopeToScope)
         EXPECT_EQ(probe(), fresh);
         EXPECT_EQ(eye_probe_hits, hits + 1);
     }
+}
+
+// Inside recordings a probe is kept with them: asked again while they are open it is
+// answered from the memo and notes nothing new. A probe kept outside them, or in
+// recordings closed since, is made afresh, so that the recordings open now get its
+// notes; so is one after a reading move, equal to one made with the memo off.
+TEST_F(EyeProbe, ProbesKeptInsideRecordingsAnswerOnlyThoseRecordings)
+{
+    evaluate(kept_probe_board);
+    int p = ab::marked(kept_probe_board, 'p');
+    auto probe = [p] { return probe_at(p); };
+    auto unkept = [p] { return probe_unkept(p); };
+    std::vector<int> fresh = unkept();
+    int64_t hits = eye_probe_hits;
+    eye_probe_scope scope;
+    EXPECT_EQ(probe(), fresh);
+    // The notes one fresh probe makes in new recordings.
+    auto recorded = [&] {
+        adj_record_start();
+        class_read_start();
+        EXPECT_EQ(probe(), fresh);
+        std::vector<int> notes{adj_recordings[0].count, class_reads.count};
+        EXPECT_EQ(probe(), fresh);
+        EXPECT_EQ(notes, (std::vector<int>{adj_recordings[0].count, class_reads.count}));
+        return notes;
+    };
+    std::vector<int> first = recorded();
+    EXPECT_EQ(eye_probe_hits, hits + 1);
+    ASSERT_GT(first[1], 0);
+    class_read_stop();
+    adj_record_stop();
+    EXPECT_EQ(recorded(), first);
+    EXPECT_EQ(eye_probe_hits, hits + 2);
+
+    // White touches p from F9, inside the recordings.
+    int m = move_count;
+    move_point[m] = static_cast<int16_t>(ab::vertex_point("F9"));
+    move_color[m] = WHITE;
+    ASSERT_TRUE(make_move_update(m));
+    move_count = m + 1;
+    std::vector<int> touched = probe();
+    EXPECT_EQ(eye_probe_hits, hits + 2);
+    EXPECT_NE(touched, fresh);
+    EXPECT_EQ(unkept(), touched);
+    move_count = m;
+    undo_move_update(m);
+    class_read_stop();
+    adj_record_stop();
+    EXPECT_EQ(probe(), fresh);
+    EXPECT_EQ(eye_probe_hits, hits + 3);
 }
 
 // ---- The eye-space test near the edge ----------------------------------------------------
