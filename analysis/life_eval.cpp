@@ -314,10 +314,12 @@ private:
             const life_source& rec = life_sources[id];
             int i = count_++;
             const eval_source& s = *new (&sources_[i].s) eval_source(rec);
+            if (s.kind == SOURCE_LINK)
+                link_to_[i] = link_army(s);
             if (s.kind == SOURCE_LINK && s.target < MAX_CONNS && conn_string1[s.target] != NOSTRING &&
                 conn_string2[s.target] != NOSTRING) {
                 int c = s.target;
-                int o = link_army(s);
+                int o = link_to_[i];
                 int key = conn_key[c];
                 if (conn_strength[c] == 4 && key != NOSTRING && string_army[key] == army_ && is_army(o) &&
                     !linked_[o]) {
@@ -386,7 +388,7 @@ private:
                     const eval_source& s = sources_[i].s;
                     switch (s.kind) {
                     case SOURCE_LINK: {
-                        int o = link_army(s);
+                        int o = link_to_[i];
                         if (o == NOARMY || linked_[o])
                             return;
                         seen_.raise(o, s.lo, s.hi);
@@ -484,7 +486,7 @@ private:
                     const eval_source& s = sources_[i].s;
                     switch (s.kind) {
                     case SOURCE_LINK: {
-                        int o = link_army(s);
+                        int o = link_to_[i];
                         if (o == NOARMY)
                             return;
                         seen_.add_low(o, s.lo);
@@ -615,7 +617,7 @@ private:
                             sum += s.lo;
                             break;
                         }
-                        int o = link_army(s);
+                        int o = link_to_[i];
                         if (o != NOARMY && !linked_[o])
                             seen_.raise(o, s.lo, 0);
                         break;
@@ -668,7 +670,7 @@ private:
                 continue;
             switch (s.kind) {
             case SOURCE_LINK: {
-                int o = link_army(s);
+                int o = link_to_[i];
                 if (o != NOARMY)
                     seen_.raise(o, s.lo, 0);
                 break;
@@ -704,6 +706,9 @@ private:
         eval_source s;
     };
     std::array<source_slot, LIFE_EVAL_SOURCES> sources_;
+    // By source, for the link sources only: link_army, asked once as the source is
+    // built (the connections and armies stand still through the evaluation).
+    std::array<int, LIFE_EVAL_SOURCES> link_to_;
     int count_ = 0;
     std::bitset<ARMY_SCRATCH_SIZE> linked_;
     point_words make_union_;
