@@ -245,20 +245,6 @@ private:
         return is_army(o) && o != army_ ? o : NOARMY;
     }
 
-    // The largest eye_val - eye_min of the own eyes for which p is vital.
-    int eye_point_drop(int p) const
-    {
-        if (!on_board(p))
-            return 0;
-        int d = 0;
-        for (uint16_t k = point_eye_vital[p]; k != EOL; k = list_next[k]) {
-            int e = list_value[k] & EYE_POINT_BITS;
-            if (e < MAX_EYES && eye_color[e] == own_)
-                d = std::max(d, eye_val[e] - eye_min[e]);
-        }
-        return d;
-    }
-
     // A lost neighbour n captured: its neighbour armies other than this one, not seen
     // yet, are seen with their eye totals (and potentials); returns the sum of those
     // eye totals.
@@ -347,16 +333,24 @@ private:
             if (s.hi == 0)
                 continue;
             if (s.kind == SOURCE_EYE_POINT) {
+                // The walk of the eyes the point is vital for finds the source's drop
+                // too: the largest eye_val - eye_min of the own ones.
                 int p = s.target & EYE_POINT_BITS;
+                int drop = 0;
                 if (on_board(p))
                     for (uint16_t j = point_eye_vital[p]; j != EOL; j = list_next[j]) {
                         int e = list_value[j] & EYE_POINT_BITS;
-                        if (e >= MAX_EYES || flagged_met[e])
+                        if (e >= MAX_EYES)
+                            continue;
+                        if (eye_color[e] == own_)
+                            drop = std::max(drop, eye_val[e] - eye_min[e]);
+                        if (flagged_met[e])
                             continue;
                         flagged_met.set(e);
                         if (eye_color[e] == own_ && eye_flag[e] != 0)
                             r.ko_eyes += eye_max[e] - eye_val[e];
                     }
+                drop_[i] = drop;
             }
             cell_list make = source_make_moves(static_cast<uint16_t>(army_), id);
             cell_list brk = source_break_moves(static_cast<uint16_t>(army_), id);
@@ -366,10 +360,10 @@ private:
     }
 
     // A kind-1 source met by a candidate: the eye-point mark and the drop.
-    void mark_eye_point(const eval_source& s, tally& t) const
+    void mark_eye_point(int i, tally& t) const
     {
         t.eye_mark = true;
-        t.drop = std::max(t.drop, eye_point_drop(s.target & EYE_POINT_BITS));
+        t.drop = std::max(t.drop, drop_[i]);
     }
 
     // Step two: every empty make point valued; the best and second make moves.
@@ -419,7 +413,7 @@ private:
                         t.low += (s.lo + s.hi) / 2;
                         t.high += s.hi;
                         if (s.kind == SOURCE_EYE_POINT)
-                            mark_eye_point(s, t);
+                            mark_eye_point(i, t);
                         break;
                     default:
                         return;
@@ -506,7 +500,7 @@ private:
                     case SOURCE_CAPTURED_NEIGHBOUR:
                         t.low += s.hi;
                         if (s.kind == SOURCE_EYE_POINT)
-                            mark_eye_point(s, t);
+                            mark_eye_point(i, t);
                         break;
                     default:
                         return;
@@ -709,6 +703,9 @@ private:
     // By source, for the link sources only: link_army, asked once as the source is
     // built (the connections and armies stand still through the evaluation).
     std::array<int, LIFE_EVAL_SOURCES> link_to_;
+    // By source, for the eye points with a high amount only: the largest eye_val -
+    // eye_min of the own eyes the point is vital for.
+    std::array<int, LIFE_EVAL_SOURCES> drop_;
     int count_ = 0;
     std::bitset<ARMY_SCRATCH_SIZE> linked_;
     point_words make_union_;
