@@ -90,6 +90,17 @@ struct status_marks {
     }
 };
 
+// The point tests of conn_eval, for a point known to be on the board (a neighbour of
+// a board point, or a record's point checked first): without the board check.
+bool vacant(int p)
+{
+    return point_string[p] == NOSTRING;
+}
+int stones_by(int p, int col)
+{
+    return point_color_nbrs[2 * p + col];
+}
+
 // A string that stands, is in atari, is not CAPTURED and has no threat yet.
 bool fresh_atari(int s)
 {
@@ -546,7 +557,7 @@ bool meets_whole_eye(cell_list pts, int a)
 void add_new_eyes(int p, int a, int c, cell_list& merged, uint16_t depid, int& sum, int& hi)
 {
     for_nbrs(p, [&](int q) {
-        if (!empty_at(q) || nbrs_of(q, 1 - c) != 0 || list_contains_sorted(static_cast<uint16_t>(q), merged))
+        if (!vacant(q) || stones_by(q, 1 - c) != 0 || list_contains_sorted(static_cast<uint16_t>(q), merged))
             return false;
         int old = point_eye[q];
         if (is_vital_for(old, q))
@@ -622,7 +633,7 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
         int q = list_value[k];
         if (q == p || !on_board(q))
             continue;
-        if (empty_at(q) && nbrs_of(q, c) == 0)
+        if (vacant(q) && stones_by(q, c) == 0)
             continue;
         from = list_place_sorted(static_cast<uint16_t>(q), *from);
         if (list_value[*from] == q)
@@ -768,7 +779,7 @@ int eyes_after_move(int p, int a, int c, int& hi)
     drop_overlap(p, merged, sum, hi);
     add_new_eyes(p, a, c, merged, static_cast<uint16_t>(RESULT_EYE_BASE + last), sum, hi);
     for_nbrs(p, [&](int q) {
-        if (!empty_at(q))
+        if (!vacant(q))
             return false;
         for (uint16_t k = point_eye_vital[q]; k != EOL; k = list_next[k]) {
             int e = list_value[k] & EYE_POINT_BITS;

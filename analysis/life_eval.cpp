@@ -28,7 +28,6 @@
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
 
-using conn_eval::empty_at;
 using conn_eval::on_board;
 
 namespace {
@@ -372,8 +371,9 @@ private:
         ranked second;
         for (size_t k = 0; k < point_words::WORDS; k++) {
             for (uint64_t x = make_union_.w[k]; x != 0; x &= x - 1) {
+                // The unions hold board points only: an occupied one is passed over.
                 int m = point_words::at(k, x);
-                if (!empty_at(m))
+                if (point_string[m] != NOSTRING)
                     continue;
                 seen_.reset();
                 tally t;
@@ -588,7 +588,7 @@ private:
         for (size_t k = 0; k < point_words::WORDS; k++) {
             for (uint64_t x = make_union_.w[k]; x != 0; x &= x - 1) {
                 int m = point_words::at(k, x);
-                if (!empty_at(m) || m == best_.point || enemy_ko(m))
+                if (point_string[m] != NOSTRING || m == best_.point || enemy_ko(m))
                     continue;
                 seen_.reset();
                 int sum = 0;
