@@ -34,10 +34,11 @@ namespace {
 
 using point_set = conn_eval::point_words;
 
+// Every vital point the walk marks is a board point: one of the region, a listed
+// neighbour, a liberty, a point of a connection between.
 void add_vital(int e, int p)
 {
-    if (on_board(p))
-        list_insert_sorted(static_cast<uint16_t>(p), eye_vital_points[e]);
+    list_insert_sorted(static_cast<uint16_t>(p), eye_vital_points[e]);
 }
 
 // The point tests of conn_eval, for a point known to be on the board (a point of the
