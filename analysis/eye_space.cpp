@@ -9,7 +9,7 @@
 // sets are point words, scanned in ascending point order as the lists they stand for
 // would be; only the between list of the link helper lives in the list pool, and it is
 // given back before the routine returns. The region itself is the record's point list
-// and stays. eye_breach_point is asked once per point and call through its memo.
+// and stays. The breach test is asked once per point and call through its memo.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -202,13 +202,44 @@ struct space_walk {
     int end_pot = 0;
 };
 
+// eye_breach_point at the empty point q.
+int breach_at_empty(int q, int x, int r, int s, uint16_t d, int L)
+{
+    int c = 1 - x;
+    for (uint16_t k = point_adj_strings[2 * q + c]; k != EOL; k = list_next[k])
+        if (string_libcount[list_value[k]] == 1)
+            return 1;
+    for (uint16_t k = point_adj_strings[2 * q + x]; k != EOL; k = list_next[k])
+        if (captured(list_value[k]))
+            return 0;
+    // Next to an enemy stone (both colours' stones among them) q is a breach.
+    if (stones_by(q, x) > 0)
+        return 1;
+    if (r == 3 || r == 5 || r == 7 || r == 11 || r == 2 || (r == 4 && s == 99))
+        return 1;
+    if (point_empty_nbrs[q] > 2) {
+        int touched = 0;
+        for (uint16_t k = point_empty_list[q]; k != EOL; k = list_next[k]) {
+            int y = list_value[k];
+            if (stones_by(y, x) == 0)
+                continue;
+            if (stones_by(y, c) == 0)
+                return 1;
+            touched++;
+        }
+        return touched >= 2;
+    }
+    return opponent_stone_fails(q, c, d, L) != 0 ? 0 : 1;
+}
+
 // The breach test at q with probe code r. The test reads the shape score only as
 // whether it is SHAPE_OPEN (99), and only under probe code 4.
 int breach(space_walk& w, int q, int r)
 {
     if (eye_breach_stamp[q] != w.stamp) {
         int s = r == 4 && open_shape(q) ? SHAPE_OPEN : 0;
-        eye_breach_value[q] = static_cast<uint8_t>(eye_breach_point(q, w.enemy, r, s, w.d, w.L));
+        int v = vacant(q) ? breach_at_empty(q, w.enemy, r, s, w.d, w.L) : 0;
+        eye_breach_value[q] = static_cast<uint8_t>(v);
         eye_breach_stamp[q] = w.stamp;
     }
     return eye_breach_value[q];
@@ -730,33 +761,7 @@ int eye_region_perimeter(cell_list list)
 
 int eye_breach_point(int q, int x, int r, int s, uint16_t d, int L)
 {
-    if (!empty_at(q))
-        return 0;
-    int c = 1 - x;
-    for (uint16_t k = point_adj_strings[2 * q + c]; k != EOL; k = list_next[k])
-        if (string_libcount[list_value[k]] == 1)
-            return 1;
-    for (uint16_t k = point_adj_strings[2 * q + x]; k != EOL; k = list_next[k])
-        if (captured(list_value[k]))
-            return 0;
-    // Next to an enemy stone (both colours' stones among them) q is a breach.
-    if (stones_by(q, x) > 0)
-        return 1;
-    if (r == 3 || r == 5 || r == 7 || r == 11 || r == 2 || (r == 4 && s == 99))
-        return 1;
-    if (point_empty_nbrs[q] > 2) {
-        int touched = 0;
-        for (uint16_t k = point_empty_list[q]; k != EOL; k = list_next[k]) {
-            int y = list_value[k];
-            if (stones_by(y, x) == 0)
-                continue;
-            if (stones_by(y, c) == 0)
-                return 1;
-            touched++;
-        }
-        return touched >= 2;
-    }
-    return opponent_stone_fails(q, c, d, L) != 0 ? 0 : 1;
+    return empty_at(q) ? breach_at_empty(q, x, r, s, d, L) : 0;
 }
 
 void eval_eye_space(int e, int c, uint16_t d, int m, int L)
