@@ -80,6 +80,7 @@ struct source_mask {
     std::array<uint64_t, 2> w;
     void clear() { w = {0, 0}; }
     void set(int i) { w[static_cast<size_t>(i >> 6)] |= uint64_t{1} << (i & 63); }
+    void reset(int i) { w[static_cast<size_t>(i >> 6)] &= ~(uint64_t{1} << (i & 63)); }
     bool test(int i) const { return (w[static_cast<size_t>(i >> 6)] >> (i & 63)) & 1; }
     source_mask operator&(const source_mask& o) const { return {{w[0] & o.w[0], w[1] & o.w[1]}}; }
     source_mask without(const source_mask& o) const { return {{w[0] & ~o.w[0], w[1] & ~o.w[1]}}; }
@@ -377,14 +378,19 @@ private:
                     continue;
                 seen_.reset();
                 tally t;
-                // Only sources with a high amount have make points.
-                make_by_point_[static_cast<size_t>(m)].each([&](int i) {
+                // Only sources with a high amount have make points. All of them count as
+                // used but those of no kind of make move.
+                const source_mask& here = make_by_point_[static_cast<size_t>(m)];
+                t.used = here;
+                here.each([&](int i) {
                     const eval_source& s = sources_[i].s;
                     switch (s.kind) {
                     case SOURCE_LINK: {
                         int o = link_to_[i];
-                        if (o == NOARMY || linked_[o])
+                        if (o == NOARMY || linked_[o]) {
+                            t.used.reset(i);
                             return;
+                        }
                         seen_.raise(o, s.lo, s.hi);
                         break;
                     }
@@ -416,9 +422,9 @@ private:
                             mark_eye_point(i, t);
                         break;
                     default:
+                        t.used.reset(i);
                         return;
                     }
-                    t.used.set(i);
                 });
                 t.low += seen_.low_sum();
                 t.high += seen_.high_sum();
@@ -476,13 +482,19 @@ private:
                     continue;
                 seen_.reset();
                 tally t;
-                (break_by_point_[static_cast<size_t>(b)] & lo_sources_).each([&](int i) {
+                // The sources with a low amount met here count as used but those of no
+                // kind of break move.
+                source_mask here = break_by_point_[static_cast<size_t>(b)] & lo_sources_;
+                t.used = here;
+                here.each([&](int i) {
                     const eval_source& s = sources_[i].s;
                     switch (s.kind) {
                     case SOURCE_LINK: {
                         int o = link_to_[i];
-                        if (o == NOARMY)
+                        if (o == NOARMY) {
+                            t.used.reset(i);
                             return;
+                        }
                         seen_.add_low(o, s.lo);
                         break;
                     }
@@ -503,9 +515,9 @@ private:
                             mark_eye_point(i, t);
                         break;
                     default:
+                        t.used.reset(i);
                         return;
                     }
-                    t.used.set(i);
                 });
                 t.low += seen_.low_sum();
                 if (t.running != 0)
