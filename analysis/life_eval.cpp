@@ -808,20 +808,24 @@ void army_store_life_eval(int a, const life_eval_result& r)
 {
     if (!is_army(a))
         return;
-    army_best_make[a] = to_field(r.best_make);
-    army_make_after_break[a] = to_field(r.make_after_break);
-    army_second_make[a] = to_field(r.second_make);
-    army_link_eyes[a] = to_field(r.link_eyes);
-    army_best_make_point[a] = to_field(r.best_make_point);
-    army_second_make_point[a] = to_field(r.second_make_point);
-    army_best_break_point[a] = to_field(r.best_break_point);
-    army_second_break_point[a] = to_field(r.second_break_point);
-    army_make_after_break_point[a] = to_field(r.make_after_break_point);
-    army_spare_sources[a] = to_field(r.spare_sources);
-    army_weak_nbr_eyes[a] = to_field(r.weak_nbr_eyes);
+    // The values army_life_eval caps at LIFE_EVAL_CAP are sums of non-negative
+    // amounts, the points are board points or NOSQUARE and the ways number sources:
+    // all fit a field as they are. The others are clamped to it.
+    auto fits = [](int v) { return static_cast<int16_t>(v); };
+    army_best_make[a] = fits(r.best_make);
+    army_make_after_break[a] = fits(r.make_after_break);
+    army_second_make[a] = fits(r.second_make);
+    army_link_eyes[a] = fits(r.link_eyes);
+    army_best_make_point[a] = fits(r.best_make_point);
+    army_second_make_point[a] = fits(r.second_make_point);
+    army_best_break_point[a] = fits(r.best_break_point);
+    army_second_break_point[a] = fits(r.second_break_point);
+    army_make_after_break_point[a] = fits(r.make_after_break_point);
+    army_spare_sources[a] = fits(r.spare_sources);
+    army_weak_nbr_eyes[a] = fits(r.weak_nbr_eyes);
     army_ko_eyes[a] = to_field(r.ko_eyes);
     army_link_eye_pot[a] = to_field(r.link_eye_pot);
-    army_spare_ways[a] = to_field(r.spare_ways);
+    army_spare_ways[a] = fits(r.spare_ways);
     army_best_make_max[a] = to_field(r.best_make_max);
 }
 
