@@ -613,9 +613,8 @@ void drop_overlap(int p, cell_list merged, int& sum, int& hi)
     }
 }
 
-} // namespace
-
-int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, int& pot)
+// revalue_eye_after_move, in line in the eye-move reading.
+[[gnu::always_inline]] inline int revalue_after_move(int p, int e, int o, cell_list& merged, int& extra, int& pot)
 {
     int c = 1 - o;
     int old = eye_val[e];
@@ -659,6 +658,13 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
     if (gain_val.second > 6)
         extra -= EYE_MOVE_OPEN_BONUS;
     return s + gain_val.second - old;
+}
+
+} // namespace
+
+int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, int& pot)
+{
+    return revalue_after_move(p, e, o, merged, extra, pot);
 }
 
 namespace {
@@ -758,7 +764,7 @@ int eyes_after_move(int p, int a, int c, int& hi)
         if (eye_color[e] != c)
             continue;
         done.add(e);
-        sum += revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
+        sum += revalue_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (v & EYE_ATTACK)
             spoil = std::max(spoil, eye_max[e] - eye_val[e]);
@@ -771,7 +777,7 @@ int eyes_after_move(int p, int a, int c, int& hi)
         if (eye_color[e] != c)
             continue;
         done.add(e);
-        int r = revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
+        int r = revalue_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (r > 0)
             hi += r;
@@ -786,7 +792,7 @@ int eyes_after_move(int p, int a, int c, int& hi)
             if (eye_color[e] != c || !done.add(e))
                 continue;
             if (in_army_eyes(e, a)) {
-                sum += revalue_eye_after_move(q, e, 1 - c, merged, extra, pot);
+                sum += revalue_after_move(q, e, 1 - c, merged, extra, pot);
                 hi += pot;
             }
         }
