@@ -203,7 +203,7 @@ struct space_walk {
 };
 
 // eye_breach_point at the empty point q.
-int breach_at_empty(int q, int x, int r, int s, uint16_t d, int L)
+[[gnu::always_inline]] inline int breach_at_empty(int q, int x, int r, int s, uint16_t d, int L)
 {
     int c = 1 - x;
     for (uint16_t k = point_adj_strings[2 * q + c]; k != EOL; k = list_next[k])
