@@ -116,7 +116,12 @@ int first_point_string(int e)
 
 bool is_vital_for(int e, int p)
 {
-    return e != 0 && list_contains_masked(static_cast<uint16_t>(p), eye_vital_points[e], EYE_POINT_BITS);
+    if (e == 0)
+        return false;
+    for (uint16_t k = eye_vital_points[e]; k != EOL; k = list_next[k])
+        if ((list_value[k] & EYE_POINT_BITS) == p)
+            return true;
+    return false;
 }
 
 bool in_army_eyes(int e, int a)
