@@ -456,17 +456,13 @@ struct spare_verify_state {
 verify_tally spare_verify{"SPARE VERIFY hits"};
 #endif
 
-// eval_eye of q on the spare record t, under the result id d of the record the
-// eye-move reading values again, answered from the memo when the same valuation was
-// kept in this army pass on this trial position.
-void value_spare(int q, int t, uint16_t d)
+// value_spare for a valuation the memo may answer or keep.
+[[gnu::noinline]] void value_spare_memo(int q, int t, uint16_t d)
 {
-    // Most valuations are neither asked for nor kept: those are told first.
-    if ((!spare_trial_ask && !spare_trial_keep) || !spare_memo_on || spare_memo_depth == 0 ||
-        spare_trial_depth != 1 || board_changing != 0 || list_pool_exhausted || adj_record_on || class_read_on ||
-        dep_record_id != NOSTRING || t <= 0 || t >= MAX_EYES || d < RESULT_EYE_BASE ||
-        d >= RESULT_EYE_BASE + MAX_EYES || eye_points[t] != EOL || eye_vital_points[t] != EOL || eye_val[t] != 0 ||
-        eye_min[t] != 0 || eye_max[t] != 0) {
+    if (!spare_memo_on || spare_memo_depth == 0 || spare_trial_depth != 1 || board_changing != 0 ||
+        list_pool_exhausted || adj_record_on || class_read_on || dep_record_id != NOSTRING || t <= 0 ||
+        t >= MAX_EYES || d < RESULT_EYE_BASE || d >= RESULT_EYE_BASE + MAX_EYES || eye_points[t] != EOL ||
+        eye_vital_points[t] != EOL || eye_val[t] != 0 || eye_min[t] != 0 || eye_max[t] != 0) {
         eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
         return;
     }
@@ -503,6 +499,18 @@ void value_spare(int q, int t, uint16_t d)
     }
     if (spare_trial_keep)
         value_spare_afresh(q, t, d, k, true);
+    else
+        eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
+}
+
+// eval_eye of q on the spare record t, under the result id d of the record the
+// eye-move reading values again, answered from the memo when the same valuation was
+// kept in this army pass on this trial position. Most valuations are neither asked
+// for nor kept: those go straight to eval_eye.
+void value_spare(int q, int t, uint16_t d)
+{
+    if (spare_trial_ask || spare_trial_keep)
+        value_spare_memo(q, t, d);
     else
         eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
 }
