@@ -139,21 +139,26 @@ int first_of(const point_set& s)
     return NOSQUARE;
 }
 
+// The count only grows, so the walk ends once it reaches the index's top.
 int size_index(const point_set& s)
 {
     point_set outside;
     int total = 0;
-    s.each([&](int p) {
-        total += point_edge[p] == 0 ? 2 : point_edge[p] == 1 ? 1 : 0;
-        for_nbrs(p, [&](int n) {
-            if (!s.test(n) && !outside.test(n)) {
-                outside.set(n);
-                total++;
-            }
-            return false;
-        });
-    });
-    return std::min(total, EYE_SIZE_INDEX_MAX);
+    for (size_t k = 0; k < point_set::WORDS; k++)
+        for (uint64_t x = s.w[k]; x != 0; x &= x - 1) {
+            int p = point_set::at(k, x);
+            total += point_edge[p] == 0 ? 2 : point_edge[p] == 1 ? 1 : 0;
+            for_nbrs(p, [&](int n) {
+                if (!s.test(n) && !outside.test(n)) {
+                    outside.set(n);
+                    total++;
+                }
+                return false;
+            });
+            if (total >= EYE_SIZE_INDEX_MAX)
+                return EYE_SIZE_INDEX_MAX;
+        }
+    return total;
 }
 
 // An enemy string next to the empty p is threatened, or CAPTURED with its first stone
