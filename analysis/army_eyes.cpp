@@ -2,6 +2,7 @@
 // an army has in its weak enemy neighbours. Eyes made by capturing a live enemy string
 // (EYE_CAPTURE) never count for an army here.
 #include <algorithm>
+#include <bitset>
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
@@ -238,19 +239,22 @@ int capture_shared_eyes(int a, int n)
         return 0;
     cell_list joined = EOL;
     joined_armies(a, n, joined);
-    cell_list eyes = EOL;
-    for (uint16_t k = joined; k != EOL; k = list_next[k])
-        list_merge(army_eyes[list_value[k]], eyes);
+    // The records of the joined armies, each once, but those a counts already: marked
+    // as they are met, a's own first. The sum does not hang on their order.
+    std::bitset<MAX_EYES> met;
+    for (uint16_t k = army_eyes[a]; k != EOL; k = list_next[k])
+        met[list_value[k]] = true;
     int v = 0;
-    for (uint16_t k = eyes; k != EOL; k = list_next[k]) {
-        int e = list_value[k];
-        if (list_contains_sorted(static_cast<uint16_t>(e), army_eyes[a]))
-            continue;
-        v += eye_val[e];
-        if (eye_max[e] >= eye_val[e] + 8)
-            v += (eye_max[e] - eye_val[e]) / 2;
-    }
-    list_free(eyes);
+    for (uint16_t k = joined; k != EOL; k = list_next[k])
+        for (uint16_t j = army_eyes[list_value[k]]; j != EOL; j = list_next[j]) {
+            int e = list_value[j];
+            if (met[static_cast<size_t>(e)])
+                continue;
+            met[static_cast<size_t>(e)] = true;
+            v += eye_val[e];
+            if (eye_max[e] >= eye_val[e] + 8)
+                v += (eye_max[e] - eye_val[e]) / 2;
+        }
     list_free(joined);
     return v;
 }

@@ -90,6 +90,17 @@ struct status_marks {
     }
 };
 
+// The point tests of conn_eval, for a point known to be on the board (a neighbour of
+// a board point, or a record's point checked first): without the board check.
+bool vacant(int p)
+{
+    return point_string[p] == NOSTRING;
+}
+int stones_by(int p, int col)
+{
+    return point_color_nbrs[2 * p + col];
+}
+
 // A string that stands, is in atari, is not CAPTURED and has no threat yet.
 bool fresh_atari(int s)
 {
@@ -105,7 +116,12 @@ int first_point_string(int e)
 
 bool is_vital_for(int e, int p)
 {
-    return e != 0 && list_contains_masked(static_cast<uint16_t>(p), eye_vital_points[e], EYE_POINT_BITS);
+    if (e == 0)
+        return false;
+    for (uint16_t k = eye_vital_points[e]; k != EOL; k = list_next[k])
+        if ((list_value[k] & EYE_POINT_BITS) == p)
+            return true;
+    return false;
 }
 
 bool in_army_eyes(int e, int a)
@@ -440,17 +456,13 @@ struct spare_verify_state {
 verify_tally spare_verify{"SPARE VERIFY hits"};
 #endif
 
-// eval_eye of q on the spare record t, under the result id d of the record the
-// eye-move reading values again, answered from the memo when the same valuation was
-// kept in this army pass on this trial position.
-void value_spare(int q, int t, uint16_t d)
+// value_spare for a valuation the memo may answer or keep.
+[[gnu::noinline]] void value_spare_memo(int q, int t, uint16_t d)
 {
-    // Most valuations are neither asked for nor kept: those are told first.
-    if ((!spare_trial_ask && !spare_trial_keep) || !spare_memo_on || spare_memo_depth == 0 ||
-        spare_trial_depth != 1 || board_changing != 0 || list_pool_exhausted || adj_record_on || class_read_on ||
-        dep_record_id != NOSTRING || t <= 0 || t >= MAX_EYES || d < RESULT_EYE_BASE ||
-        d >= RESULT_EYE_BASE + MAX_EYES || eye_points[t] != EOL || eye_vital_points[t] != EOL || eye_val[t] != 0 ||
-        eye_min[t] != 0 || eye_max[t] != 0) {
+    if (!spare_memo_on || spare_memo_depth == 0 || spare_trial_depth != 1 || board_changing != 0 ||
+        list_pool_exhausted || adj_record_on || class_read_on || dep_record_id != NOSTRING || t <= 0 ||
+        t >= MAX_EYES || d < RESULT_EYE_BASE || d >= RESULT_EYE_BASE + MAX_EYES || eye_points[t] != EOL ||
+        eye_vital_points[t] != EOL || eye_val[t] != 0 || eye_min[t] != 0 || eye_max[t] != 0) {
         eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
         return;
     }
@@ -487,6 +499,18 @@ void value_spare(int q, int t, uint16_t d)
     }
     if (spare_trial_keep)
         value_spare_afresh(q, t, d, k, true);
+    else
+        eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
+}
+
+// eval_eye of q on the spare record t, under the result id d of the record the
+// eye-move reading values again, answered from the memo when the same valuation was
+// kept in this army pass on this trial position. Most valuations are neither asked
+// for nor kept: those go straight to eval_eye.
+void value_spare(int q, int t, uint16_t d)
+{
+    if (spare_trial_ask || spare_trial_keep)
+        value_spare_memo(q, t, d);
     else
         eval_eye(q, t, d, 0, EYE_MOVE_EVAL_LEVEL);
 }
@@ -546,7 +570,7 @@ bool meets_whole_eye(cell_list pts, int a)
 void add_new_eyes(int p, int a, int c, cell_list& merged, uint16_t depid, int& sum, int& hi)
 {
     for_nbrs(p, [&](int q) {
-        if (!empty_at(q) || nbrs_of(q, 1 - c) != 0 || list_contains_sorted(static_cast<uint16_t>(q), merged))
+        if (!vacant(q) || stones_by(q, 1 - c) != 0 || list_contains_sorted(static_cast<uint16_t>(q), merged))
             return false;
         int old = point_eye[q];
         if (is_vital_for(old, q))
@@ -602,9 +626,8 @@ void drop_overlap(int p, cell_list merged, int& sum, int& hi)
     }
 }
 
-} // namespace
-
-int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, int& pot)
+// revalue_eye_after_move, in line in the eye-move reading.
+[[gnu::always_inline]] inline int revalue_after_move(int p, int e, int o, cell_list& merged, int& extra, int& pot)
 {
     int c = 1 - o;
     int old = eye_val[e];
@@ -622,7 +645,7 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
         int q = list_value[k];
         if (q == p || !on_board(q))
             continue;
-        if (empty_at(q) && nbrs_of(q, c) == 0)
+        if (vacant(q) && stones_by(q, c) == 0)
             continue;
         from = list_place_sorted(static_cast<uint16_t>(q), *from);
         if (list_value[*from] == q)
@@ -648,6 +671,13 @@ int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, i
     if (gain_val.second > 6)
         extra -= EYE_MOVE_OPEN_BONUS;
     return s + gain_val.second - old;
+}
+
+} // namespace
+
+int revalue_eye_after_move(int p, int e, int o, cell_list& merged, int& extra, int& pot)
+{
+    return revalue_after_move(p, e, o, merged, extra, pot);
 }
 
 namespace {
@@ -747,7 +777,7 @@ int eyes_after_move(int p, int a, int c, int& hi)
         if (eye_color[e] != c)
             continue;
         done.add(e);
-        sum += revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
+        sum += revalue_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (v & EYE_ATTACK)
             spoil = std::max(spoil, eye_max[e] - eye_val[e]);
@@ -760,7 +790,7 @@ int eyes_after_move(int p, int a, int c, int& hi)
         if (eye_color[e] != c)
             continue;
         done.add(e);
-        int r = revalue_eye_after_move(p, e, 1 - c, merged, extra, pot);
+        int r = revalue_after_move(p, e, 1 - c, merged, extra, pot);
         last = e;
         if (r > 0)
             hi += r;
@@ -768,14 +798,14 @@ int eyes_after_move(int p, int a, int c, int& hi)
     drop_overlap(p, merged, sum, hi);
     add_new_eyes(p, a, c, merged, static_cast<uint16_t>(RESULT_EYE_BASE + last), sum, hi);
     for_nbrs(p, [&](int q) {
-        if (!empty_at(q))
+        if (!vacant(q))
             return false;
         for (uint16_t k = point_eye_vital[q]; k != EOL; k = list_next[k]) {
             int e = list_value[k] & EYE_POINT_BITS;
             if (eye_color[e] != c || !done.add(e))
                 continue;
             if (in_army_eyes(e, a)) {
-                sum += revalue_eye_after_move(q, e, 1 - c, merged, extra, pot);
+                sum += revalue_after_move(q, e, 1 - c, merged, extra, pot);
                 hi += pot;
             }
         }

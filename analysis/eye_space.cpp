@@ -9,7 +9,7 @@
 // sets are point words, scanned in ascending point order as the lists they stand for
 // would be; only the between list of the link helper lives in the list pool, and it is
 // given back before the routine returns. The region itself is the record's point list
-// and stays. eye_breach_point is asked once per point and call through its memo.
+// and stays. The breach test is asked once per point and call through its memo.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -34,10 +34,22 @@ namespace {
 
 using point_set = conn_eval::point_words;
 
+// Every vital point the walk marks is a board point: one of the region, a listed
+// neighbour, a liberty, a point of a connection between.
 void add_vital(int e, int p)
 {
-    if (on_board(p))
-        list_insert_sorted(static_cast<uint16_t>(p), eye_vital_points[e]);
+    list_insert_sorted(static_cast<uint16_t>(p), eye_vital_points[e]);
+}
+
+// The point tests of conn_eval, for a point known to be on the board (a point of the
+// region or the board's list of a point's neighbours): without the board check.
+bool vacant(int p)
+{
+    return point_string[p] == NOSTRING;
+}
+int stones_by(int p, int col)
+{
+    return point_color_nbrs[2 * p + col];
 }
 
 bool first_line_or_corner(int p)
@@ -45,12 +57,13 @@ bool first_line_or_corner(int p)
     return point_edge[p] <= 1;
 }
 
-// The probe code of p (kind and colour reset first); 0 beyond the fourth line.
+// The probe code of the board point p (kind and colour reset first); 0 beyond the
+// fourth line.
 int probe_of(int p, int& kind, int& color)
 {
     kind = 0;
     color = EMPTY;
-    return on_board(p) && point_edge[p] < 5 ? edge_eye_probe(p, kind, color) : 0;
+    return point_edge[p] < 5 ? edge_eye_probe(p, kind, color) : 0;
 }
 
 int probe_of(int p)
@@ -63,7 +76,7 @@ int probe_of(int p)
 // a stone, or an empty point next to no stone.
 bool open_shape(int p)
 {
-    return !empty_at(p) || (nbrs_of(p, BLACK) == 0 && nbrs_of(p, WHITE) == 0);
+    return !vacant(p) || (stones_by(p, BLACK) == 0 && stones_by(p, WHITE) == 0);
 }
 
 // f(y) for each empty neighbour y of p, in the order of p's list, for an f that plays
@@ -126,21 +139,26 @@ int first_of(const point_set& s)
     return NOSQUARE;
 }
 
+// The count only grows, so the walk ends once it reaches the index's top.
 int size_index(const point_set& s)
 {
     point_set outside;
     int total = 0;
-    s.each([&](int p) {
-        total += point_edge[p] == 0 ? 2 : point_edge[p] == 1 ? 1 : 0;
-        for_nbrs(p, [&](int n) {
-            if (!s.test(n) && !outside.test(n)) {
-                outside.set(n);
-                total++;
-            }
-            return false;
-        });
-    });
-    return std::min(total, EYE_SIZE_INDEX_MAX);
+    for (size_t k = 0; k < point_set::WORDS; k++)
+        for (uint64_t x = s.w[k]; x != 0; x &= x - 1) {
+            int p = point_set::at(k, x);
+            total += point_edge[p] == 0 ? 2 : point_edge[p] == 1 ? 1 : 0;
+            for_nbrs(p, [&](int n) {
+                if (!s.test(n) && !outside.test(n)) {
+                    outside.set(n);
+                    total++;
+                }
+                return false;
+            });
+            if (total >= EYE_SIZE_INDEX_MAX)
+                return EYE_SIZE_INDEX_MAX;
+        }
+    return total;
 }
 
 // An enemy string next to the empty p is threatened, or CAPTURED with its first stone
@@ -158,7 +176,7 @@ bool enemy_loose_next_to(int p, int enemy, const point_set& region)
 // The one enemy string next to p, when p has exactly one enemy stone next to it.
 int single_enemy_string(int p, int enemy)
 {
-    if (nbrs_of(p, enemy) != 1)
+    if (stones_by(p, enemy) != 1)
         return NOSTRING;
     int t = NOSTRING;
     for_nbrs(p, [&](int n) {
@@ -189,13 +207,44 @@ struct space_walk {
     int end_pot = 0;
 };
 
+// eye_breach_point at the empty point q.
+[[gnu::always_inline]] inline int breach_at_empty(int q, int x, int r, int s, uint16_t d, int L)
+{
+    int c = 1 - x;
+    for (uint16_t k = point_adj_strings[2 * q + c]; k != EOL; k = list_next[k])
+        if (string_libcount[list_value[k]] == 1)
+            return 1;
+    for (uint16_t k = point_adj_strings[2 * q + x]; k != EOL; k = list_next[k])
+        if (captured(list_value[k]))
+            return 0;
+    // Next to an enemy stone (both colours' stones among them) q is a breach.
+    if (stones_by(q, x) > 0)
+        return 1;
+    if (r == 3 || r == 5 || r == 7 || r == 11 || r == 2 || (r == 4 && s == 99))
+        return 1;
+    if (point_empty_nbrs[q] > 2) {
+        int touched = 0;
+        for (uint16_t k = point_empty_list[q]; k != EOL; k = list_next[k]) {
+            int y = list_value[k];
+            if (stones_by(y, x) == 0)
+                continue;
+            if (stones_by(y, c) == 0)
+                return 1;
+            touched++;
+        }
+        return touched >= 2;
+    }
+    return opponent_stone_fails(q, c, d, L) != 0 ? 0 : 1;
+}
+
 // The breach test at q with probe code r. The test reads the shape score only as
 // whether it is SHAPE_OPEN (99), and only under probe code 4.
 int breach(space_walk& w, int q, int r)
 {
     if (eye_breach_stamp[q] != w.stamp) {
         int s = r == 4 && open_shape(q) ? SHAPE_OPEN : 0;
-        eye_breach_value[q] = static_cast<uint8_t>(eye_breach_point(q, w.enemy, r, s, w.d, w.L));
+        int v = vacant(q) ? breach_at_empty(q, w.enemy, r, s, w.d, w.L) : 0;
+        eye_breach_value[q] = static_cast<uint8_t>(v);
         eye_breach_stamp[q] = w.stamp;
     }
     return eye_breach_value[q];
@@ -258,7 +307,7 @@ void walk_open_line(space_walk& w, int q, int y)
     int x0 = y;
     int x = y;
     for (;;) {
-        if (!empty_at(x) || (probe_of(x) & 2) == 0 || nbrs_of(x, w.enemy) > 0)
+        if (!vacant(x) || (probe_of(x) & 2) == 0 || stones_by(x, w.enemy) > 0)
             break;
         x0 = x;
         int next = point_step(x, dx, dy);
@@ -269,7 +318,7 @@ void walk_open_line(space_walk& w, int q, int y)
             break;
     }
     int x1 = x;
-    if (empty_at(x1) && nbrs_of(x1, w.enemy) > 0)
+    if (vacant(x1) && stones_by(x1, w.enemy) > 0)
         add_vital(w.e, x1);
     if ((probe_of(x1) & 2) == 0)
         add_vital(w.e, x0);
@@ -287,7 +336,7 @@ void breach_vitals(space_walk& w, int p, int q, int r, int k)
             if ((probe_of(y) & 2) != 0 && point_edge[y] > point_edge[q])
                 walk_open_line(w, q, y);
         });
-    if (r == 2 && point_edge[q] == point_edge[p] && nbrs_of(p, w.c) > 0)
+    if (r == 2 && point_edge[q] == point_edge[p] && stones_by(p, w.c) > 0)
         for_listed_empty_nbrs(q, [&](int y) {
             if (point_edge[y] < point_edge[q])
                 return;
@@ -295,15 +344,15 @@ void breach_vitals(space_walk& w, int p, int q, int r, int k)
             add_vital(w.e, color_at(beyond, w.enemy) ? q : y);
         });
     if (r == 3 || r == 7) {
-        if (nbrs_of(q, w.c) > 0)
+        if (stones_by(q, w.c) > 0)
             for_listed_empty_nbrs(q, [&](int y) {
-                if (point_empty_nbrs[y] == 3 && nbrs_of(y, w.enemy) > 0)
+                if (point_empty_nbrs[y] == 3 && stones_by(y, w.enemy) > 0)
                     add_vital(w.e, y);
             });
-        if (empty_at(p) && nbrs_of(p, w.enemy) == 0 && point_empty_nbrs[p] >= 3)
+        if (vacant(p) && stones_by(p, w.enemy) == 0 && point_empty_nbrs[p] >= 3)
             add_vital(w.e, p);
     }
-    if ((nbrs_of(q, w.enemy) > 0 && !captured(point_owner[q])) || (k != 0 && nbrs_of(q, w.c) > 0) ||
+    if ((stones_by(q, w.enemy) > 0 && !captured(point_owner[q])) || (k != 0 && stones_by(q, w.c) > 0) ||
         (r > 2 && point_empty_nbrs[q] == 4)) {
         add_vital(w.e, q);
         if (!first_line_or_corner(q))
@@ -317,18 +366,18 @@ void breach_vitals(space_walk& w, int p, int q, int r, int k)
 // The pruning pass over the region point p.
 void prune_point(space_walk& w, int p)
 {
-    int n = nbrs_of(p, w.enemy);
+    int n = stones_by(p, w.enemy);
     int weak = 0;
     int last_weak = 0;
     bool open = false;
     for_empty_nbrs(p, [&](int q) {
         int eq = point_empty_nbrs[q];
-        if (nbrs_of(q, w.c) > 0 && (eq == 2 || eq == 3) && nbrs_of(q, w.enemy) == 0)
+        if (stones_by(q, w.c) > 0 && (eq == 2 || eq == 3) && stones_by(q, w.enemy) == 0)
             for_listed_empty_nbrs(q, [&](int y) {
                 if (point_empty_nbrs[y] > 2)
                     add_vital(w.e, y);
             });
-        if (nbrs_of(q, w.enemy) > 0 && eq > 1)
+        if (stones_by(q, w.enemy) > 0 && eq > 1)
             for_listed_empty_nbrs(q, [&](int y) {
                 if (w.region.test(y) && point_empty_nbrs[y] > 2)
                     add_vital(w.e, y);
@@ -340,7 +389,7 @@ void prune_point(space_walk& w, int p)
         int r = probe_of(q, k, color);
         if (r != 0 || (k == 0 && open_shape(q))) {
             open = true;
-            if (nbrs_of(p, w.c) >= 2 && nbrs_of(p, w.enemy) == 0 &&
+            if (stones_by(p, w.c) >= 2 && stones_by(p, w.enemy) == 0 &&
                 (!first_line_or_corner(q) || (!first_line_or_corner(p) && point_empty_nbrs[p] < 3)))
                 add_vital(w.e, q);
         }
@@ -364,7 +413,7 @@ void prune_point(space_walk& w, int p)
             });
         return;
     }
-    bool empty = empty_at(p);
+    bool empty = vacant(p);
     if (empty && enemy_loose_next_to(p, w.enemy, w.region)) {
         w.core.reset(p);
         return;
@@ -383,7 +432,7 @@ void prune_point(space_walk& w, int p)
     if (n >= 2)
         return;
     int cls = point_empty_nbrs[p] < 3 ? classify_eye_point(p, w.c, w.e, 1, w.d, w.L) : 3;
-    bool end = nbrs_of(p, w.enemy) + point_empty_nbrs[p] == 1;
+    bool end = stones_by(p, w.enemy) + point_empty_nbrs[p] == 1;
     if (end) {
         w.end_max = std::max<int>(w.end_max, eye_max_by_class[cls]);
         if (cls < 6) {
@@ -430,7 +479,7 @@ core_counts count_core(space_walk& w)
     core_counts t;
     w.core.each([&](int p) {
         t.points++;
-        bool empty = empty_at(p);
+        bool empty = vacant(p);
         if (empty) {
             if (point_edge[p] == 0)
                 for_listed_empty_nbrs(p, [&](int y) { add_vital(w.e, y); });
@@ -460,7 +509,7 @@ core_counts count_core(space_walk& w)
                 return false;
             w.outside.set(n);
             t.size++;
-            if (empty_at(n)) {
+            if (vacant(n)) {
                 t.all_stones = false;
                 int in_core = 0;
                 for_listed_empty_nbrs(n, [&](int y) { in_core += w.core.test(y); });
@@ -496,7 +545,7 @@ core_counts count_core(space_walk& w)
             add_vital(w.e, p);
         if (kn == 1) {
             t.ends++;
-        } else if (kn == 0 && nbrs_of(p, w.enemy) == 0 && point_empty_nbrs[p] == 0) {
+        } else if (kn == 0 && stones_by(p, w.enemy) == 0 && point_empty_nbrs[p] == 0) {
             if (classify_eye_point(p, w.c, w.e, 1, w.d, w.L) < 10)
                 t.small_isolated++;
             else
@@ -521,7 +570,7 @@ void value_one_point(space_walk& w, int x, const core_counts& t)
     eye_val[e] = eye_val_by_class[cls];
     eye_min[e] = eye_min_by_class[cls];
     bool weak = false;
-    if (empty_at(x)) {
+    if (vacant(x)) {
         int t1 = single_enemy_string(x, w.enemy);
         if (t1 != NOSTRING && string_size[t1] == 1 && string_libcount[t1] <= 2)
             weak = true;
@@ -689,7 +738,7 @@ void shape_rules(space_walk& w, const core_counts& t, int I, int k, int region_p
             } else {
                 int z = list_value[point_empty_list[t.best]];
                 set(eye_max, e, 16);
-                if (empties == 1 && point_empty_nbrs[z] == 1 && nbrs_of(z, w.enemy) == 0)
+                if (empties == 1 && point_empty_nbrs[z] == 1 && stones_by(z, w.enemy) == 0)
                     set(eye_flag, e, 1);
             }
         } else if (k == 5 && t.stones == 1 && t.linked_stones == 1 && best_empty && point_edge[t.best] == 0 &&
@@ -717,33 +766,7 @@ int eye_region_perimeter(cell_list list)
 
 int eye_breach_point(int q, int x, int r, int s, uint16_t d, int L)
 {
-    if (!empty_at(q))
-        return 0;
-    int c = 1 - x;
-    for (uint16_t k = point_adj_strings[2 * q + c]; k != EOL; k = list_next[k])
-        if (string_libcount[list_value[k]] == 1)
-            return 1;
-    for (uint16_t k = point_adj_strings[2 * q + x]; k != EOL; k = list_next[k])
-        if (captured(list_value[k]))
-            return 0;
-    // Next to an enemy stone (both colours' stones among them) q is a breach.
-    if (nbrs_of(q, x) > 0)
-        return 1;
-    if (r == 3 || r == 5 || r == 7 || r == 11 || r == 2 || (r == 4 && s == 99))
-        return 1;
-    if (point_empty_nbrs[q] > 2) {
-        int touched = 0;
-        for (uint16_t k = point_empty_list[q]; k != EOL; k = list_next[k]) {
-            int y = list_value[k];
-            if (nbrs_of(y, x) == 0)
-                continue;
-            if (nbrs_of(y, c) == 0)
-                return 1;
-            touched++;
-        }
-        return touched >= 2;
-    }
-    return opponent_stone_fails(q, c, d, L) != 0 ? 0 : 1;
+    return empty_at(q) ? breach_at_empty(q, x, r, s, d, L) : 0;
 }
 
 void eval_eye_space(int e, int c, uint16_t d, int m, int L)
@@ -791,7 +814,7 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
         ((eye_val[e] < eye_max[e] && eye_val[e] < 24) || (eye_max[e] > 0 && w.cuts > 0)))
         add_vital(e, t.best);
     w.outside.each([&](int p) {
-        if (!w.region.test(p) && empty_at(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
+        if (!w.region.test(p) && vacant(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
             add_vital(e, p);
     });
     bool settled = (eye_min[e] >= 16 || eye_vital_points[e] != EOL) && (eye_val[e] >= 24 || eye_max[e] <= eye_val[e]) &&

@@ -28,7 +28,6 @@
 #include "board/work_counts.h"
 #include "tactics/tactics.h"
 
-using conn_eval::empty_at;
 using conn_eval::on_board;
 
 namespace {
@@ -81,6 +80,7 @@ struct source_mask {
     std::array<uint64_t, 2> w;
     void clear() { w = {0, 0}; }
     void set(int i) { w[static_cast<size_t>(i >> 6)] |= uint64_t{1} << (i & 63); }
+    void reset(int i) { w[static_cast<size_t>(i >> 6)] &= ~(uint64_t{1} << (i & 63)); }
     bool test(int i) const { return (w[static_cast<size_t>(i >> 6)] >> (i & 63)) & 1; }
     source_mask operator&(const source_mask& o) const { return {{w[0] & o.w[0], w[1] & o.w[1]}}; }
     source_mask without(const source_mask& o) const { return {{w[0] & ~o.w[0], w[1] & ~o.w[1]}}; }
@@ -245,20 +245,6 @@ private:
         return is_army(o) && o != army_ ? o : NOARMY;
     }
 
-    // The largest eye_val - eye_min of the own eyes for which p is vital.
-    int eye_point_drop(int p) const
-    {
-        if (!on_board(p))
-            return 0;
-        int d = 0;
-        for (uint16_t k = point_eye_vital[p]; k != EOL; k = list_next[k]) {
-            int e = list_value[k] & EYE_POINT_BITS;
-            if (e < MAX_EYES && eye_color[e] == own_)
-                d = std::max(d, eye_val[e] - eye_min[e]);
-        }
-        return d;
-    }
-
     // A lost neighbour n captured: its neighbour armies other than this one, not seen
     // yet, are seen with their eye totals (and potentials); returns the sum of those
     // eye totals.
@@ -314,10 +300,12 @@ private:
             const life_source& rec = life_sources[id];
             int i = count_++;
             const eval_source& s = *new (&sources_[i].s) eval_source(rec);
+            if (s.kind == SOURCE_LINK)
+                link_to_[i] = link_army(s);
             if (s.kind == SOURCE_LINK && s.target < MAX_CONNS && conn_string1[s.target] != NOSTRING &&
                 conn_string2[s.target] != NOSTRING) {
                 int c = s.target;
-                int o = link_army(s);
+                int o = link_to_[i];
                 int key = conn_key[c];
                 if (conn_strength[c] == 4 && key != NOSTRING && string_army[key] == army_ && is_army(o) &&
                     !linked_[o]) {
@@ -345,16 +333,24 @@ private:
             if (s.hi == 0)
                 continue;
             if (s.kind == SOURCE_EYE_POINT) {
+                // The walk of the eyes the point is vital for finds the source's drop
+                // too: the largest eye_val - eye_min of the own ones.
                 int p = s.target & EYE_POINT_BITS;
+                int drop = 0;
                 if (on_board(p))
                     for (uint16_t j = point_eye_vital[p]; j != EOL; j = list_next[j]) {
                         int e = list_value[j] & EYE_POINT_BITS;
-                        if (e >= MAX_EYES || flagged_met[e])
+                        if (e >= MAX_EYES)
+                            continue;
+                        if (eye_color[e] == own_)
+                            drop = std::max(drop, eye_val[e] - eye_min[e]);
+                        if (flagged_met[e])
                             continue;
                         flagged_met.set(e);
                         if (eye_color[e] == own_ && eye_flag[e] != 0)
                             r.ko_eyes += eye_max[e] - eye_val[e];
                     }
+                drop_[i] = drop;
             }
             cell_list make = source_make_moves(static_cast<uint16_t>(army_), id);
             cell_list brk = source_break_moves(static_cast<uint16_t>(army_), id);
@@ -364,10 +360,10 @@ private:
     }
 
     // A kind-1 source met by a candidate: the eye-point mark and the drop.
-    void mark_eye_point(const eval_source& s, tally& t) const
+    void mark_eye_point(int i, tally& t) const
     {
         t.eye_mark = true;
-        t.drop = std::max(t.drop, eye_point_drop(s.target & EYE_POINT_BITS));
+        t.drop = std::max(t.drop, drop_[i]);
     }
 
     // Step two: every empty make point valued; the best and second make moves.
@@ -376,19 +372,25 @@ private:
         ranked second;
         for (size_t k = 0; k < point_words::WORDS; k++) {
             for (uint64_t x = make_union_.w[k]; x != 0; x &= x - 1) {
+                // The unions hold board points only: an occupied one is passed over.
                 int m = point_words::at(k, x);
-                if (!empty_at(m))
+                if (point_string[m] != NOSTRING)
                     continue;
                 seen_.reset();
                 tally t;
-                // Only sources with a high amount have make points.
-                make_by_point_[static_cast<size_t>(m)].each([&](int i) {
+                // Only sources with a high amount have make points. All of them count as
+                // used but those of no kind of make move.
+                const source_mask& here = make_by_point_[static_cast<size_t>(m)];
+                t.used = here;
+                here.each([&](int i) {
                     const eval_source& s = sources_[i].s;
                     switch (s.kind) {
                     case SOURCE_LINK: {
-                        int o = link_army(s);
-                        if (o == NOARMY || linked_[o])
+                        int o = link_to_[i];
+                        if (o == NOARMY || linked_[o]) {
+                            t.used.reset(i);
                             return;
+                        }
                         seen_.raise(o, s.lo, s.hi);
                         break;
                     }
@@ -417,12 +419,12 @@ private:
                         t.low += (s.lo + s.hi) / 2;
                         t.high += s.hi;
                         if (s.kind == SOURCE_EYE_POINT)
-                            mark_eye_point(s, t);
+                            mark_eye_point(i, t);
                         break;
                     default:
+                        t.used.reset(i);
                         return;
                     }
-                    t.used.set(i);
                 });
                 t.low += seen_.low_sum();
                 t.high += seen_.high_sum();
@@ -480,13 +482,19 @@ private:
                     continue;
                 seen_.reset();
                 tally t;
-                (break_by_point_[static_cast<size_t>(b)] & lo_sources_).each([&](int i) {
+                // The sources with a low amount met here count as used but those of no
+                // kind of break move.
+                source_mask here = break_by_point_[static_cast<size_t>(b)] & lo_sources_;
+                t.used = here;
+                here.each([&](int i) {
                     const eval_source& s = sources_[i].s;
                     switch (s.kind) {
                     case SOURCE_LINK: {
-                        int o = link_army(s);
-                        if (o == NOARMY)
+                        int o = link_to_[i];
+                        if (o == NOARMY) {
+                            t.used.reset(i);
                             return;
+                        }
                         seen_.add_low(o, s.lo);
                         break;
                     }
@@ -504,12 +512,12 @@ private:
                     case SOURCE_CAPTURED_NEIGHBOUR:
                         t.low += s.hi;
                         if (s.kind == SOURCE_EYE_POINT)
-                            mark_eye_point(s, t);
+                            mark_eye_point(i, t);
                         break;
                     default:
+                        t.used.reset(i);
                         return;
                     }
-                    t.used.set(i);
                 });
                 t.low += seen_.low_sum();
                 if (t.running != 0)
@@ -592,7 +600,7 @@ private:
         for (size_t k = 0; k < point_words::WORDS; k++) {
             for (uint64_t x = make_union_.w[k]; x != 0; x &= x - 1) {
                 int m = point_words::at(k, x);
-                if (!empty_at(m) || m == best_.point || enemy_ko(m))
+                if (point_string[m] != NOSTRING || m == best_.point || enemy_ko(m))
                     continue;
                 seen_.reset();
                 int sum = 0;
@@ -615,7 +623,7 @@ private:
                             sum += s.lo;
                             break;
                         }
-                        int o = link_army(s);
+                        int o = link_to_[i];
                         if (o != NOARMY && !linked_[o])
                             seen_.raise(o, s.lo, 0);
                         break;
@@ -668,7 +676,7 @@ private:
                 continue;
             switch (s.kind) {
             case SOURCE_LINK: {
-                int o = link_army(s);
+                int o = link_to_[i];
                 if (o != NOARMY)
                     seen_.raise(o, s.lo, 0);
                 break;
@@ -704,6 +712,12 @@ private:
         eval_source s;
     };
     std::array<source_slot, LIFE_EVAL_SOURCES> sources_;
+    // By source, for the link sources only: link_army, asked once as the source is
+    // built (the connections and armies stand still through the evaluation).
+    std::array<int, LIFE_EVAL_SOURCES> link_to_;
+    // By source, for the eye points with a high amount only: the largest eye_val -
+    // eye_min of the own eyes the point is vital for.
+    std::array<int, LIFE_EVAL_SOURCES> drop_;
     int count_ = 0;
     std::bitset<ARMY_SCRATCH_SIZE> linked_;
     point_words make_union_;
@@ -794,20 +808,24 @@ void army_store_life_eval(int a, const life_eval_result& r)
 {
     if (!is_army(a))
         return;
-    army_best_make[a] = to_field(r.best_make);
-    army_make_after_break[a] = to_field(r.make_after_break);
-    army_second_make[a] = to_field(r.second_make);
-    army_link_eyes[a] = to_field(r.link_eyes);
-    army_best_make_point[a] = to_field(r.best_make_point);
-    army_second_make_point[a] = to_field(r.second_make_point);
-    army_best_break_point[a] = to_field(r.best_break_point);
-    army_second_break_point[a] = to_field(r.second_break_point);
-    army_make_after_break_point[a] = to_field(r.make_after_break_point);
-    army_spare_sources[a] = to_field(r.spare_sources);
-    army_weak_nbr_eyes[a] = to_field(r.weak_nbr_eyes);
+    // The values army_life_eval caps at LIFE_EVAL_CAP are sums of non-negative
+    // amounts, the points are board points or NOSQUARE and the ways number sources:
+    // all fit a field as they are. The others are clamped to it.
+    auto fits = [](int v) { return static_cast<int16_t>(v); };
+    army_best_make[a] = fits(r.best_make);
+    army_make_after_break[a] = fits(r.make_after_break);
+    army_second_make[a] = fits(r.second_make);
+    army_link_eyes[a] = fits(r.link_eyes);
+    army_best_make_point[a] = fits(r.best_make_point);
+    army_second_make_point[a] = fits(r.second_make_point);
+    army_best_break_point[a] = fits(r.best_break_point);
+    army_second_break_point[a] = fits(r.second_break_point);
+    army_make_after_break_point[a] = fits(r.make_after_break_point);
+    army_spare_sources[a] = fits(r.spare_sources);
+    army_weak_nbr_eyes[a] = fits(r.weak_nbr_eyes);
     army_ko_eyes[a] = to_field(r.ko_eyes);
     army_link_eye_pot[a] = to_field(r.link_eye_pot);
-    army_spare_ways[a] = to_field(r.spare_ways);
+    army_spare_ways[a] = fits(r.spare_ways);
     army_best_make_max[a] = to_field(r.best_make_max);
 }
 

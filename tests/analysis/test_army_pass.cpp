@@ -306,6 +306,55 @@ TEST(ArmyEyes, WeakNeighbourEdgeSumBeyondTheTable)
     EXPECT_EQ(sources_of(a).at(0)[1], n);
 }
 
+// White n between black armies A and B, with C at one of its liberties: capturing it
+// joins the three. The records their lists hold count once each, those of the army
+// asking not at all, and a record's open potential adds half.
+TEST(ArmyEyes, CaptureSharesEachJoinedRecordOnce)
+{
+    const char* const d = R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . X X A n B X X .
+        . . . . . . . . .
+        . . . . C X . . .
+        . . . . . . . . .
+        . . . . . . . . .)";
+    std::string diagram(d);
+    int pa = ab::marked(d, 'A');
+    int pb = ab::marked(d, 'B');
+    int pc = ab::marked(d, 'C');
+    int pn = ab::marked(d, 'n');
+    for (char& ch : diagram)
+        ch = ch == 'A' || ch == 'B' || ch == 'C' ? 'X' : ch == 'n' ? 'O' : ch;
+    ASSERT_EQ(ab::setup_game(diagram), 0);
+    run_eval_passes(0);
+    int a = army_at(pa);
+    int b = army_at(pb);
+    int c = army_at(pc);
+    int n = army_at(pn);
+    ASSERT_TRUE(a != b && b != c && a != c);
+    for (int m : {a, b, c})
+        list_free(army_eyes[m]);
+    set_eye(401, BLACK, EYE_SINGLE_POINT, 8, 8, 8, {});
+    set_eye(402, BLACK, EYE_SINGLE_POINT, 8, 8, 16, {});
+    set_eye(403, BLACK, EYE_SINGLE_POINT, 4, 4, 4, {});
+    auto give = [](int m, std::vector<int> eyes) {
+        for (int e : eyes)
+            list_insert_sorted(static_cast<uint16_t>(e), army_eyes[m]);
+    };
+    give(a, {401});
+    give(b, {401, 402});
+    give(c, {402, 403});
+    // 402: 8 and half of the 8 it may still grow; 403: 4; 401 is A's.
+    EXPECT_EQ(capture_shared_eyes(a, n), 12 + 4);
+    // Seen from B, A's 401 joins too, and B's own 401 and 402 do not count.
+    EXPECT_EQ(capture_shared_eyes(b, n), 4);
+    for (int m : {a, b, c})
+        list_free(army_eyes[m]);
+}
+
 // Two solid one-point eyes in the corner.
 const char* const two_eyes = R"(
     . X . X . . . . .
