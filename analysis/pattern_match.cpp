@@ -311,8 +311,18 @@ void build_conn_filter()
     conn_filter_bits = 0;
     int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
     int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
+    conn_place_anywhere = 0;
+    conn_place_edge_by_width.fill(0);
     if (pattern_count == 0 || end - first > 64 || end <= first)
         return;
+    for (int r = first; r < end; r++) {
+        uint64_t bit = uint64_t{1} << (r - first);
+        int placement = pattern_placement(r);
+        if (placement == PLACE_EDGE)
+            conn_place_edge_by_width[static_cast<size_t>(pattern_width(r))] |= bit;
+        else if (placement != PLACE_CORNER)
+            conn_place_anywhere |= bit;
+    }
     std::array<int, 64> constrained{};
     for (int r = first; r < end; r++) {
         uint64_t m = pattern_not_x(r) | pattern_not_o(r) | pattern_not_empty(r);
@@ -706,6 +716,10 @@ int best_connection_match(int point, int x_is_black, int result_id, int& orienta
     int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
     int x_color = x_is_black ? BLACK : WHITE;
     int best = 0x7FFF, best_orientation = -1;
+    // The records whose placement can fit at this centre.
+    unsigned edge_width = static_cast<unsigned>(5 - point_edge[point]);
+    uint64_t placed = conn_place_anywhere |
+                      (edge_width < CONN_PLACE_WIDTHS ? conn_place_edge_by_width[edge_width] : 0);
     for (int o = 0; o < 8; o++) {
         window_steps steps(o);
         int corner = build_centre_windows(point, o, steps);
@@ -735,7 +749,18 @@ int best_connection_match(int point, int x_is_black, int result_id, int& orienta
                     break;
             continue;
         }
-        for (uint64_t c = conn_filter_candidates(x_window, o_window, window_empty); c != 0; c &= c - 1) {
+        uint64_t candidates = conn_filter_candidates(x_window, o_window, window_empty);
+#ifdef VELM_CONN_FILTER_VERIFY
+        for (uint64_t c = candidates & ~placed; c != 0; c &= c - 1) {
+            int r = first + std::countr_zero(c);
+            int placement = pattern_placement(r);
+            conn_filter_verify.checks++;
+            if (placement != PLACE_CORNER && (placement != PLACE_EDGE || connection_edge_fits(r, point, o)) &&
+                conn_filter_verify.bad++ < 10)
+                fprintf(stderr, "CONN FILTER VERIFY mismatch: record %d left out by placement\n", r);
+        }
+#endif
+        for (uint64_t c = candidates & placed; c != 0; c &= c - 1) {
             int r = first + std::countr_zero(c);
             if (r >= best || fits(r))
                 break;
