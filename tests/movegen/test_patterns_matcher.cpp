@@ -1230,6 +1230,51 @@ TEST_F(PatternMatcher, SequenceReadsRegisterTheirPoints)
                               result_points[result_id]));
 }
 
+// A record whose first condition fails still registers the strings at its later
+// condition points: here the only record that reads them fails in both orientations
+// its masks fit, each time at the first condition.
+TEST_F(PatternMatcher, FailedConditionsStillRegisterTheirStrings)
+{
+    test_database tdb(R"(
+pattern peep-at-an-atari
+kind 10
+class 4
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? X q ? ? ?
+  ? ? ? O ? ? ?
+cond 3,2 libs=1
+cond 3,4 libs>0
+pattern any-gap
+kind 10
+class 3
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? ? q ? ? ?
+  ? ? ? O ? ? ?
+)");
+    setup(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . X . . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", &tdb);
+    int result_id = RESULT_CONN_BASE + 3;
+    int orientation = 0;
+    ASSERT_EQ(best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(4, 4), 1, result_id, orientation, 3),
+              tdb.record("any-gap"));
+    for (int p : {pt(4, 3), pt(4, 5)})
+        EXPECT_TRUE(list_contains(static_cast<uint16_t>(p), result_points[result_id])) << p;
+}
+
 // A class-7 shape names the string the link depends on: the record's second string when
 // its first is one of the two strings the shape marks, else its first.
 TEST_F(PatternMatcher, ARekeyingShapeSetsTheConnectionsKey)
