@@ -221,8 +221,10 @@ bool condition_holds(uint8_t code, int s, int q, int& army1, int& army2, int& po
     }
 }
 
-// check_pattern_match with window points mapped by point_of(xy).
-template <typename Map>
+// check_pattern_match with window points mapped by point_of(xy). Outputs false: the
+// caller reads the armies and points only when every condition holds, so none is
+// tested after one fails (the strings are still registered under result_id).
+template <bool Outputs = true, typename Map>
 int conditions_hold(int r, Map point_of, int& army1, int& army2, int& point1, int& point2, int& point3,
                     int result_id)
 {
@@ -238,8 +240,11 @@ int conditions_hold(int r, Map point_of, int& army1, int& army2, int& point1, in
         int q = point_of(points[i]);
         assert(q >= 0 && q < num_points);
         int s = point_string[q];
-        if (!condition_holds(codes[i], s, q, army1, army2, point1, point2, point3))
+        if ((Outputs || holds) && !condition_holds(codes[i], s, q, army1, army2, point1, point2, point3)) {
             holds = 0;
+            if (!Outputs && result_id == NOSTRING)
+                break;
+        }
         if (result_id != NOSTRING && s != NOSTRING)
             register_string(s, result_id);
     }
@@ -311,8 +316,18 @@ void build_conn_filter()
     conn_filter_bits = 0;
     int first = pattern_kind_first(PATTERN_KIND_CONNECTION);
     int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
+    conn_place_anywhere = 0;
+    conn_place_edge_by_width.fill(0);
     if (pattern_count == 0 || end - first > 64 || end <= first)
         return;
+    for (int r = first; r < end; r++) {
+        uint64_t bit = uint64_t{1} << (r - first);
+        int placement = pattern_placement(r);
+        if (placement == PLACE_EDGE)
+            conn_place_edge_by_width[static_cast<size_t>(pattern_width(r))] |= bit;
+        else if (placement != PLACE_CORNER)
+            conn_place_anywhere |= bit;
+    }
     std::array<int, 64> constrained{};
     for (int r = first; r < end; r++) {
         uint64_t m = pattern_not_x(r) | pattern_not_o(r) | pattern_not_empty(r);
@@ -706,6 +721,15 @@ int best_connection_match(int point, int x_is_black, int result_id, int& orienta
     int end = pattern_kind_end(PATTERN_KIND_CONNECTION);
     int x_color = x_is_black ? BLACK : WHITE;
     int best = 0x7FFF, best_orientation = -1;
+    // The records whose placement can fit at this centre.
+    unsigned edge_width = static_cast<unsigned>(5 - point_edge[point]);
+    uint64_t placed = conn_place_anywhere |
+                      (edge_width < CONN_PLACE_WIDTHS ? conn_place_edge_by_width[edge_width] : 0);
+    // Every record is tried when the kind has too many for the sets; else only the
+    // placed ones, of which an edge record off the first line still has to face the
+    // edge.
+    bool every_record = end - first > 64;
+    bool inner_line = point_edge[point] > 1;
     for (int o = 0; o < 8; o++) {
         window_steps steps(o);
         int corner = build_centre_windows(point, o, steps);
@@ -717,10 +741,21 @@ int best_connection_match(int point, int x_is_black, int result_id, int& orienta
             if (!masks_fit(r, x_window, o_window))
                 return false;
             int placement = pattern_placement(r);
-            if (placement == PLACE_CORNER || (placement == PLACE_EDGE && !connection_edge_fits(r, point, o)))
+            if (every_record) {
+                if (placement == PLACE_CORNER || (placement == PLACE_EDGE && !connection_edge_fits(r, point, o)))
+                    return false;
+            } else if (placement == PLACE_EDGE && inner_line &&
+                       point_edge[point + outward_step(o)] + pattern_width(r) != 4) {
                 return false;
+            }
+#ifdef VELM_CONN_FILTER_VERIFY
+            conn_filter_verify.checks++;
+            if (!every_record && placement == PLACE_EDGE && !connection_edge_fits(r, point, o) &&
+                conn_filter_verify.bad++ < 10)
+                fprintf(stderr, "CONN FILTER VERIFY mismatch: edge record %d taken at %d\n", r, point);
+#endif
             int a1, a2, p1, p2, p3;
-            if (!conditions_hold(r, point_of, a1, a2, p1, p2, p3, result_id) ||
+            if (!conditions_hold<false>(r, point_of, a1, a2, p1, p2, p3, result_id) ||
                 !pattern_condition_test(r, o, x_color, corner, p1, p2, p3, result_id))
                 return false;
             best = r;
@@ -729,13 +764,24 @@ int best_connection_match(int point, int x_is_black, int result_id, int& orienta
                 conn_key_from_match(connection, string_on(p1), string_on(p2));
             return true;
         };
-        if (end - first > 64) {
+        if (every_record) {
             for (int r = first; r < end && r < best; r++)
                 if (fits(r))
                     break;
             continue;
         }
-        for (uint64_t c = conn_filter_candidates(x_window, o_window, window_empty); c != 0; c &= c - 1) {
+        uint64_t candidates = conn_filter_candidates(x_window, o_window, window_empty);
+#ifdef VELM_CONN_FILTER_VERIFY
+        for (uint64_t c = candidates & ~placed; c != 0; c &= c - 1) {
+            int r = first + std::countr_zero(c);
+            int placement = pattern_placement(r);
+            conn_filter_verify.checks++;
+            if (placement != PLACE_CORNER && (placement != PLACE_EDGE || connection_edge_fits(r, point, o)) &&
+                conn_filter_verify.bad++ < 10)
+                fprintf(stderr, "CONN FILTER VERIFY mismatch: record %d left out by placement\n", r);
+        }
+#endif
+        for (uint64_t c = candidates & placed; c != 0; c &= c - 1) {
             int r = first + std::countr_zero(c);
             if (r >= best || fits(r))
                 break;

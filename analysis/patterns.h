@@ -113,6 +113,14 @@ inline constinit int conn_filter_bits = 0;
 inline constinit std::array<uint8_t, CONN_FILTER_BITS> conn_filter_bit{};             // window bit number
 inline constinit std::array<std::array<uint64_t, CONN_FILTER_STATES>, CONN_FILTER_BITS> conn_filter_allows{};
 
+// The connection records (bits as in conn_filter_allows) by placement, built with the
+// filter: those placed anywhere, and the edge records by their width. An edge record of
+// width w can fit only at a centre on line 5 - w, a corner record never: the centre
+// matcher leaves the others out before it looks at their masks.
+inline constexpr int CONN_PLACE_WIDTHS = 16;
+inline constinit uint64_t conn_place_anywhere = 0;
+inline constinit std::array<uint64_t, CONN_PLACE_WIDTHS> conn_place_edge_by_width{};
+
 // The connection records (bits as in conn_filter_allows) that no chosen bit rules out
 // in the windows x, o and empty: every record of the kind when there is no filter, the
 // first 64 of a kind that holds more.

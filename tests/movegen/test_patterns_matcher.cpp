@@ -1152,6 +1152,59 @@ TEST_F(PatternMatcher, ConnectionFilterKeepsEveryFittingRecord)
     }
 }
 
+// An edge connection shape fits only at a centre on its own line; elsewhere the centre
+// matcher goes on to the shape placed anywhere, though the edge shape's masks fit too.
+TEST_F(PatternMatcher, EdgeConnectionShapeFitsOnlyOnItsLine)
+{
+    test_database tdb(R"(
+pattern first-line-gap
+kind 10
+class 5
+place edge
+diagram
+  | | | ? ? ? ?
+  | | | ? ? ? ?
+  | | | O ? ? ?
+  | | | q ? ? ?
+  | | | O ? ? ?
+  | | | ? ? ? ?
+  | | | ? ? ? ?
+pattern any-gap
+kind 10
+class 3
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? ? q ? ? ?
+  ? ? ? O ? ? ?
+)");
+    struct edge_case {
+        const char* name;
+        int x; // the gap's column; White at x,3 and x,5
+        const char* record;
+    };
+    const edge_case cases[] = {
+        {"first line", 0, "first-line-gap"},
+        {"first line on the right", 8, "first-line-gap"},
+        {"second line", 1, "any-gap"},
+        {"centre", 4, "any-gap"},
+    };
+    for (const edge_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string board;
+        for (int y = 0; y < 9; y++) {
+            for (int x = 0; x < 9; x++)
+                board += x == c.x && (y == 3 || y == 5) ? "O " : ". ";
+            board += "\n";
+        }
+        setup(board.c_str(), &tdb);
+        int orientation = -5;
+        EXPECT_EQ(best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(c.x, 4), 1, NOSTRING, orientation, 0),
+                  tdb.record(c.record));
+    }
+}
+
 TEST_F(PatternMatcher, SequenceReadsRegisterTheirPoints)
 {
     test_database tdb(CONNECTION_DB);
@@ -1175,6 +1228,51 @@ TEST_F(PatternMatcher, SequenceReadsRegisterTheirPoints)
                               result_points[result_id]));
     EXPECT_TRUE(list_contains(static_cast<uint16_t>(move_point[string_first_stone[point_string[pt(4, 5)]]]),
                               result_points[result_id]));
+}
+
+// A record whose first condition fails still registers the strings at its later
+// condition points: here the only record that reads them fails in both orientations
+// its masks fit, each time at the first condition.
+TEST_F(PatternMatcher, FailedConditionsStillRegisterTheirStrings)
+{
+    test_database tdb(R"(
+pattern peep-at-an-atari
+kind 10
+class 4
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? X q ? ? ?
+  ? ? ? O ? ? ?
+cond 3,2 libs=1
+cond 3,4 libs>0
+pattern any-gap
+kind 10
+class 3
+diagram
+  ? ? ? ? ? ? ?
+  ? ? ? ? ? ? ?
+  ? ? ? O ? ? ?
+  ? ? ? q ? ? ?
+  ? ? ? O ? ? ?
+)");
+    setup(R"(
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . O . . . .
+        . . . X . . . . .
+        . . . . O . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . . . .)", &tdb);
+    int result_id = RESULT_CONN_BASE + 3;
+    int orientation = 0;
+    ASSERT_EQ(best_pattern_match_at(PATTERN_KIND_CONNECTION, pt(4, 4), 1, result_id, orientation, 3),
+              tdb.record("any-gap"));
+    for (int p : {pt(4, 3), pt(4, 5)})
+        EXPECT_TRUE(list_contains(static_cast<uint16_t>(p), result_points[result_id])) << p;
 }
 
 // A class-7 shape names the string the link depends on: the record's second string when
