@@ -376,6 +376,24 @@ std::vector<int> probe_unkept(int p)
     return v;
 }
 
+// White plays F9 as a reading move, touching p on the kept-probe board; returns the
+// move's index for take_back_move.
+int touch_p_from_f9()
+{
+    int m = move_count;
+    move_point[m] = static_cast<int16_t>(ab::vertex_point("F9"));
+    move_color[m] = WHITE;
+    EXPECT_TRUE(make_move_update(m));
+    move_count = m + 1;
+    return m;
+}
+
+void take_back_move(int m)
+{
+    move_count = m;
+    undo_move_update(m);
+}
+
 // Inside an eye evaluation a probe asked again on the same position is answered from
 // the memo; a reading move changes the position and the probe is made afresh, and
 // every answer equals a probe made with the memo off. Out of a scope nothing is kept.
@@ -395,17 +413,12 @@ TEST_F(EyeProbe, KeptProbesAnswerOnlyThePositionTheyWereMadeOn)
         EXPECT_EQ(eye_probe_hits, hits + 1);
 
         // White touches p from F9.
-        int m = move_count;
-        move_point[m] = static_cast<int16_t>(ab::vertex_point("F9"));
-        move_color[m] = WHITE;
-        ASSERT_TRUE(make_move_update(m));
-        move_count = m + 1;
+        int m = touch_p_from_f9();
         std::vector<int> touched = probe();
         EXPECT_EQ(eye_probe_hits, hits + 1);
         EXPECT_NE(touched, fresh);
         EXPECT_EQ(unkept(), touched);
-        move_count = m;
-        undo_move_update(m);
+        take_back_move(m);
         // Back on the first position p's entry holds the other one: probed again.
         EXPECT_EQ(probe(), fresh);
         EXPECT_EQ(eye_probe_hits, hits + 1);
@@ -440,16 +453,11 @@ TEST_F(EyeProbe, HoldKeepsProbesFromScopeToScope)
             EXPECT_EQ(eye_probe_hits, hits + 1);
 
             // White touches p from F9.
-            int m = move_count;
-            move_point[m] = static_cast<int16_t>(ab::vertex_point("F9"));
-            move_color[m] = WHITE;
-            ASSERT_TRUE(make_move_update(m));
-            move_count = m + 1;
+            int m = touch_p_from_f9();
             std::vector<int> touched = probe();
             EXPECT_EQ(eye_probe_hits, hits + 1);
             EXPECT_EQ(unkept(), touched);
-            move_count = m;
-            undo_move_update(m);
+            take_back_move(m);
         }
     }
     {
@@ -492,17 +500,12 @@ TEST_F(EyeProbe, ProbesKeptInsideRecordingsAnswerOnlyThoseRecordings)
     EXPECT_EQ(eye_probe_hits, hits + 2);
 
     // White touches p from F9, inside the recordings.
-    int m = move_count;
-    move_point[m] = static_cast<int16_t>(ab::vertex_point("F9"));
-    move_color[m] = WHITE;
-    ASSERT_TRUE(make_move_update(m));
-    move_count = m + 1;
+    int m = touch_p_from_f9();
     std::vector<int> touched = probe();
     EXPECT_EQ(eye_probe_hits, hits + 2);
     EXPECT_NE(touched, fresh);
     EXPECT_EQ(unkept(), touched);
-    move_count = m;
-    undo_move_update(m);
+    take_back_move(m);
     class_read_stop();
     adj_record_stop();
     EXPECT_EQ(probe(), fresh);
