@@ -319,7 +319,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             continue;
         if (several && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0 && lt == 2)
             ls.val += contains(string_libs[t], u) ? 32 : 64;
-        if (ap > 0 && lib_common(lc, string_libs[t]) == 2)
+        if (ap > 0 && lc.lib_set->count_in(string_libs[t], 3) == 2)
             for (uint16_t yc = string_enemies[lc.sg]; yc != EOL; yc = list_next[yc]) {
                 uint16_t y = list_value[yc];
                 if (string_libcount[y] <= 2 && contains(string_enemies[t], y) && !contains(string_libs[y], p) &&
@@ -679,7 +679,7 @@ void friend_moves(liberty_context& lc, int& count)
             int ew = point_empty_nbrs[w];
             int aw = point_color_nbrs[2 * w + lc.a];
             if (is_lib(lc, w)) {
-                if (lc.L == 2 && lt == 2 && lib_common(lc, string_libs[t]) == 1)
+                if (lc.L == 2 && lt == 2 && lc.lib_set->count_in(string_libs[t], 2) == 1)
                     tac_cand_add(count, w, 16);
                 continue;
             }
@@ -746,7 +746,7 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
             }
         for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
             int q = list_value[qc];
-            if (lib_set.contains(q) || lib_set.count_in(point_empty_list[q]) != 2 ||
+            if (lib_set.contains(q) || lib_set.count_in(point_empty_list[q], 3) != 2 ||
                 !list_insert_sorted(static_cast<uint16_t>(q), seen))
                 continue;
             if (point_empty_nbrs[q] == 4) {

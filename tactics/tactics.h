@@ -232,6 +232,14 @@ public:
             n += contains(list_value[l]) ? 1 : 0;
         return n;
     }
+    // The same, counting no further than most.
+    int count_in(cell_list l, int most) const
+    {
+        int n = 0;
+        for (; l != EOL && n < most; l = list_next[l])
+            n += contains(list_value[l]) ? 1 : 0;
+        return n;
+    }
 
 private:
     std::array<uint64_t, MAX_POINTS>& table_;
