@@ -301,6 +301,11 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             kept = tac_poor_point(p, lc.c, ko_owner);
         return kept;
     };
+    // The tests of p's one exit u that hold for every friend (weigh_liberty has read u
+    // whenever p has one exit).
+    bool open_exit = several && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0;
+    bool closed_exit = ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && is_lib(lc, u) &&
+                       !tac_list_several(point_adj_strings[2 * u + lc.c]);
     for (uint16_t tc = defenders; tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
@@ -317,7 +322,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         }
         if (t == lc.sg)
             continue;
-        if (several && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0 && lt == 2)
+        if (open_exit && lt == 2)
             ls.val += contains(string_libs[t], u) ? 32 : 64;
         if (ap > 0 && lc.lib_set->count_in(string_libs[t], 3) == 2)
             for (uint16_t yc = string_enemies[lc.sg]; yc != EOL; yc = list_next[yc]) {
@@ -337,8 +342,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         if (lc.L == 2 && lt == 2 && (ep >= 2 || (ap > 0 && ep >= 1)))
             ls.val += 48;
 
-        if (ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && is_lib(lc, u) &&
-            !tac_list_several(point_adj_strings[2 * u + lc.c])) {
+        if (closed_exit) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
