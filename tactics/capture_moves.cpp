@@ -202,7 +202,8 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             v /= 2;
     }
 
-    if (v > 0 && x <= e)
+    // Only strings in atari are offered: none is when no friend is in atari.
+    if (v > 0 && x <= e && friend_in_atari)
         for (uint16_t gc = string_enemies[en]; gc != EOL; gc = list_next[gc]) {
             uint16_t g = list_value[gc];
             if (g == sg || g == f || string_libcount[g] != 1)
