@@ -427,12 +427,20 @@ int lone_attacker_libs(int p, int a)
     return at == EOL ? 0 : string_libcount[list_value[at]];
 }
 
+// The figures of liberty p that steps 9 and 10 start from: its empty neighbours, its
+// attacker stones and, with one, the liberties of that stone's string.
+struct point_counts {
+    int ep;
+    int ap;
+    int lone_libs;
+};
+
 // Step 9: captures that save a friend in atari at p.
-void save_neighbours(const liberty_context& lc, int p, int& count)
+void save_neighbours(const liberty_context& lc, int p, const point_counts& pc, int& count)
 {
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
-    if (!((ap == 0 && ep < 2) || (ap == 1 && lone_attacker_libs(p, lc.a) < 3 && ep < 2)))
+    int ep = pc.ep;
+    int ap = pc.ap;
+    if (!((ap == 0 && ep < 2) || (ap == 1 && pc.lone_libs < 3 && ep < 2)))
         return;
     for (uint16_t tc = adj_ordered(2 * p + lc.c); tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
@@ -458,12 +466,12 @@ int outside_value(const liberty_context& lc, uint16_t d)
 }
 
 // Step 10: the empty points beyond p.
-void second_line_points(const liberty_context& lc, int p, int& count)
+void second_line_points(const liberty_context& lc, int p, const point_counts& pc, int& count)
 {
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = pc.ep;
+    int ap = pc.ap;
     if (!((ap == 0 && ep < 3) || (point_edge[p] == 2 && ap == 0 && lc.L > 2) ||
-          (ap == 1 && lone_attacker_libs(p, lc.a) < 3 && ep == 1)))
+          (ap == 1 && pc.lone_libs < 3 && ep == 1)))
         return;
     for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
         int q = list_value[qc];
@@ -642,8 +650,10 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
                           (lc.bonus_small && ls.other_friend) || ls.friend_in_atari))
         tac_cand_add(count, p, ls.val);
 
-    save_neighbours(lc, p, count);
-    second_line_points(lc, p, count);
+    // Both steps ask the lone attacker's liberties whenever p has one attacker stone.
+    point_counts pc{ep, ap, ap == 1 ? lone_attacker_libs(p, lc.a) : 0};
+    save_neighbours(lc, p, pc, count);
+    second_line_points(lc, p, pc, count);
     run_points(lc, ls, count);
     reach = ls.reach;
 }
