@@ -65,6 +65,8 @@ struct liberty_context {
 // What one liberty's weighing keeps.
 struct liberty_state {
     int p;
+    int ep;      // p's empty neighbours
+    int ap;      // p's attacker stones
     int n;       // new liberties
     int after;   // liberties after the extension
     int reach;
@@ -147,7 +149,7 @@ void weigh_run(const liberty_context& lc, liberty_state& ls, uint16_t as, int o,
 void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
+    int ep = ls.ep;
     int after_start = lc.L + ls.n - 1;
     cell_list attackers = point_adj_strings[2 * p + lc.a];
     cell_list defenders = point_adj_strings[2 * p + lc.c];
@@ -275,8 +277,8 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
 void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = ls.ep;
+    int ap = ls.ap;
     int u = ep == 1 ? tac_only_empty_nbr(p) : NOSQUARE;
     cell_list attackers = point_adj_strings[2 * p + lc.a];
     cell_list defenders = point_adj_strings[2 * p + lc.c];
@@ -377,8 +379,8 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
 void weigh_neighbours(const liberty_context& lc, liberty_state& ls)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = ls.ep;
+    int ap = ls.ap;
     for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
         int q = list_value[qc];
         int eq = point_empty_nbrs[q];
@@ -545,8 +547,8 @@ bool exit_qualifies(const liberty_context& lc, int p, int u)
 void run_points(liberty_context& lc, const liberty_state& ls, int& count)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = ls.ep;
+    int ap = ls.ap;
     if (ls.second_line && ap == 0 && ep == 2) {
         int lo = list_value[point_empty_list[p]];
         int hi = list_value[list_next[point_empty_list[p]]];
@@ -593,6 +595,8 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.p = p;
     int ep = point_empty_nbrs[p];
     int ap = point_color_nbrs[2 * p + lc.a];
+    ls.ep = ep;
+    ls.ap = ap;
     tac_point_set_over reach_set(*lc.lib_set);
     ls.reach_set = &reach_set;
     // p's empty neighbours that are no liberties of the string.
