@@ -141,7 +141,7 @@ bool closed_point(attack_context& ac, point_eval& pe)
     if (ac.nsg >= 3)
         for (uint16_t dc = point_adj_strings[2 * p + ac.c]; dc != EOL; dc = list_next[dc]) {
             uint16_t d = list_value[dc];
-            if (d != ac.sg && string_libcount[d] <= ac.nsg && ac.sg_libs->count_in(string_libs[d]) >= 2)
+            if (d != ac.sg && string_libcount[d] <= ac.nsg && ac.sg_libs->count_in(string_libs[d], 2) >= 2)
                 sh = true;
         }
     if (pe.al == 1 && ca == 0) {
@@ -238,7 +238,7 @@ bool one_exit_point(attack_context& ac, point_eval& pe, const tac_point_set& u_s
             }
         }
         if (d != ac.sg && nd > 2 && !pe.bonus && point_empty_nbrs[m] == 1 &&
-            ac.sg_libs->count_in(string_libs[d]) == 1) {
+            ac.sg_libs->count_in(string_libs[d], 2) == 1) {
             pe.v += 16;
             pe.bonus = true;
         }

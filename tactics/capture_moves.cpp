@@ -202,7 +202,8 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
             v /= 2;
     }
 
-    if (v > 0 && x <= e)
+    // Only strings in atari are offered: none is when no friend is in atari.
+    if (v > 0 && x <= e && friend_in_atari)
         for (uint16_t gc = string_enemies[en]; gc != EOL; gc = list_next[gc]) {
             uint16_t g = list_value[gc];
             if (g == sg || g == f || string_libcount[g] != 1)
@@ -296,6 +297,9 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         if (scanned) {
             pass = false;
             uint16_t t = first_at(q, c);
+            // q closed to the defender: attackers of two or more liberties there count
+            // for nothing. (t is read below in this case whatever the walk meets.)
+            bool closed = (eq <= 1 && cq == 0) || (eq == 0 && cq == 1 && string_libcount[t] == 2);
             for (uint16_t sc = attackers; sc != EOL; sc = list_next[sc]) {
                 uint16_t s = list_value[sc];
                 if (s == en)
@@ -303,9 +307,9 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
                 int m = string_libcount[s];
                 if (m == 1)
                     other_in_atari = true;
-                if (m > 1 && ((eq <= 1 && cq == 0) || (eq == 0 && cq == 1 && string_libcount[t] == 2)))
+                if (m > 1 && closed)
                     continue;
-                int k = en_libs.count_in(string_libs[s]);
+                int k = en_libs.count_in(string_libs[s], 2);
                 if (k >= 2) {
                     if (m >= 5)
                         w += 16 * (4 - m);
@@ -332,7 +336,7 @@ int tac_add_capture_moves(uint16_t sg, uint16_t f, uint16_t en, int count, int e
         if (eq <= 1 && cq == 1) {
             uint16_t d = first_at(q, c);
             if (d != NOSTRING && d != sg && string_libcount[d] == 2 && string_size[d] <= 2 &&
-                en_libs.count_in(string_libs[d]) == 2)
+                en_libs.count_in(string_libs[d], 3) == 2)
                 trap = true;
         }
         if (lce + gain - 2 > e)

@@ -65,6 +65,8 @@ struct liberty_context {
 // What one liberty's weighing keeps.
 struct liberty_state {
     int p;
+    int ep;      // p's empty neighbours
+    int ap;      // p's attacker stones
     int n;       // new liberties
     int after;   // liberties after the extension
     int reach;
@@ -147,7 +149,7 @@ void weigh_run(const liberty_context& lc, liberty_state& ls, uint16_t as, int o,
 void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
+    int ep = ls.ep;
     int after_start = lc.L + ls.n - 1;
     cell_list attackers = point_adj_strings[2 * p + lc.a];
     cell_list defenders = point_adj_strings[2 * p + lc.c];
@@ -275,8 +277,8 @@ void weigh_attackers(liberty_context& lc, liberty_state& ls, front_buffer& front
 void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = ls.ep;
+    int ap = ls.ap;
     int u = ep == 1 ? tac_only_empty_nbr(p) : NOSQUARE;
     cell_list attackers = point_adj_strings[2 * p + lc.a];
     cell_list defenders = point_adj_strings[2 * p + lc.c];
@@ -301,6 +303,11 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
             kept = tac_poor_point(p, lc.c, ko_owner);
         return kept;
     };
+    // The tests of p's one exit u that hold for every friend (weigh_liberty has read u
+    // whenever p has one exit).
+    bool open_exit = several && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0;
+    bool closed_exit = ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && is_lib(lc, u) &&
+                       !tac_list_several(point_adj_strings[2 * u + lc.c]);
     for (uint16_t tc = defenders; tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
         int lt = string_libcount[t];
@@ -317,9 +324,9 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         }
         if (t == lc.sg)
             continue;
-        if (several && ap == 0 && ep == 1 && point_color_nbrs[2 * u + lc.a] == 0 && lt == 2)
+        if (open_exit && lt == 2)
             ls.val += contains(string_libs[t], u) ? 32 : 64;
-        if (ap > 0 && lib_common(lc, string_libs[t]) == 2)
+        if (ap > 0 && lc.lib_set->count_in(string_libs[t], 3) == 2)
             for (uint16_t yc = string_enemies[lc.sg]; yc != EOL; yc = list_next[yc]) {
                 uint16_t y = list_value[yc];
                 if (string_libcount[y] <= 2 && contains(string_enemies[t], y) && !contains(string_libs[y], p) &&
@@ -337,8 +344,7 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
         if (lc.L == 2 && lt == 2 && (ep >= 2 || (ap > 0 && ep >= 1)))
             ls.val += 48;
 
-        if (ep == 1 && ap == 0 && lc.L == 2 && point_empty_nbrs[u] == 1 && is_lib(lc, u) &&
-            !tac_list_several(point_adj_strings[2 * u + lc.c])) {
+        if (closed_exit) {
             int k = ls.reach_set->add_list(string_libs[t]);
             ls.after += k;
             ls.f += k;
@@ -373,8 +379,8 @@ void weigh_friends(liberty_context& lc, liberty_state& ls, front_buffer& front)
 void weigh_neighbours(const liberty_context& lc, liberty_state& ls)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = ls.ep;
+    int ap = ls.ap;
     for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
         int q = list_value[qc];
         int eq = point_empty_nbrs[q];
@@ -423,12 +429,20 @@ int lone_attacker_libs(int p, int a)
     return at == EOL ? 0 : string_libcount[list_value[at]];
 }
 
+// The figures of liberty p that steps 9 and 10 start from: its empty neighbours, its
+// attacker stones and, with one, the liberties of that stone's string.
+struct point_counts {
+    int ep;
+    int ap;
+    int lone_libs;
+};
+
 // Step 9: captures that save a friend in atari at p.
-void save_neighbours(const liberty_context& lc, int p, int& count)
+void save_neighbours(const liberty_context& lc, int p, const point_counts& pc, int& count)
 {
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
-    if (!((ap == 0 && ep < 2) || (ap == 1 && lone_attacker_libs(p, lc.a) < 3 && ep < 2)))
+    int ep = pc.ep;
+    int ap = pc.ap;
+    if (!((ap == 0 && ep < 2) || (ap == 1 && pc.lone_libs < 3 && ep < 2)))
         return;
     for (uint16_t tc = adj_ordered(2 * p + lc.c); tc != EOL; tc = list_next[tc]) {
         uint16_t t = list_value[tc];
@@ -454,12 +468,12 @@ int outside_value(const liberty_context& lc, uint16_t d)
 }
 
 // Step 10: the empty points beyond p.
-void second_line_points(const liberty_context& lc, int p, int& count)
+void second_line_points(const liberty_context& lc, int p, const point_counts& pc, int& count)
 {
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = pc.ep;
+    int ap = pc.ap;
     if (!((ap == 0 && ep < 3) || (point_edge[p] == 2 && ap == 0 && lc.L > 2) ||
-          (ap == 1 && lone_attacker_libs(p, lc.a) < 3 && ep == 1)))
+          (ap == 1 && pc.lone_libs < 3 && ep == 1)))
         return;
     for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
         int q = list_value[qc];
@@ -533,8 +547,8 @@ bool exit_qualifies(const liberty_context& lc, int p, int u)
 void run_points(liberty_context& lc, const liberty_state& ls, int& count)
 {
     int p = ls.p;
-    int ep = point_empty_nbrs[p];
-    int ap = point_color_nbrs[2 * p + lc.a];
+    int ep = ls.ep;
+    int ap = ls.ap;
     if (ls.second_line && ap == 0 && ep == 2) {
         int lo = list_value[point_empty_list[p]];
         int hi = list_value[list_next[point_empty_list[p]]];
@@ -581,6 +595,8 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
     ls.p = p;
     int ep = point_empty_nbrs[p];
     int ap = point_color_nbrs[2 * p + lc.a];
+    ls.ep = ep;
+    ls.ap = ap;
     tac_point_set_over reach_set(*lc.lib_set);
     ls.reach_set = &reach_set;
     // p's empty neighbours that are no liberties of the string.
@@ -638,8 +654,10 @@ void weigh_liberty(liberty_context& lc, int p, int& count, int& reach)
                           (lc.bonus_small && ls.other_friend) || ls.friend_in_atari))
         tac_cand_add(count, p, ls.val);
 
-    save_neighbours(lc, p, count);
-    second_line_points(lc, p, count);
+    // Both steps ask the lone attacker's liberties whenever p has one attacker stone.
+    point_counts pc{ep, ap, ap == 1 ? lone_attacker_libs(p, lc.a) : 0};
+    save_neighbours(lc, p, pc, count);
+    second_line_points(lc, p, pc, count);
     run_points(lc, ls, count);
     reach = ls.reach;
 }
@@ -679,7 +697,7 @@ void friend_moves(liberty_context& lc, int& count)
             int ew = point_empty_nbrs[w];
             int aw = point_color_nbrs[2 * w + lc.a];
             if (is_lib(lc, w)) {
-                if (lc.L == 2 && lt == 2 && lib_common(lc, string_libs[t]) == 1)
+                if (lc.L == 2 && lt == 2 && lc.lib_set->count_in(string_libs[t], 2) == 1)
                     tac_cand_add(count, w, 16);
                 continue;
             }
@@ -746,7 +764,7 @@ int tac_add_shared_lib_moves(uint16_t sg, int count)
             }
         for (uint16_t qc = point_empty_list[p]; qc != EOL; qc = list_next[qc]) {
             int q = list_value[qc];
-            if (lib_set.contains(q) || lib_set.count_in(point_empty_list[q]) != 2 ||
+            if (lib_set.contains(q) || lib_set.count_in(point_empty_list[q], 3) != 2 ||
                 !list_insert_sorted(static_cast<uint16_t>(q), seen))
                 continue;
             if (point_empty_nbrs[q] == 4) {

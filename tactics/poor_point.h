@@ -9,11 +9,18 @@
 
 inline int tac_poor_point(int p, int c, int ko_owner)
 {
+    // Poor only with at most one empty neighbour and no enemy stone, or with neither
+    // an empty neighbour nor more than one enemy stone, of a string of at most two
+    // liberties: the common open point is settled before the lists are looked at.
     int e = point_empty_nbrs[p];
+    if (e > 1)
+        return TAC_POINT_FINE;
     int n = point_color_nbrs[2 * p + 1 - c];
+    if (n != 0 && (n != 1 || e != 0))
+        return TAC_POINT_FINE;
     cell_list enemies = point_adj_strings[2 * p + 1 - c];
     uint16_t first_enemy = enemies != EOL ? list_value[enemies] : NOSTRING;
-    if (!((e <= 1 && n == 0) || (n == 1 && e == 0 && first_enemy != NOSTRING && string_libcount[first_enemy] <= 2)))
+    if (n == 1 && (first_enemy == NOSTRING || string_libcount[first_enemy] > 2))
         return TAC_POINT_FINE;
 
     cell_list friends = point_adj_strings[2 * p + c];

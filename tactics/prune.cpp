@@ -32,17 +32,23 @@ bool ko_capture_shape(int p, int color)
     return in_atari == 1 && singles == 1;
 }
 
+// What cleaning found: whether a pass is among the candidates, and the best candidate
+// above TAC_FORBIDDEN (the earliest on ties; -1 when none is) without the ko check.
+struct cleaned {
+    bool pass = false;
+    int best = -1;
+};
+
 // Marks invalid candidates, merges duplicates into their first entry and removes the
 // kos side may not take. A merged entry becomes a TAC_TAKEN NOSQUARE one and is never
-// picked; a repeat of a forbidden entry is merged without giving it its value. Returns
-// whether a pass is among the candidates.
-bool clean_candidates(int n, int ko_owner, int side)
+// picked; a repeat of a forbidden entry is merged without giving it its value. An
+// entry's value is settled when the walk reaches it, and only merges raise it later,
+// so that the best is followed as the walk goes.
+cleaned clean_candidates(int n, int ko_owner, int side)
 {
-    if (++tmv_stamp == 0) {
-        tmv_seen.fill(0);
-        tmv_stamp = 1;
-    }
-    bool pass = false;
+    uint64_t stamp = ++tmv_stamp;
+    cleaned out;
+    int best_value = TAC_FORBIDDEN;
     for (int i = 0; i < n; i++) {
         int p = tmv_pt[i];
         if (p < 0 || p > PASS || point_string[p] != NOSTRING) {
@@ -53,23 +59,32 @@ bool clean_candidates(int n, int ko_owner, int side)
             tmv_val[i] = TAC_TAKEN;
             continue;
         }
-        if (tmv_seen[p] == tmv_stamp) {
+        if (tmv_seen[p] == stamp) {
             int f = tmv_first[p];
-            if (f >= 0)
-                tmv_val[f] = std::max(tmv_val[f], tmv_val[i]);
+            if (f >= 0 && tmv_val[i] > tmv_val[f]) {
+                tmv_val[f] = tmv_val[i];
+                if (tmv_val[f] > best_value || (tmv_val[f] == best_value && f < out.best)) {
+                    out.best = f;
+                    best_value = tmv_val[f];
+                }
+            }
             tmv_val[i] = TAC_TAKEN;
             tmv_pt[i] = NOSQUARE;
             continue;
         }
-        tmv_seen[p] = tmv_stamp;
+        tmv_seen[p] = stamp;
         if (p == PASS)
-            pass = true;
+            out.pass = true;
         bool ko = side != ko_owner && (p == ko_point || ko_capture_shape(p, side));
         tmv_first[p] = static_cast<int16_t>(ko ? -1 : i);
         if (ko)
             tmv_val[i] = TAC_FORBIDDEN;
+        else if (tmv_val[i] > best_value) {
+            out.best = i;
+            best_value = tmv_val[i];
+        }
     }
-    return pass;
+    return out;
 }
 
 // The best candidate above TAC_FORBIDDEN, the earliest on ties; position 0 when none is.
@@ -97,7 +112,8 @@ int best_candidate(int n, bool check_kos, int side)
 [[gnu::flatten]] void tac_prune_push(int n, int ko_owner, int d, int breadth, int side, uint16_t sg, int liblimit)
 {
     n = std::min(n, TAC_CANDIDATES);
-    bool pass = clean_candidates(n, ko_owner, side);
+    cleaned clean = clean_candidates(n, ko_owner, side);
+    bool pass = clean.pass;
 
     int k = n;
     if (d > 3)
@@ -113,7 +129,8 @@ int best_candidate(int n, bool check_kos, int side)
     int diff = 0;
     int libs = string_libcount[sg];
     for (int i = 0; i < k; i++) {
-        int b = best_candidate(n, i == 0 && n > 1 && side == ko_owner, side);
+        bool check_kos = i == 0 && n > 1 && side == ko_owner;
+        int b = i == 0 && !check_kos ? std::max(clean.best, 0) : best_candidate(n, check_kos, side);
         int p = tmv_pt[b];
         if (i == 0)
             first = tmv_val[b];

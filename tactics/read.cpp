@@ -69,9 +69,10 @@ void root_out_point(uint16_t g, int side, int ko_owner, int16_t& out, bool& snap
 
 // Takes the node at depth d from the cache, settles it by the node test, or pushes its
 // moves. Returns true when it has moves to try; else td_value[d] holds its value.
-bool open_node(const read_context& rc, int d, int color)
+// slot receives the node's cache slot, which its store uses on the way back.
+bool open_node(const read_context& rc, int d, int color, int& slot)
 {
-    int slot = tac_cache_slot(board_hash[0], board_hash[1]);
+    slot = tac_cache_slot(board_hash[0], board_hash[1]);
     if (tc_result[slot] != TC_EMPTY && tc_hash[slot] == board_hash && tc_ko[slot] == ko_point &&
         tc_side[slot] == color) {
         td_value[d] = tc_result[slot];
@@ -130,10 +131,10 @@ bool try_moves(const read_context& rc, int& d, int& color)
     return false;
 }
 
-// Stores the value of the node at depth d under the current position.
-void cache_store(int d, int color)
+// Stores the value of the node at depth d under the current position, whose cache slot
+// open_node gave.
+void cache_store(int d, int color, int slot)
 {
-    int slot = tac_cache_slot(board_hash[0], board_hash[1]);
     tc_result[slot] = static_cast<int8_t>(td_value[d]);
     tc_hash[slot] = board_hash;
     tc_ko[slot] = ko_point;
@@ -145,14 +146,17 @@ int search(const read_context& rc, int side)
 {
     int d = 1;
     int color = side;
+    // By depth, the cache slot of the node open there: the moves below it are taken back
+    // before its store, which so finds the position it was opened on.
+    std::array<int, TAC_FRAME_SIZE> slots;
     for (;;) {
-        if (open_node(rc, d, color) && try_moves(rc, d, color))
+        if (open_node(rc, d, color, slots[static_cast<size_t>(d)]) && try_moves(rc, d, color))
             continue;
         // Node d is done: climb until a node descends into another move.
         for (;;) {
             if (d == 1)
                 return td_value[1];
-            cache_store(d, color);
+            cache_store(d, color, slots[static_cast<size_t>(d)]);
             d--;
             color = 1 - color;
             undo_move_update(td_first[d]);

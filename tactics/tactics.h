@@ -60,10 +60,11 @@ inline constinit int32_t tmv_count = 0;
 
 // Per point, for tac_prune_push's merge of repeated candidates: the stamp of the last
 // merge that met a candidate there, and that candidate's position in the list (-1 when
-// it was forbidden and takes no merge).
-inline constinit std::array<uint32_t, MAX_POINTS> tmv_seen{};
+// it was forbidden and takes no merge). Every merge takes the next value of a 64-bit
+// count, which cannot wrap within any run, so that the stamps need no clearing.
+inline constinit std::array<uint64_t, MAX_POINTS> tmv_seen{};
 inline constinit std::array<int16_t, MAX_POINTS> tmv_first{};
-inline constinit uint32_t tmv_stamp = 0;
+inline constinit uint64_t tmv_stamp = 0;
 
 // Result cache of one read, by slot: the value of a node keyed on the position
 // relative to the read's root, the ko point and the colour to move.
@@ -228,6 +229,14 @@ public:
     {
         int n = 0;
         for (; l != EOL; l = list_next[l])
+            n += contains(list_value[l]) ? 1 : 0;
+        return n;
+    }
+    // The same, counting no further than most.
+    int count_in(cell_list l, int most) const
+    {
+        int n = 0;
+        for (; l != EOL && n < most; l = list_next[l])
             n += contains(list_value[l]) ? 1 : 0;
         return n;
     }

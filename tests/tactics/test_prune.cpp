@@ -85,6 +85,38 @@ TEST_F(PruneTest, CleaningMergesDuplicatesAndDropsOccupiedPoints)
               (std::vector<int>{pt(6, 6), pt(7, 7), pt(8, 8)}));
 }
 
+// The first pick of a side that does not own kos comes from the cleaning walk itself:
+// merges that raise an earlier entry, ties, and lists with nothing valid.
+TEST_F(PruneTest, FirstPickWithoutKoCheckFollowsMergesAndTies)
+{
+    struct first_case {
+        const char* what;
+        candidates list;
+        std::vector<int> pushed;
+    };
+    const first_case cases[] = {
+        {"a merge lifts an earlier entry over a later best",
+         {{pt(6, 6), 30}, {pt(7, 7), 60}, {pt(6, 6), 90}}, {pt(6, 6), pt(7, 7)}},
+        {"a merge lifts an earlier entry to a tie: the earlier goes first",
+         {{pt(7, 7), 20}, {pt(8, 8), 60}, {pt(6, 6), 40}, {pt(7, 7), 60}}, {pt(7, 7), pt(8, 8), pt(6, 6)}},
+        {"a merge lifts the second over the best",
+         {{pt(6, 6), 50}, {pt(7, 7), 60}, {pt(6, 6), 70}, {pt(8, 8), 55}}, {pt(6, 6), pt(7, 7), pt(8, 8)}},
+        {"a merge lifts a third entry to second",
+         {{pt(6, 6), 10}, {pt(7, 7), 60}, {pt(8, 8), 40}, {pt(6, 6), 50}}, {pt(7, 7), pt(6, 6), pt(8, 8)}},
+        {"a lower repeat leaves the best where it was",
+         {{pt(6, 6), 70}, {pt(7, 7), 80}, {pt(6, 6), 10}}, {pt(7, 7), pt(6, 6)}},
+        {"a repeat of a later entry does not move an earlier tie",
+         {{pt(6, 6), 50}, {pt(7, 7), 40}, {pt(7, 7), 50}}, {pt(6, 6), pt(7, 7)}},
+        {"an occupied best is passed over", {{pt(4, 4), 200}, {pt(8, 8), 30}}, {pt(8, 8)}},
+        {"nothing valid: nothing is pushed", {{pt(4, 4), 200}, {-5, 100}}, {}},
+    };
+    for (const first_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play_level = 5;
+        EXPECT_EQ(prune(c.list, 1, 2, WHITE), c.pushed);
+    }
+}
+
 TEST_F(PruneTest, PassIsPushedLastWhenNotPicked)
 {
     EXPECT_EQ(prune({{pt(7, 7), 90}, {PASS, 10}, {pt(6, 6), 85}}, 5, 1),
