@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <tuple>
@@ -82,7 +81,7 @@ template <class Ring> int put_read_orders(const adj_recording& r, Ring&)
         int n = r.len[i];
         if (flags & ADJ_WALKED)
             taken = 0;
-        int kept = n - std::popcount(taken);
+        int kept = n - adj_taken_count[taken];
         ring.put(r.list[i]);
         ring.put(kept | (taken != 0 ? ORDER_AMONG : 0));
         for (int k = 0; k < n; k++)
