@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <tuple>
@@ -82,7 +81,7 @@ template <class Ring> int put_read_orders(const adj_recording& r, Ring&)
         int n = r.len[i];
         if (flags & ADJ_WALKED)
             taken = 0;
-        int kept = n - std::popcount(taken);
+        int kept = n - adj_taken_count[taken];
         ring.put(r.list[i]);
         ring.put(kept | (taken != 0 ? ORDER_AMONG : 0));
         for (int k = 0; k < n; k++)
@@ -146,15 +145,20 @@ bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
         at += 2;
         if (n & ORDER_AMONG) {
             n &= ~ORDER_AMONG;
+            assert(n <= ADJ_LIST_MAX);
+            std::array<int, ADJ_LIST_MAX> want;
+            for (int j = 0; j < n; j++)
+                want[static_cast<size_t>(j)] = ids(ring.get(at + static_cast<uint64_t>(j)));
             int k = 0;
             for (uint16_t c = point_adj_strings[list]; c != EOL; c = list_next[c]) {
                 int v = list_value[c];
                 bool stored = false;
                 for (int j = 0; j < n; j++)
-                    stored |= ids(ring.get(at + static_cast<uint64_t>(j))) == v;
+                    stored |= want[static_cast<size_t>(j)] == v;
                 if (!stored)
                     continue;
-                if (ids(ring.get(at + static_cast<uint64_t>(k))) != v)
+                // A stored string met after all n came: more than the entry names.
+                if (k == n || want[static_cast<size_t>(k)] != v)
                     return false;
                 k++;
             }

@@ -102,3 +102,55 @@ TEST(OrderChecks, UnlinkingAStringAListLacksLeavesItAsItWas)
     }
     EXPECT_GT(met, 0);
 }
+
+// An ORDER_AMONG entry holds when the list has every string it names, in its order,
+// whatever other strings stand between them; a plain entry holds when the list begins
+// with the strings it names, in its order. Each entry is checked against that rule over every ordered
+// choice of two or more of a list's strings, with or without a string it lacks.
+TEST(OrderChecks, EntriesOfSomeStringsHoldForTheirOrderAmongTheOthers)
+{
+    std::mt19937 rng(5);
+    int among_held = 0;
+    int among_failed = 0;
+    for (int g = 0; g < 4; g++) {
+        new_game(9, 325, 1, 1000);
+        ab::random_reading_stones(rng, 40);
+        for (int list = 0; list < 2 * num_points; list++) {
+            std::vector<uint16_t> v = ab::list_values(point_adj_strings[list]);
+            if (v.size() < 2)
+                continue;
+            uint16_t absent = 0;
+            while (std::find(v.begin(), v.end(), absent) != v.end())
+                absent++;
+            std::vector<uint16_t> pool = v;
+            pool.push_back(absent);
+            // Every ordered choice of 2..size strings from the pool, by permuting and
+            // taking a front part.
+            std::sort(pool.begin(), pool.end());
+            do {
+                for (size_t n = 2; n <= v.size(); n++) {
+                    std::vector<uint16_t> named(pool.begin(), pool.begin() + static_cast<long>(n));
+                    std::vector<uint16_t> seen;
+                    for (uint16_t s : v)
+                        if (std::find(named.begin(), named.end(), s) != named.end())
+                            seen.push_back(s);
+                    bool among = seen == named;
+                    bool front = std::equal(named.begin(), named.end(), v.begin());
+                    for (bool as_among : {true, false}) {
+                        uint64_t at = test_order_written;
+                        test_order_ring::put(list);
+                        test_order_ring::put(static_cast<int>(n) | (as_among ? ORDER_AMONG : 0));
+                        for (uint16_t s : named)
+                            test_order_ring::put(s);
+                        bool held = orders_hold(test_order_ring{}, at, 2 + static_cast<int>(n));
+                        ASSERT_EQ(held, as_among ? among : front) << "list " << list << " n " << n;
+                        if (as_among)
+                            (held ? among_held : among_failed)++;
+                    }
+                }
+            } while (std::next_permutation(pool.begin(), pool.end()));
+        }
+    }
+    EXPECT_GT(among_held, 0);
+    EXPECT_GT(among_failed, 0);
+}
