@@ -244,9 +244,12 @@ void mark_changed_eye_points()
     cell_list affected_list = EOL;
     sorted_adds candidates(candidate_list);
     sorted_adds affected(affected_list);
+    // The passes queue a point as often as they meet it; everything a point adds is added
+    // by its first turn already.
+    conn_eval::point_words queued;
     for (uint16_t k = eye_dirty_points; k != EOL; k = list_next[k]) {
         int p = list_value[k];
-        if (!on_board(p))
+        if (!on_board(p) || !queued.add(p))
             continue;
         if (point_eye[p] == 0) {
             if (memo.at(p))
