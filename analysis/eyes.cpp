@@ -341,8 +341,23 @@ void eye_link_record(int e)
     }
 
     // One entry per empty point: plain when the point has a plain entry or both flags.
+    // The plain entries come first, ascending and each point once: while only they are
+    // met, an empty point's entry goes at the end of the list, nothing being there for it.
     cell_list vital = EOL;
-    for (uint16_t k = eye_vital_points[e]; k != EOL; k = list_next[k]) {
+    uint16_t k = eye_vital_points[e];
+    for (uint16_t tail = EOL; k != EOL && list_value[k] <= EYE_POINT_BITS; k = list_next[k]) {
+        uint16_t v = list_value[k];
+        if (!empty_at(v))
+            continue;
+        uint16_t c = list_take_cell();
+        if (c == EOL) [[unlikely]]
+            continue;
+        list_value[c] = v;
+        list_next[c] = EOL;
+        (tail == EOL ? vital : list_next[tail]) = c;
+        tail = c;
+    }
+    for (; k != EOL; k = list_next[k]) {
         uint16_t entry = list_value[k];
         int v = entry & EYE_POINT_BITS;
         if (!empty_at(v))
