@@ -139,26 +139,75 @@ int first_of(const point_set& s)
     return NOSQUARE;
 }
 
-// The count only grows, so the walk ends once it reaches the index's top.
+// The board's points as words, by the board size: all of them, the first and last
+// columns, and the first and second lines.
+struct board_words {
+    int size = -1;
+    point_set all;
+    point_set first_column;
+    point_set last_column;
+    point_set first_line;
+    point_set second_line;
+};
+
+const board_words& words_of_board()
+{
+    static board_words b;
+    if (b.size != board_size) {
+        b = board_words{};
+        b.size = board_size;
+        for (int p = 0; p < num_points; p++) {
+            b.all.set(p);
+            if (point_x[p] == 0)
+                b.first_column.set(p);
+            if (point_x[p] == board_size - 1)
+                b.last_column.set(p);
+            if (point_edge[p] == 0)
+                b.first_line.set(p);
+            if (point_edge[p] == 1)
+                b.second_line.set(p);
+        }
+    }
+    return b;
+}
+
+// The size index of the board points s: two for each first-line point, one for each
+// second-line one, one for each point next to the set, at most EYE_SIZE_INDEX_MAX. The
+// neighbours are the set's words shifted a column and a row either way.
 int size_index(const point_set& s)
 {
-    point_set outside;
+    const board_words& b = words_of_board();
+    constexpr size_t W = point_set::WORDS;
+    const int row = board_size;
+    // The set without its last column (those points step right) and without its first
+    // (those step left), word by word.
+    std::array<uint64_t, W + 2> r{};
+    std::array<uint64_t, W + 2> l{};
+    std::array<uint64_t, W + 2> x{};
+    for (size_t k = 0; k < W; k++) {
+        x[k + 1] = s.w[k];
+        r[k + 1] = s.w[k] & ~b.last_column.w[k];
+        l[k + 1] = s.w[k] & ~b.first_column.w[k];
+    }
+    // The build has no popcount instruction; the words are sparse.
+    auto bits = [](uint64_t v) {
+        int n = 0;
+        for (; v != 0; v &= v - 1)
+            n++;
+        return n;
+    };
     int total = 0;
-    for (size_t k = 0; k < point_set::WORDS; k++)
-        for (uint64_t x = s.w[k]; x != 0; x &= x - 1) {
-            int p = point_set::at(k, x);
-            total += point_edge[p] == 0 ? 2 : point_edge[p] == 1 ? 1 : 0;
-            for_nbrs(p, [&](int n) {
-                if (!s.test(n) && !outside.test(n)) {
-                    outside.set(n);
-                    total++;
-                }
-                return false;
-            });
-            if (total >= EYE_SIZE_INDEX_MAX)
-                return EYE_SIZE_INDEX_MAX;
-        }
-    return total;
+    for (size_t k = 1; k <= W; k++) {
+        if ((x[k - 1] | x[k] | x[k + 1]) == 0)
+            continue;
+        uint64_t right = r[k] << 1 | r[k - 1] >> 63;
+        uint64_t left = l[k] >> 1 | l[k + 1] << 63;
+        uint64_t up = x[k] << row | x[k - 1] >> (64 - row);
+        uint64_t down = x[k] >> row | x[k + 1] << (64 - row);
+        uint64_t nbrs = (right | left | up | down) & b.all.w[k - 1] & ~x[k];
+        total += 2 * bits(x[k] & b.first_line.w[k - 1]) + bits(x[k] & b.second_line.w[k - 1]) + bits(nbrs);
+    }
+    return std::min(total, EYE_SIZE_INDEX_MAX);
 }
 
 // An enemy string next to the empty p is threatened, or CAPTURED with its first stone

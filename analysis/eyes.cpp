@@ -10,7 +10,9 @@
 // when it has no point left).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstring>
 #include <initializer_list>
 
 #include "analysis/analysis.h"
@@ -31,6 +33,15 @@ namespace {
 bool valid_record(int e)
 {
     return e > 0 && e < MAX_EYES;
+}
+
+// The neighbour counts of both colours at the board point p: black's in the low byte.
+unsigned color_nbr_pair(int p)
+{
+    static_assert(BLACK == 0 && WHITE == 1 && std::endian::native == std::endian::little);
+    uint16_t v;
+    std::memcpy(&v, &point_color_nbrs[static_cast<size_t>(2 * p)], sizeof v);
+    return v;
 }
 
 // Colour of the stones next to the empty p: BLACK when a black one is next to it, else
@@ -180,23 +191,25 @@ int empty_point_shape(int p)
 {
     if (!empty_at(p))
         return SHAPE_OPEN;
-    // p and its empty neighbours are points of the board: their counts are read directly.
-    int black = point_color_nbrs[2 * p + BLACK];
-    int white = point_color_nbrs[2 * p + WHITE];
-    if (black == 0 && white == 0)
+    // p and its empty neighbours are points of the board: their counts are read directly,
+    // both colours' at once (black in the low byte).
+    unsigned here = color_nbr_pair(p);
+    if (here == 0)
         return SHAPE_OPEN;
+    int black = static_cast<int>(here & 0xFF);
+    int white = static_cast<int>(here >> 8);
     if (black > 0 && white > 0)
         return 1;
-    int c = black > 0 ? BLACK : WHITE;
+    // A neighbour counts when it has stones next to it, all of p's colour.
+    unsigned other = black > 0 ? 0xFF00u : 0x00FFu;
     int score = 2 * (black + white);
     if (point_edge[p] == 0)
         score += 4;
     else if (point_edge[p] == 1)
         score += 2;
     for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k]) {
-        int q = list_value[k];
-        if (point_color_nbrs[2 * q + c] > 0 && point_color_nbrs[2 * q + 1 - c] == 0)
-            score++;
+        unsigned v = color_nbr_pair(list_value[k]);
+        score += v != 0 && (v & other) == 0;
     }
     return score;
 }
@@ -231,9 +244,12 @@ void mark_changed_eye_points()
     cell_list affected_list = EOL;
     sorted_adds candidates(candidate_list);
     sorted_adds affected(affected_list);
+    // The passes queue a point as often as they meet it; everything a point adds is added
+    // by its first turn already.
+    conn_eval::point_words queued;
     for (uint16_t k = eye_dirty_points; k != EOL; k = list_next[k]) {
         int p = list_value[k];
-        if (!on_board(p))
+        if (!on_board(p) || !queued.add(p))
             continue;
         if (point_eye[p] == 0) {
             if (memo.at(p))
@@ -325,8 +341,23 @@ void eye_link_record(int e)
     }
 
     // One entry per empty point: plain when the point has a plain entry or both flags.
+    // The plain entries come first, ascending and each point once: while only they are
+    // met, an empty point's entry goes at the end of the list, nothing being there for it.
     cell_list vital = EOL;
-    for (uint16_t k = eye_vital_points[e]; k != EOL; k = list_next[k]) {
+    uint16_t k = eye_vital_points[e];
+    for (uint16_t tail = EOL; k != EOL && list_value[k] <= EYE_POINT_BITS; k = list_next[k]) {
+        uint16_t v = list_value[k];
+        if (!empty_at(v))
+            continue;
+        uint16_t c = list_take_cell();
+        if (c == EOL) [[unlikely]]
+            continue;
+        list_value[c] = v;
+        list_next[c] = EOL;
+        (tail == EOL ? vital : list_next[tail]) = c;
+        tail = c;
+    }
+    for (; k != EOL; k = list_next[k]) {
         uint16_t entry = list_value[k];
         int v = entry & EYE_POINT_BITS;
         if (!empty_at(v))

@@ -328,6 +328,35 @@ TEST_F(EyeSpace, SizeIndex)
     }
 }
 
+// On 19x19 a row is not a whole word: a point's row neighbours sit across word ends, and
+// a side point's left or right step would land on the next or the previous row.
+TEST_F(EyeSpace, SizeIndexAcrossRowEndsAndWordEnds)
+{
+    new_game(19, 325, 1, 1000);
+    struct row {
+        const char* name;
+        std::vector<int> points;
+        int expected;
+    };
+    const row rows[] = {
+        {"a last-column point: 1 and three, not the next row's first", {at(18, 5)}, 4},
+        {"a first-column point: 1 and three, not the row above's last", {at(0, 5)}, 4},
+        {"two points either side of a word end (63, 64)", {at(6, 3), at(7, 3)}, 6},
+        {"a word's last point, its rows in the next word (127)", {at(13, 6)}, 4},
+        {"the last board point, a corner: nothing beyond the board", {at(18, 18)}, 4},
+        {"the first board point", {at(0, 0)}, 4},
+        {"three points along the right side", {at(18, 7), at(18, 8), at(18, 9)}, 8},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cell_list l = EOL;
+        for (int p : r.points)
+            list_insert_sorted(static_cast<uint16_t>(p), l);
+        EXPECT_EQ(eye_region_perimeter(l), r.expected);
+        list_free(l);
+    }
+}
+
 // ---- The cut rule ----------------------------------------------------------------------
 
 // The space s is walled by string A (the top, left and bottom walls) and string B (the
