@@ -335,8 +335,19 @@ void drop_dependencies(uint16_t id)
 
 void mark_string_changed(int p)
 {
-    for (uint16_t c = point_deps[p]; c != EOL; c = list_next[c])
-        mark_result(list_value[c]);
+    // The connection ids come in ascending order and no other mark touches
+    // conn_dirty_list, so each one's place is looked for from the last one's.
+    uint16_t* conn_link = &conn_dirty_list;
+    for (uint16_t c = point_deps[p]; c != EOL; c = list_next[c]) {
+        uint16_t r = list_value[c];
+        if (r >= RESULT_CONN_BASE && r < RESULT_EYE_BASE) {
+            auto conn = static_cast<uint16_t>(r - RESULT_CONN_BASE);
+            conn_link = list_place_sorted(conn, *conn_link);
+            list_insert_at(conn, conn_link);
+        } else {
+            mark_result(r);
+        }
+    }
 }
 
 void mark_point_changed(int p)
