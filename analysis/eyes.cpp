@@ -143,7 +143,9 @@ void take_point(int x, sorted_adds& candidates, sorted_adds& affected, candidate
 // Drops the registrations and lists of e, zeroes its amounts and frees the id.
 void release_record(int e)
 {
-    drop_dependencies(static_cast<uint16_t>(RESULT_EYE_BASE + e));
+    // A spare record often registered nothing: the call is skipped then.
+    if (result_points[static_cast<size_t>(RESULT_EYE_BASE + e)] != EOL)
+        drop_dependencies(static_cast<uint16_t>(RESULT_EYE_BASE + e));
     eye_stone_drop(e);
     list_free(eye_points[e]);
     list_free(eye_vital_points[e]);

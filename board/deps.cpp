@@ -40,7 +40,8 @@ void queue_eye(int e)
         list_push_front(list_value[points], eye_dirty_points);
 }
 
-// The mark that one registered result receives.
+// The mark that one registered string or eye record receives; mark_string_changed
+// queues the connections itself.
 void mark_result(uint16_t r)
 {
     if (r < RESULT_CONN_BASE) {
@@ -51,8 +52,6 @@ void mark_result(uint16_t r)
             for (uint16_t c = *dep_walk_from<RANGE_EYE>(move_point[st], RESULT_EYE_BASE); c != EOL; c = list_next[c])
                 if (list_value[c] >= RESULT_EYE_BASE)
                     queue_eye(list_value[c] - RESULT_EYE_BASE);
-    } else if (r < RESULT_EYE_BASE) {
-        list_insert_sorted(r - RESULT_CONN_BASE, conn_dirty_list);
     } else {
         queue_eye(r - RESULT_EYE_BASE);
     }
@@ -87,14 +86,19 @@ bool conn_has_links(int c)
 // The results queued by the marks of the previous pass.
 void drain_dirty_list()
 {
+    // dirty_list is sorted: each connection's place is looked for from the last one's.
+    uint16_t* conn_link = &conn_dirty_list;
     for (uint16_t c = dirty_list; c != EOL; c = list_next[c]) {
         uint16_t r = list_value[c];
         if (r < RESULT_CONN_BASE) {
             if (r != NOSTRING)
                 string_aliveness[r] |= REEVAL_BIT;
         } else if (r < RESULT_EYE_BASE) {
-            if (conn_has_links(r - RESULT_CONN_BASE))
-                list_insert_sorted(r - RESULT_CONN_BASE, conn_dirty_list);
+            auto conn = static_cast<uint16_t>(r - RESULT_CONN_BASE);
+            if (conn_has_links(conn)) {
+                conn_link = list_place_sorted(conn, *conn_link);
+                list_insert_at(conn, conn_link);
+            }
         } else {
             queue_eye(r - RESULT_EYE_BASE);
         }
@@ -335,8 +339,19 @@ void drop_dependencies(uint16_t id)
 
 void mark_string_changed(int p)
 {
-    for (uint16_t c = point_deps[p]; c != EOL; c = list_next[c])
-        mark_result(list_value[c]);
+    // The connection ids come in ascending order and no other mark touches
+    // conn_dirty_list, so each one's place is looked for from the last one's.
+    uint16_t* conn_link = &conn_dirty_list;
+    for (uint16_t c = point_deps[p]; c != EOL; c = list_next[c]) {
+        uint16_t r = list_value[c];
+        if (r >= RESULT_CONN_BASE && r < RESULT_EYE_BASE) {
+            auto conn = static_cast<uint16_t>(r - RESULT_CONN_BASE);
+            conn_link = list_place_sorted(conn, *conn_link);
+            list_insert_at(conn, conn_link);
+        } else {
+            mark_result(r);
+        }
+    }
 }
 
 void mark_point_changed(int p)

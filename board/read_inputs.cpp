@@ -116,9 +116,18 @@ void input_point_set(input_point_bits& bits)
     int p = 0;
     // A word of bits at a time, without a test of each word of marks.
     for (; p + 64 <= num_points; p += 64) {
+        std::array<uint64_t, 8> w;
+        uint64_t any = 0;
+        for (int k = 0; k < 8; k++) {
+            w[static_cast<size_t>(k)] = mark_word(marks, p + 8 * k);
+            any |= w[static_cast<size_t>(k)];
+        }
+        // A reading notes one part of the board: most blocks of 64 points hold no mark.
+        if (any == 0)
+            continue;
         uint64_t b = 0;
         for (int k = 0; k < 8; k++)
-            b |= uint64_t{mark_bits(mark_word(marks, p + 8 * k))} << (8 * k);
+            b |= uint64_t{mark_bits(w[static_cast<size_t>(k)])} << (8 * k);
         bits[static_cast<unsigned>(p) >> 6] |= b;
     }
     for (; p + 8 <= num_points; p += 8) {

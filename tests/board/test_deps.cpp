@@ -236,6 +236,21 @@ TEST_F(DepsTest, QueuedResultsComeBackAtTheNextPass)
     EXPECT_EQ(ab::snapshot::list(conn_dirty_list), values{9});
 }
 
+// The connections registered at a point join those queued already at their places,
+// past string and eye ids registered between them; one already queued is not repeated.
+TEST_F(DepsTest, MarkedConnectionsMergeIntoTheQueuedOnes)
+{
+    int x = point(4, 4);
+    for (uint16_t id : {conn_id(12), uint16_t{5}, conn_id(3), eye_id(2), conn_id(7), conn_id(40)})
+        add_dependency(x, id);
+    for (uint16_t c : {1, 5, 7, 20})
+        list_insert_sorted(c, conn_dirty_list);
+    mark_string_changed(x);
+    EXPECT_EQ(ab::snapshot::list(conn_dirty_list), (values{1, 3, 5, 7, 12, 20, 40}));
+    EXPECT_NE(string_aliveness[5] & REEVAL_BIT, 0);
+    list_free(conn_dirty_list);
+}
+
 TEST_F(DepsTest, EyeRecordsQueueTheirFirstPoint)
 {
     int x = point(4, 4);
