@@ -132,12 +132,18 @@ struct string_ids_shifted {
     int shift;
     int operator()(int s) const { return s >= first ? s + shift : s; }
 };
+// Whether ids leave every id as it is, so that the walks below may take the plain ones.
+inline bool ids_unmoved(string_ids_same) { return true; }
+inline bool ids_unmoved(string_ids_shifted ids) { return ids.shift == 0; }
 
 // 1 when every list of the check entries from at on holds the stored order (or, for an
 // ORDER_AMONG entry, holds the stored strings in that order among others).
 template <class Ring, class Ids = string_ids_same>
 bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
+    if constexpr (!std::is_same_v<Ids, string_ids_same>)
+        if (ids_unmoved(ids))
+            return orders_hold(ring, at, words);
     uint64_t end = at + static_cast<uint64_t>(words);
     while (at < end) {
         int list = ring.get(at);
@@ -205,6 +211,11 @@ template <class Value> int put_list_values(int list, uint64_t& hash, Value value
 template <class Ring, class Ids = string_ids_same>
 void get_changed_orders(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
+    if constexpr (!std::is_same_v<Ids, string_ids_same>)
+        if (ids_unmoved(ids)) {
+            get_changed_orders(ring, at, words);
+            return;
+        }
     uint64_t end = at + static_cast<uint64_t>(words);
     uint64_t hash = adj_order_hash;
     while (at < end) {
