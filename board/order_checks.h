@@ -30,6 +30,21 @@ template <auto& WORDS, uint64_t& WRITTEN> struct word_ring {
         run& operator=(const run&) = delete;
         ~run() { WRITTEN = at_; }
         void put(int v) { WORDS[at_++ & (SIZE - 1)] = static_cast<int16_t>(v); }
+        // Puts v[0], ..., v[n - 1]: as a plain copy when they do not run past the
+        // array's end.
+        void put_all(const uint16_t* v, int n)
+        {
+            uint64_t i = at_ & (SIZE - 1);
+            if (i + static_cast<uint64_t>(n) <= SIZE) {
+                int16_t* w = &WORDS[i];
+                for (int k = 0; k < n; k++)
+                    w[k] = static_cast<int16_t>(v[k]);
+                at_ += static_cast<uint64_t>(n);
+            } else {
+                for (int k = 0; k < n; k++)
+                    put(v[k]);
+            }
+        }
 
       private:
         uint64_t at_ = WRITTEN;
@@ -84,9 +99,12 @@ template <class Ring> int put_read_orders(const adj_recording& r, Ring&)
         int kept = n - adj_taken_count[taken];
         ring.put(r.list[i]);
         ring.put(kept | (taken != 0 ? ORDER_AMONG : 0));
-        for (int k = 0; k < n; k++)
-            if (!(taken & 1 << k))
-                ring.put(r.values[i][k]);
+        if (taken == 0)
+            ring.put_all(r.values[i].data(), n);
+        else
+            for (int k = 0; k < n; k++)
+                if (!(taken & 1 << k))
+                    ring.put(r.values[i][k]);
         words += 2 + kept;
     }
     return words;
