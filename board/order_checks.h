@@ -50,6 +50,12 @@ template <auto& WORDS, uint64_t& WRITTEN> struct word_ring {
         uint64_t at_ = WRITTEN;
     };
     static int get(uint64_t at) { return WORDS[at & (SIZE - 1)]; }
+    // The n words from at on in one piece, or nullptr when they run past the array's end.
+    static const int16_t* words(uint64_t at, int n)
+    {
+        uint64_t i = at & (SIZE - 1);
+        return i + static_cast<uint64_t>(n) <= SIZE ? &WORDS[i] : nullptr;
+    }
     // The words written from start on are still there.
     static bool holds(uint64_t start) { return WRITTEN - start <= SIZE; }
 };
@@ -190,9 +196,15 @@ bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
                 return false;
         } else {
             uint16_t c = point_adj_strings[list];
-            for (int k = 0; k < n; k++, c = list_next[c])
-                if (c == EOL || list_value[c] != ids(ring.get(at + static_cast<uint64_t>(k))))
-                    return false;
+            if (const int16_t* w = Ring::words(at, n)) {
+                for (int k = 0; k < n; k++, c = list_next[c])
+                    if (c == EOL || list_value[c] != ids(w[k]))
+                        return false;
+            } else {
+                for (int k = 0; k < n; k++, c = list_next[c])
+                    if (c == EOL || list_value[c] != ids(ring.get(at + static_cast<uint64_t>(k))))
+                        return false;
+            }
         }
         at += static_cast<uint64_t>(n);
     }
