@@ -30,11 +30,32 @@ template <auto& WORDS, uint64_t& WRITTEN> struct word_ring {
         run& operator=(const run&) = delete;
         ~run() { WRITTEN = at_; }
         void put(int v) { WORDS[at_++ & (SIZE - 1)] = static_cast<int16_t>(v); }
+        // Puts v[0], ..., v[n - 1]: as a plain copy when they do not run past the
+        // array's end.
+        void put_all(const uint16_t* v, int n)
+        {
+            uint64_t i = at_ & (SIZE - 1);
+            if (i + static_cast<uint64_t>(n) <= SIZE) {
+                int16_t* w = &WORDS[i];
+                for (int k = 0; k < n; k++)
+                    w[k] = static_cast<int16_t>(v[k]);
+                at_ += static_cast<uint64_t>(n);
+            } else {
+                for (int k = 0; k < n; k++)
+                    put(v[k]);
+            }
+        }
 
       private:
         uint64_t at_ = WRITTEN;
     };
     static int get(uint64_t at) { return WORDS[at & (SIZE - 1)]; }
+    // The n words from at on in one piece, or nullptr when they run past the array's end.
+    static const int16_t* words(uint64_t at, int n)
+    {
+        uint64_t i = at & (SIZE - 1);
+        return i + static_cast<uint64_t>(n) <= SIZE ? &WORDS[i] : nullptr;
+    }
     // The words written from start on are still there.
     static bool holds(uint64_t start) { return WRITTEN - start <= SIZE; }
 };
@@ -84,9 +105,12 @@ template <class Ring> int put_read_orders(const adj_recording& r, Ring&)
         int kept = n - adj_taken_count[taken];
         ring.put(r.list[i]);
         ring.put(kept | (taken != 0 ? ORDER_AMONG : 0));
-        for (int k = 0; k < n; k++)
-            if (!(taken & 1 << k))
-                ring.put(r.values[i][k]);
+        if (taken == 0)
+            ring.put_all(r.values[i].data(), n);
+        else
+            for (int k = 0; k < n; k++)
+                if (!(taken & 1 << k))
+                    ring.put(r.values[i][k]);
         words += 2 + kept;
     }
     return words;
@@ -132,12 +156,18 @@ struct string_ids_shifted {
     int shift;
     int operator()(int s) const { return s >= first ? s + shift : s; }
 };
+// Whether ids leave every id as it is, so that the walks below may take the plain ones.
+inline bool ids_unmoved(string_ids_same) { return true; }
+inline bool ids_unmoved(string_ids_shifted ids) { return ids.shift == 0; }
 
 // 1 when every list of the check entries from at on holds the stored order (or, for an
 // ORDER_AMONG entry, holds the stored strings in that order among others).
 template <class Ring, class Ids = string_ids_same>
 bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
+    if constexpr (!std::is_same_v<Ids, string_ids_same>)
+        if (ids_unmoved(ids))
+            return orders_hold(ring, at, words);
     uint64_t end = at + static_cast<uint64_t>(words);
     while (at < end) {
         int list = ring.get(at);
@@ -166,9 +196,15 @@ bool orders_hold(const Ring& ring, uint64_t at, int words, Ids ids = {})
                 return false;
         } else {
             uint16_t c = point_adj_strings[list];
-            for (int k = 0; k < n; k++, c = list_next[c])
-                if (c == EOL || list_value[c] != ids(ring.get(at + static_cast<uint64_t>(k))))
-                    return false;
+            if (const int16_t* w = Ring::words(at, n)) {
+                for (int k = 0; k < n; k++, c = list_next[c])
+                    if (c == EOL || list_value[c] != ids(w[k]))
+                        return false;
+            } else {
+                for (int k = 0; k < n; k++, c = list_next[c])
+                    if (c == EOL || list_value[c] != ids(ring.get(at + static_cast<uint64_t>(k))))
+                        return false;
+            }
         }
         at += static_cast<uint64_t>(n);
     }
@@ -205,6 +241,11 @@ template <class Value> int put_list_values(int list, uint64_t& hash, Value value
 template <class Ring, class Ids = string_ids_same>
 void get_changed_orders(const Ring& ring, uint64_t at, int words, Ids ids = {})
 {
+    if constexpr (!std::is_same_v<Ids, string_ids_same>)
+        if (ids_unmoved(ids)) {
+            get_changed_orders(ring, at, words);
+            return;
+        }
     uint64_t end = at + static_cast<uint64_t>(words);
     uint64_t hash = adj_order_hash;
     while (at < end) {

@@ -756,10 +756,13 @@ void tac_gen_attack(int d, int gpt, uint16_t g, int side, uint16_t depid, int li
         // offered them: such a read is not kept.
         if (!list_pool_exhausted && !dep_record_foreign && !rec.overflow) {
             uint64_t start = tac_memo_written;
-            tac_memo_ring::put(span);
             int deps = depid != NOSTRING ? dep_record_count : 0;
-            for (int i = 0; i < deps; i++)
-                tac_memo_ring::put(dep_record_points[i]);
+            {
+                tac_memo_ring::run words;
+                words.put(span);
+                for (int i = 0; i < deps; i++)
+                    words.put(dep_record_points[i]);
+            }
             tac_memo_ring ring;
             int checks = put_read_orders(rec, ring);
             int orders = put_changed_orders(rec, ring);

@@ -154,3 +154,27 @@ TEST(OrderChecks, EntriesOfSomeStringsHoldForTheirOrderAmongTheOthers)
     EXPECT_GT(among_held, 0);
     EXPECT_GT(among_failed, 0);
 }
+
+// A run's words read back the same whether they fit before the ring's end or run over
+// it onto the start, and the write position moves on by their count.
+TEST(OrderChecks, RunOfWordsReadsBackAcrossTheRingsEnd)
+{
+    const std::vector<uint16_t> v = {3, 1, 4, 1, 5, 9, 2, 6};
+    const int n = static_cast<int>(v.size());
+    for (uint64_t start : {uint64_t{100}, uint64_t{4096 - 9}, uint64_t{4096 - 8}, uint64_t{4096 - 3}, uint64_t{3 * 4096 - 1}}) {
+        SCOPED_TRACE(start);
+        test_order_written = start;
+        {
+            test_order_ring::run ring;
+            ring.put(7);
+            ring.put_all(v.data(), n);
+            ring.put(8);
+        }
+        EXPECT_EQ(test_order_written, start + 2 + v.size());
+        EXPECT_EQ(test_order_ring::get(start), 7);
+        for (int k = 0; k < n; k++)
+            EXPECT_EQ(test_order_ring::get(start + 1 + static_cast<uint64_t>(k)), v[static_cast<size_t>(k)]);
+        EXPECT_EQ(test_order_ring::get(start + 1 + v.size()), 8);
+    }
+    test_order_written = 0;
+}
