@@ -302,23 +302,16 @@ TEST_F(EyeSpace, LargeTerritoryIsTwoEyesEvenOpponentFirst)
     EXPECT_EQ(list_cells_in_use(), cells);
 }
 
-TEST_F(EyeSpace, SizeIndex)
+// A set of points, the size index of its region, and what the case shows.
+struct size_index_row {
+    const char* name;
+    std::vector<int> points;
+    int expected;
+};
+
+void expect_size_indexes(const std::vector<size_index_row>& rows)
 {
-    new_game(9, 325, 1, 1000);
-    struct row {
-        const char* name;
-        std::vector<int> points;
-        int expected;
-    };
-    const row rows[] = {
-        {"a corner point: 2 and two neighbours", {at(0, 0)}, 4},
-        {"a first-line point: 1 and three", {at(4, 0)}, 4},
-        {"two inside points: six neighbours", {at(4, 4), at(5, 4)}, 6},
-        {"a 3x3 inside: twelve neighbours", {at(3, 3), at(4, 3), at(5, 3), at(3, 4), at(4, 4), at(5, 4), at(3, 5), at(4, 5), at(5, 5)}, 12},
-        {"a 4x3 inside is capped", {at(2, 3), at(3, 3), at(4, 3), at(5, 3), at(2, 4), at(3, 4), at(4, 4), at(5, 4), at(2, 5), at(3, 5), at(4, 5), at(5, 5)}, 14},
-        {"a neighbour shared by two points counts once", {at(3, 4), at(5, 4)}, 7},
-    };
-    for (const row& r : rows) {
+    for (const size_index_row& r : rows) {
         SCOPED_TRACE(r.name);
         cell_list l = EOL;
         for (int p : r.points)
@@ -328,17 +321,25 @@ TEST_F(EyeSpace, SizeIndex)
     }
 }
 
+TEST_F(EyeSpace, SizeIndex)
+{
+    new_game(9, 325, 1, 1000);
+    expect_size_indexes({
+        {"a corner point: 2 and two neighbours", {at(0, 0)}, 4},
+        {"a first-line point: 1 and three", {at(4, 0)}, 4},
+        {"two inside points: six neighbours", {at(4, 4), at(5, 4)}, 6},
+        {"a 3x3 inside: twelve neighbours", {at(3, 3), at(4, 3), at(5, 3), at(3, 4), at(4, 4), at(5, 4), at(3, 5), at(4, 5), at(5, 5)}, 12},
+        {"a 4x3 inside is capped", {at(2, 3), at(3, 3), at(4, 3), at(5, 3), at(2, 4), at(3, 4), at(4, 4), at(5, 4), at(2, 5), at(3, 5), at(4, 5), at(5, 5)}, 14},
+        {"a neighbour shared by two points counts once", {at(3, 4), at(5, 4)}, 7},
+    });
+}
+
 // On 19x19 a row is not a whole word: a point's row neighbours sit across word ends, and
 // a side point's left or right step would land on the next or the previous row.
 TEST_F(EyeSpace, SizeIndexAcrossRowEndsAndWordEnds)
 {
     new_game(19, 325, 1, 1000);
-    struct row {
-        const char* name;
-        std::vector<int> points;
-        int expected;
-    };
-    const row rows[] = {
+    expect_size_indexes({
         {"a last-column point: 1 and three, not the next row's first", {at(18, 5)}, 4},
         {"a first-column point: 1 and three, not the row above's last", {at(0, 5)}, 4},
         {"two points either side of a word end (63, 64)", {at(6, 3), at(7, 3)}, 6},
@@ -346,15 +347,7 @@ TEST_F(EyeSpace, SizeIndexAcrossRowEndsAndWordEnds)
         {"the last board point, a corner: nothing beyond the board", {at(18, 18)}, 4},
         {"the first board point", {at(0, 0)}, 4},
         {"three points along the right side", {at(18, 7), at(18, 8), at(18, 9)}, 8},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.name);
-        cell_list l = EOL;
-        for (int p : r.points)
-            list_insert_sorted(static_cast<uint16_t>(p), l);
-        EXPECT_EQ(eye_region_perimeter(l), r.expected);
-        list_free(l);
-    }
+    });
 }
 
 // ---- The cut rule ----------------------------------------------------------------------
