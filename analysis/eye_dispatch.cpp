@@ -356,47 +356,12 @@ void verify_probe(int p, const eye_probe_entry& r)
 }
 #endif
 
-// Whether r was kept on the present position.
-bool probe_kept(const eye_probe_entry& r)
+// r's answer where it was kept on the present position (and usable is set), else a
+// fresh probe, which r then keeps.
+[[gnu::always_inline]] inline int kept_or_afresh(int p, int& kind, int& color, eye_probe_entry& r, bool usable)
 {
-    return r.serial == eye_probe_serial && r.path == read_path_hash && r.orders == adj_order_hash &&
-           r.move_count == move_count;
-}
-
-// edge_eye_probe with a recording open: answered from a probe kept inside the same
-// recordings.
-[[gnu::noinline]] int probe_in_recordings(int p, int& kind, int& color)
-{
-    uint32_t lists = adj_record_on ? adj_record_last->serial : 0;
-    uint32_t classes = class_read_on ? class_reads.serial : 0;
-    eye_probe_noted_entry& n = eye_probe_noted_memo[static_cast<size_t>(p)];
-    const eye_probe_entry& r = n.probe;
-    if (probe_kept(r) && n.lists == lists && n.lists_depth == adj_record_depth && n.classes == classes) {
-        kind = r.kind;
-        color = r.color;
-        eye_probe_hits++;
-#ifdef VELM_EYE_PROBE_VERIFY
-        verify_probe(p, r);
-#endif
-        return r.result;
-    }
-    int result = probe_afresh(p, kind, color);
-    n = {{eye_probe_serial, move_count, read_path_hash, adj_order_hash, result, kind, color}, lists, adj_record_depth,
-         classes};
-    return result;
-}
-
-} // namespace
-
-int edge_eye_probe(int p, int& kind, int& color)
-{
-    // Only a probe with kind and colour reset is a function of the position alone.
-    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p))
-        return probe_afresh(p, kind, color);
-    if (adj_record_on || class_read_on)
-        return probe_in_recordings(p, kind, color);
-    eye_probe_entry& r = eye_probe_memo[static_cast<size_t>(p)];
-    if (probe_kept(r)) {
+    if (usable && r.serial == eye_probe_serial && r.path == read_path_hash && r.orders == adj_order_hash &&
+        r.move_count == move_count) {
         kind = r.kind;
         color = r.color;
         eye_probe_hits++;
@@ -408,6 +373,34 @@ int edge_eye_probe(int p, int& kind, int& color)
     int result = probe_afresh(p, kind, color);
     r = {eye_probe_serial, move_count, read_path_hash, adj_order_hash, result, kind, color};
     return result;
+}
+
+// edge_eye_probe with a recording open: answered from a probe kept inside the same
+// recordings.
+[[gnu::noinline]] int probe_in_recordings(int p, int& kind, int& color)
+{
+    uint32_t lists = adj_record_on ? adj_record_last->serial : 0;
+    uint32_t classes = class_read_on ? class_reads.serial : 0;
+    eye_probe_noted_entry& n = eye_probe_noted_memo[static_cast<size_t>(p)];
+    bool same = n.lists == lists && n.lists_depth == adj_record_depth && n.classes == classes;
+    if (!same) {
+        n.lists = lists;
+        n.lists_depth = adj_record_depth;
+        n.classes = classes;
+    }
+    return kept_or_afresh(p, kind, color, n.probe, same);
+}
+
+} // namespace
+
+int edge_eye_probe(int p, int& kind, int& color)
+{
+    // Only a probe with kind and colour reset is a function of the position alone.
+    if (eye_probe_depth == 0 || !eye_probe_memo_on || kind != 0 || color != EMPTY || !on_board(p))
+        return probe_afresh(p, kind, color);
+    if (adj_record_on || class_read_on)
+        return probe_in_recordings(p, kind, color);
+    return kept_or_afresh(p, kind, color, eye_probe_memo[static_cast<size_t>(p)], true);
 }
 
 int eye_space_point(int p, int c, int a)
