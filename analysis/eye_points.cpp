@@ -8,10 +8,11 @@
 // keeps at most EYE_POINT_CANDIDATES candidate vital points in a fixed array. Every
 // move it reads is played on the reading path and taken back before it returns. The
 // opponent stone's trial is kept in a memo (analysis/eye_stone_memo.h), or, where the
-// board around the point decides its code, settled without the move.
+// board around the point decides its code, settled without the move from the board's
+// answer, itself kept for the state.
 #include <algorithm>
 #include <cassert>
-#if defined(VELM_STONE_MEMO_VERIFY) || defined(VELM_STONE_SETTLED_VERIFY)
+#if defined(VELM_STONE_MEMO_VERIFY) || defined(VELM_STONE_SETTLED_VERIFY) || defined(VELM_SETTLE_MEMO_VERIFY)
 #include <cstdio>
 #include <vector>
 #endif
@@ -21,6 +22,9 @@
 #include "analysis/eye_stone_memo.h"
 #include "analysis/memo_slots.h"
 #include "board/order_checks.h"
+#ifdef VELM_SETTLE_MEMO_VERIFY
+#include "board/verify_tally.h"
+#endif
 #include "board/work_counts.h"
 
 using conn_eval::anchor_of;
@@ -37,17 +41,6 @@ using conn_eval::string_at;
 using conn_eval::trial_moves;
 
 namespace {
-
-// Whether one of the first n entries of a is x: a plain walk, which costs less than
-// std::find on sets of a few entries.
-template <class Array>
-bool holds(const Array& a, int n, int x)
-{
-    for (int i = 0; i < n; i++)
-        if (a[static_cast<size_t>(i)] == x)
-            return true;
-    return false;
-}
 
 // A small set of entries in a fixed array; entries beyond its capacity are dropped.
 // Only the first n entries are read, and the array is not cleared.
@@ -72,7 +65,7 @@ struct entry_set {
         *it = value;
         n++;
     }
-    bool contains(int x) const { return holds(v, n, x); }
+    bool contains(int x) const { return eye_holds(v, n, x); }
 };
 
 void add_vital(int e, int entry)
@@ -156,46 +149,6 @@ int stone_trial(int p, int c, uint16_t id, int lim, bool& read)
     return r == TAC_CAPTURED ? 1 : 0;
 }
 
-// A trial stone whose code the board around p decides without the move: the stone
-// captures nothing, and its string would have no liberty, one, more than lim, or (below
-// three) two or more on open ground. Such a trial is not played. Its move and undo
-// put back every array except the orders of the point_adj_strings lists they empty and
-// fill again, and those orders follow from the board: the undo pushes the strings beside
-// p back in neighbour order, so p's list of colour c ends in reverse neighbour order;
-// after a join of two or more strings, the split pushes the strings joined back at their
-// liberties in join order, so each such list starts with them in reverse join order,
-// the others behind in the order they had.
-struct settled_stone {
-    int result = -1;
-    bool legal = false;
-    int friends = 0; // strings of the stone's colour beside p, in neighbour order
-    int opps = 0;    // strings of colour c beside p, in neighbour order
-    int empties = 0;
-    // The id and point arrays are read only below their counts, and are not cleared:
-    // a settled stone is made for every trial asked.
-    std::array<uint16_t, 4> friend_ids;
-    std::array<uint16_t, 4> opp_ids;
-    std::array<int16_t, 4> empty_points;
-    // Where the move's registration goes: p, then the anchor of the string at each
-    // neighbour stone after the move. By neighbour stone in turn: NOSTRING for one of the
-    // stone's colour, whose string then has p as its anchor, else its string, whose
-    // anchor is taken only when the registrations are made.
-    int regs = 0;
-    std::array<uint16_t, 4> reg_strings;
-
-    bool is_friend(uint16_t s) const { return holds(friend_ids, friends, s); }
-    bool is_opp(uint16_t s) const { return holds(opp_ids, opps, s); }
-    bool is_empty_nbr(int q) const { return holds(empty_points, empties, q); }
-    // Whether q is a liberty of one of the strings joined.
-    bool friends_liberty(int q) const
-    {
-        for (int i = 0; i < friends; i++)
-            if (list_contains_sorted(static_cast<uint16_t>(q), string_libs[friend_ids[static_cast<size_t>(i)]]))
-                return true;
-        return false;
-    }
-};
-
 // Whether the stone c's opponent would play at p takes its code without a read, as
 // stone_trial works it out after the move; t receives the code and the neighbours.
 bool settle_stone(int p, int c, int lim, settled_stone& t)
@@ -231,7 +184,7 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
     // neighbours: only a later string's liberty, or a neighbour after a string's
     // liberties, is looked for among those counted.
     auto add = [&](int l, bool repeats) {
-        if (l == p || (repeats && holds(libs, n, l)))
+        if (l == p || (repeats && eye_holds(libs, n, l)))
             return;
         libs[static_cast<size_t>(n++)] = static_cast<int16_t>(l);
     };
@@ -281,6 +234,52 @@ bool settle_stone(int p, int c, int lim, settled_stone& t)
         return false;
     }
     return true;
+}
+
+#ifdef VELM_SETTLE_MEMO_VERIFY
+// Built with VELM_SETTLE_MEMO_VERIFY, every board answer taken from eye_settle_memo is
+// worked out afresh too and the two are compared.
+verify_tally settle_verify{"VERIFY settle memo hits"};
+
+bool same_settled(const settled_stone& a, const settled_stone& b)
+{
+    auto same = [](const auto& x, const auto& y, int n) { return std::equal(x.begin(), x.begin() + n, y.begin()); };
+    return a.result == b.result && a.legal == b.legal && a.friends == b.friends && a.opps == b.opps &&
+           a.empties == b.empties && a.regs == b.regs && same(a.friend_ids, b.friend_ids, a.friends) &&
+           same(a.opp_ids, b.opp_ids, a.opps) && same(a.empty_points, b.empty_points, a.empties) &&
+           same(a.reg_strings, b.reg_strings, a.regs);
+}
+#endif
+
+// settle_stone's answer, from eye_settle_memo where it was worked out on this state:
+// the settled stone, or null when the board does not settle the trial.
+const settled_stone* kept_settle(int p, int c, int lim)
+{
+    // Such a limit settles nothing (and would not fit in the key).
+    if (static_cast<unsigned>(lim) > 6)
+        return nullptr;
+    static_assert(2 * MAX_POINTS <= 1 << 10);
+    uint64_t args = static_cast<uint64_t>(2 * p + c) | static_cast<uint64_t>(static_cast<uint32_t>(lim)) << 10 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(move_count)) << 32;
+    uint64_t mix = (board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL ^ args) * 0xC2B2AE3D27D4EB4FULL;
+    eye_settle_entry& e = eye_settle_memo[static_cast<size_t>(mix >> (64 - EYE_SETTLE_BITS))];
+    if (e.board == board_state_key && e.path == read_path_hash && e.args == args) {
+        eye_settle_hits++;
+#ifdef VELM_SETTLE_MEMO_VERIFY
+        settled_stone fresh;
+        bool settles = settle_stone(p, c, lim, fresh);
+        settle_verify.checks++;
+        if ((settles != e.settles || (settles && !same_settled(fresh, e.stone))) && settle_verify.bad++ < 10)
+            fprintf(stderr, "VERIFY settle memo mismatch at %d colour %d: %d/%d\n", p, c, settles, e.settles);
+#endif
+        return e.settles ? &e.stone : nullptr;
+    }
+    e.board = board_state_key;
+    e.path = read_path_hash;
+    e.args = args;
+    e.stone.friends = e.stone.opps = e.stone.empties = e.stone.regs = 0;
+    e.settles = settle_stone(p, c, lim, e.stone);
+    return e.settles ? &e.stone : nullptr;
 }
 
 // Writes the n strings of v over point_adj_strings[list], which holds the same strings,
@@ -335,7 +334,7 @@ void put_joined_order(int list, const settled_stone& t)
     int k = 0;
     for (int i = t.friends - 1; i >= 0; i--) {
         uint16_t f = t.friend_ids[static_cast<size_t>(i)];
-        if (holds(now, n, f))
+        if (eye_holds(now, n, f))
             v[static_cast<size_t>(k++)] = f;
     }
     bool same = true;
@@ -614,9 +613,10 @@ struct settled_verify_report {
 // registrations, to make them again when the answer is given under another id or after
 // a drop; a read within that records its own loses them (and is answered under its own
 // id alone), one answered from the tactical memo makes them where they are recorded.
-// A trial the board settles (settle_stone) is not played, nor kept: a kept answer is
-// dearer to store than to settle again. So the memo holds no such trial, and the board
-// is asked first; an answer either way leaves what the trial leaves.
+// A trial the board settles (settle_stone) is not played, nor kept with what it leaves:
+// that is dearer to store than to make again from the board's answer, which
+// eye_settle_memo keeps. So the memo holds no such trial, and the board is asked first;
+// an answer either way leaves what the trial leaves.
 int kept_stone_trial(int p, int c, uint16_t id, int lim)
 {
     bool eye_id = id >= RESULT_EYE_BASE && id < RESULT_EYE_BASE + MAX_EYES;
@@ -625,18 +625,20 @@ int kept_stone_trial(int p, int c, uint16_t id, int lim)
         adj_record_depth > 1 || dep_record_id != NOSTRING)
         return stone_trial(p, c, id, lim, read);
     eye_stone_ring ring;
-    settled_stone t;
-    bool settled = eye_stone_settled_on && settle_stone(p, c, lim, t);
+    const settled_stone* board_answer = eye_stone_settled_on ? kept_settle(p, c, lim) : nullptr;
+    bool settled = board_answer != nullptr;
 #ifndef VELM_STONE_SETTLED_VERIFY
     if (settled) {
         // Not asked while registrations are recorded.
-        settle_effects(p, c, id, t, [id](int x) { dep_register(x, id, false, false, 0); });
+        settle_effects(p, c, id, *board_answer, [id](int x) { dep_register(x, id, false, false, 0); });
         free_stone_lists();
         eye_stone_settled++;
-        return t.result;
+        return board_answer->result;
     }
 #endif
 #ifdef VELM_STONE_SETTLED_VERIFY
+    // The trial played below may work out other answers into the memo.
+    settled_stone t = settled ? *board_answer : settled_stone{};
     stone_verify_state settled_expect{};
     std::vector<std::vector<int>> settled_recs;
     if (settled) {

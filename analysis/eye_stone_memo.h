@@ -17,14 +17,66 @@
 // eye record happens only when the record is released. Each record's releases are
 // counted, and the count is kept with such an answer. No answer is kept that was made
 // while the list pool is short, or whose walks dropped entries by the order they came
-// in.
+// in. The board's answers to trials it settles without the move are kept apart.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "board/lists.h"
 #include "board/order_checks.h"
 #include "board/state.h"
+
+// Whether one of the first n entries of a is x: a plain walk, which costs less than
+// std::find on sets of a few entries.
+template <class Array>
+bool eye_holds(const Array& a, int n, int x)
+{
+    for (int i = 0; i < n; i++)
+        if (a[static_cast<size_t>(i)] == x)
+            return true;
+    return false;
+}
+
+// A trial stone whose code the board around p decides without the move: the stone
+// captures nothing, and its string would have no liberty, one, more than lim, or (below
+// three) two or more on open ground. Such a trial is not played. Its move and undo
+// put back every array except the orders of the point_adj_strings lists they empty and
+// fill again, and those orders follow from the board: the undo pushes the strings beside
+// p back in neighbour order, so p's list of colour c ends in reverse neighbour order;
+// after a join of two or more strings, the split pushes the strings joined back at their
+// liberties in join order, so each such list starts with them in reverse join order,
+// the others behind in the order they had.
+struct settled_stone {
+    int result = -1;
+    bool legal = false;
+    int friends = 0; // strings of the stone's colour beside p, in neighbour order
+    int opps = 0;    // strings of colour c beside p, in neighbour order
+    int empties = 0;
+    // The id and point arrays are read only below their counts, and are not cleared
+    // when the stone is worked out again.
+    std::array<uint16_t, 4> friend_ids;
+    std::array<uint16_t, 4> opp_ids;
+    std::array<int16_t, 4> empty_points;
+    // Where the move's registration goes: p, then the anchor of the string at each
+    // neighbour stone after the move. By neighbour stone in turn: NOSTRING for one of the
+    // stone's colour, whose string then has p as its anchor, else its string, whose
+    // anchor is taken only when the registrations are made.
+    int regs = 0;
+    std::array<uint16_t, 4> reg_strings;
+
+    bool is_friend(uint16_t s) const { return eye_holds(friend_ids, friends, s); }
+    bool is_opp(uint16_t s) const { return eye_holds(opp_ids, opps, s); }
+    bool is_empty_nbr(int q) const { return eye_holds(empty_points, empties, q); }
+    // Whether q is a liberty of one of the strings joined.
+    bool friends_liberty(int q) const
+    {
+        for (int i = 0; i < friends; i++)
+            if (list_contains_sorted(static_cast<uint16_t>(q), string_libs[friend_ids[static_cast<size_t>(i)]]))
+                return true;
+        return false;
+    }
+};
 
 struct eye_stone_entry {
     uint64_t board = 0;    // board_state_key
@@ -61,6 +113,24 @@ inline constinit int64_t eye_stone_hits = 0;
 inline constinit bool eye_stone_settled_on = true;
 inline constinit int64_t eye_stone_settled = 0;
 
+// The board's answer to a trial (settle_stone), kept for the state, point, colour and
+// liberty limit it was worked out on: whether the board settles the trial and, when it
+// does, the stone's neighbours and code. The answer reads the board alone, no list
+// order, and the same trial is asked again and again within an evaluation.
+struct eye_settle_entry {
+    uint64_t board = 0;    // board_state_key
+    uint64_t path = 0;     // read_path_hash
+    uint64_t args = ~0ULL; // 2 * point + colour, liberty limit << 10, move_count << 32; ~0 for none
+    bool settles = false;  // then stone is set
+    settled_stone stone;
+};
+// Slots addressed by a mix of the inputs, one for each key: room for the trials of some
+// tens of evaluations.
+inline constexpr int EYE_SETTLE_BITS = 15;
+inline constinit std::array<eye_settle_entry, size_t{1} << EYE_SETTLE_BITS> eye_settle_memo{};
+// Trials whose board answer was taken from eye_settle_memo since start-up.
+inline constinit int64_t eye_settle_hits = 0;
+
 // The registrations and list orders of kept trials, written in turn, some tens of words
 // a trial: 32 words a slot, so that the words of a trial the slots still hold are
 // seldom written over; a trial whose words were written over since is played afresh.
@@ -73,6 +143,7 @@ using eye_stone_ring = word_ring<eye_stone_words, eye_stone_written>;
 inline void eye_stone_memo_clear()
 {
     eye_stone_memo.fill(eye_stone_entry{});
+    eye_settle_memo.fill(eye_settle_entry{});
 }
 
 // Notes that the registrations of eye record e are dropped.

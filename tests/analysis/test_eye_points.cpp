@@ -509,6 +509,74 @@ TEST_F(EyePoints, SettledTrialsLeaveWhatAPlayedTrialLeaves)
             }
 }
 
+// The board's answer to a trial is kept for its state: the same trial asked again takes
+// it from the memo. With a reading move at r taken back and one at q played in its
+// place, on a point the answer read (a liberty of the stone, a liberty of a string it
+// joins), it is worked out afresh, with the code of a trial played with the memo off;
+// with r played again, the first answer is taken again.
+TEST_F(EyePoints, KeptBoardAnswersFollowThePosition)
+{
+    struct answer_case {
+        const char* name;
+        const char* board;
+        int before;         // settled, with r played
+        bool settled_after; // whether the board settles the trial with q played
+    };
+    const answer_case cases[] = {
+        {"two liberties on open ground, then one", R"(
+            . . . . . . r
+            . . . . . . .
+            . . . X . . .
+            . . X p q . .
+            . . . . . . .
+            . . . . . . .
+            . . . . . . .)",
+         0, true},
+        {"a join above the limit, then at it", R"(
+            . . . . . . r
+            . . . . . . .
+            . . q X . . .
+            . . O p X . .
+            . . . X . . .
+            . . . . . . .
+            . . . . . . .)",
+         0, false},
+    };
+    for (const answer_case& ac : cases) {
+        SCOPED_TRACE(ac.name);
+        ASSERT_EQ(ab::setup(ac.board), 0);
+        int p = ab::marked(ac.board, 'p');
+        int q = ab::marked(ac.board, 'q');
+        int r = ab::marked(ac.board, 'r');
+        eye_stone_memo_clear();
+        auto trial = [&] { return opponent_stone_fails(p, BLACK, NOSTRING, 2); };
+        ASSERT_EQ(ab::play(r, BLACK), 1);
+        int64_t hits = eye_settle_hits;
+        int64_t settled = eye_stone_settled;
+        EXPECT_EQ(trial(), ac.before);
+        EXPECT_EQ(eye_settle_hits, hits);
+        EXPECT_EQ(trial(), ac.before);
+        EXPECT_EQ(eye_settle_hits, hits + 1);
+        EXPECT_EQ(eye_stone_settled, settled + 2);
+
+        ab::undo();
+        ASSERT_EQ(ab::play(q, BLACK), 1);
+        hits = eye_settle_hits;
+        settled = eye_stone_settled;
+        int after = trial();
+        EXPECT_EQ(eye_settle_hits, hits) << "worked out afresh";
+        EXPECT_EQ(eye_stone_settled, settled + ac.settled_after);
+        eye_stone_memo_on = false;
+        EXPECT_EQ(trial(), after);
+        eye_stone_memo_on = true;
+
+        ab::undo();
+        ASSERT_EQ(ab::play(r, BLACK), 1);
+        EXPECT_EQ(trial(), ac.before);
+        EXPECT_EQ(eye_settle_hits, hits + 1);
+    }
+}
+
 // A kept trial checks the orders of the point_adj_strings lists its work depended on:
 // after one list of two or more strings near the point is put in reverse order, the
 // trial is answered from the memo when it did not read that list and played afresh when
