@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -344,6 +345,101 @@ TEST_F(MemoTest, StoredAnswersHoldUnderShuffledListOrders)
         ASSERT_EQ(memo.size(), fresh.size());
         for (size_t i = 0; i < fresh.size(); i++)
             ASSERT_TRUE(memo[i] == fresh[i]) << "read " << i;
+    }
+}
+
+// The cells the next takes from the pool would hand out, in order.
+std::vector<uint16_t> free_chain(int n)
+{
+    std::vector<uint16_t> v;
+    for (uint16_t c = list_free_head; c != EOL && static_cast<int>(v.size()) < n; c = list_next[c])
+        v.push_back(c);
+    return v;
+}
+
+// A stored answer gives back the capture and merge lists left above the stack in its
+// read's span, in move order, as freeing them one move at a time would: lists at the
+// first moves of the span, only past a run of empty ones, only in the span's last few
+// moves, or none at all.
+TEST_F(MemoTest, StoredAnswersGiveBackTheListsLeftInTheirSpan)
+{
+    struct left_list {
+        int offset; // from move_count
+        bool merged;
+        int cells;
+    };
+    struct span_case {
+        const char* name;
+        std::vector<left_list> left;
+    };
+    const std::vector<span_case> cases = {
+        {"none", {}},
+        {"at the first moves", {{0, false, 2}, {1, true, 1}, {3, false, 3}}},
+        {"past a run of empty ones", {{5, true, 2}, {6, false, 1}, {9, false, 2}}},
+        {"in the last moves", {{-1, false, 2}, {-2, true, 3}}},
+    };
+    // A read of a seeded game's string whose span holds twelve moves or more, stored
+    // with nothing registered; returns its span. The list orders are put back as the
+    // read found them, so that it is answered when asked again.
+    auto stored_read = [](uint16_t& s, int& side) {
+        play_seeded_game(34, 19, 160, 5);
+        for (uint16_t t : tf::live_strings())
+            for (int c = BLACK; c <= WHITE; c++) {
+                tac_memo_clear();
+                std::vector<std::vector<uint16_t>> found(static_cast<size_t>(2 * num_points));
+                for (int list = 0; list < 2 * num_points; list++)
+                    found[static_cast<size_t>(list)] = ab::list_values(point_adj_strings[list]);
+                int16_t out = NOSQUARE;
+                board_hash = {0, 0};
+                (void)tac_read(t, 20, 150, 3, 2, c, NOSTRING, out, TAC_KO_NOBODY);
+                for (int list = 0; list < 2 * num_points; list++) {
+                    size_t k = 0;
+                    for (uint16_t l = point_adj_strings[list]; l != EOL; l = list_next[l])
+                        list_value[l] = found[static_cast<size_t>(list)][k++];
+                }
+                adj_order_hash = counted_order_hash();
+                for (const tac_memo_slot& e : tac_memo)
+                    if (e.key != 0 && tac_memo_ring::get(e.dep_start) >= 12) {
+                        s = t;
+                        side = c;
+                        return tac_memo_ring::get(e.dep_start);
+                    }
+            }
+        return 0;
+    };
+    for (const span_case& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        std::array<std::vector<uint16_t>, 2> chain;
+        for (int asked = 0; asked < 2; asked++) {
+            uint16_t s = NOSTRING;
+            int side = BLACK;
+            int span = stored_read(s, side);
+            ASSERT_GE(span, 12);
+            for (const left_list& l : sc.left) {
+                int m = move_count + (l.offset >= 0 ? l.offset : span + l.offset);
+                cell_list& head = l.merged ? move_merged[m] : move_captured[m];
+                for (int k = 0; k < l.cells; k++)
+                    ASSERT_EQ(list_push_front(static_cast<uint16_t>(k), head), 1);
+            }
+            if (asked == 1) {
+                int64_t hits = tac_memo_hits;
+                int16_t out = NOSQUARE;
+                board_hash = {0, 0};
+                (void)tac_read(s, 20, 150, 3, 2, side, NOSTRING, out, TAC_KO_NOBODY);
+                ASSERT_EQ(tac_memo_hits, hits + 1);
+            } else {
+                for (int m = move_count; m < move_count + span; m++) {
+                    list_free(move_captured[m]);
+                    list_free(move_merged[m]);
+                }
+            }
+            for (int m = move_count; m < move_count + span; m++) {
+                EXPECT_EQ(move_captured[m], EOL) << "move " << m;
+                EXPECT_EQ(move_merged[m], EOL) << "move " << m;
+            }
+            chain[static_cast<size_t>(asked)] = free_chain(40);
+        }
+        EXPECT_EQ(chain[1], chain[0]);
     }
 }
 
