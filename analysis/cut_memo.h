@@ -18,8 +18,10 @@
 // dropped entries by the order they came in.
 //
 // A second memo of the same kind keeps the last step of link_point_safe, the cutter's
-// move on the point and the read of its stone, on the same terms: the move generators
-// ask it with no result id for the points the connection pass judged under one.
+// move on the point and the read of its stone, for a read asked with no result id: the
+// move generators ask those, often for the same point again. Reads under an id (the
+// connection pass) are made afresh and not kept, as what they keep is seldom asked
+// again with none.
 #pragma once
 
 #include <array>

@@ -61,19 +61,17 @@ struct safe_verify_report {
 } safe_verify;
 #endif
 
-// safe_read_afresh, its answer kept in safe_memo as the exchange tests keep theirs
-// (analysis/cut_memo.h) and given again to a read asked with no result id.
+// safe_read_afresh; a read asked with no result id is kept in safe_memo as the exchange
+// tests keep theirs (analysis/cut_memo.h) and answered from it when asked again.
 int safe_read(int p, int col, uint16_t depid)
 {
-    if (!safe_memo_on || board_changing != 0 || list_pool_exhausted || dep_record_id != NOSTRING ||
-        move_count + 1 > MAX_MOVES)
+    if (depid != NOSTRING || !safe_memo_on || board_changing != 0 || list_pool_exhausted ||
+        dep_record_id != NOSTRING || move_count + 1 > MAX_MOVES)
         return safe_read_afresh(p, col, depid);
     bool no_room = adj_record_depth + 2 > ADJ_RECORDINGS;
-    if (no_room && depid != NOSTRING)
-        return safe_read_afresh(p, col, depid);
     safe_memo_ring ring;
     cut_key k = safe_key_for(p, col);
-    int hit = depid == NOSTRING ? cut_find<safe_memo, safe_memo_ring>(k) : -1;
+    int hit = cut_find<safe_memo, safe_memo_ring>(k);
 #ifdef VELM_CUT_MEMO_VERIFY
     race_verify_state expect{};
     int expected = 0;

@@ -377,9 +377,10 @@ TEST_F(ConnEvalTest, KeptExchangeTestsAnswerOnlyTheSamePositionWithNoId)
     EXPECT_EQ(cut_memo_hits, hits + 1);
 }
 
-// The read that ends link_point_safe, asked again with no result id on the same
-// position, is answered from its memo with the code and node steps of the read made
-// afresh; one under an id is made afresh and registers. A White stone on a at the same
+// The read that ends link_point_safe, asked with no result id, is kept, and asked
+// again with none on the same position is answered from its memo with the code and node
+// steps of the read made afresh; one under an id is made afresh, registers, and is not
+// kept. A White stone on a at the same
 // move count gives the cutter at p room: the read is made afresh and p is not safe.
 TEST_F(ConnEvalTest, KeptLinkPointReadsAnswerOnlyTheSamePositionWithNoId)
 {
@@ -417,16 +418,22 @@ TEST_F(ConnEvalTest, KeptLinkPointReadsAnswerOnlyTheSamePositionWithNoId)
     int fresh_steps = 0, steps = 0;
     EXPECT_EQ(fresh_safe(fresh_steps), 1);
     EXPECT_GT(fresh_steps, 1) << "the cutting stone is read";
-    for (int round = 0; round < 2; round++) {
-        EXPECT_EQ(safe(id, steps), 1);
+    EXPECT_EQ(safe(id, steps), 1);
+    EXPECT_EQ(steps, fresh_steps);
+    EXPECT_TRUE(list_contains_sorted(id, point_deps[static_cast<size_t>(p)]));
+    drop_dependencies(id);
+    EXPECT_EQ(safe(NOSTRING, steps), 1);
+    EXPECT_EQ(steps, fresh_steps);
+    EXPECT_EQ(safe_memo_hits, hits) << "a read under an id is not kept";
+    for (uint16_t depid : {NOSTRING, id, NOSTRING}) {
+        EXPECT_EQ(safe(depid, steps), 1);
         EXPECT_EQ(steps, fresh_steps);
-        EXPECT_EQ(safe_memo_hits, hits) << "made afresh under an id";
-        EXPECT_TRUE(list_contains_sorted(id, point_deps[static_cast<size_t>(p)]));
-        EXPECT_EQ(safe(NOSTRING, steps), 1);
-        EXPECT_EQ(steps, fresh_steps);
-        EXPECT_EQ(safe_memo_hits, ++hits);
-        drop_dependencies(id);
+        if (depid == NOSTRING)
+            ++hits;
+        EXPECT_EQ(safe_memo_hits, hits) << "given again only with no id";
     }
+    EXPECT_TRUE(list_contains_sorted(id, point_deps[static_cast<size_t>(p)])) << "the read under an id registers";
+    drop_dependencies(id);
 
     int moves = move_count;
     take_back_move();
