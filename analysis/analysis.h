@@ -1051,8 +1051,9 @@ inline constexpr std::array<uint8_t, NUM_LEVELS> link_read_libs_by_level = {1, 1
 // checked steps are inline: the link and eye rules take them at every look around.
 inline int point_step(int p, int dx, int dy)
 {
-    // The sizes are never negative: each bound check is one unsigned compare.
-    if (static_cast<unsigned>(p) >= static_cast<unsigned>(num_points))
+    // The sizes are never negative: each bound check is one unsigned compare, the
+    // point's a 16-bit one against num_points in memory (points fit int16_t).
+    if (static_cast<uint16_t>(p) >= static_cast<uint16_t>(num_points))
         return NOSQUARE;
     int x = point_x[p] + dx;
     int y = point_y[p] + dy;
@@ -1085,8 +1086,8 @@ inline int offset_steps(int p, int off, int k)
 // off the board or when either point is not on it.
 inline int point_beyond(int a, int b)
 {
-    unsigned n = static_cast<unsigned>(num_points);
-    if (static_cast<unsigned>(a) >= n || static_cast<unsigned>(b) >= n)
+    if (static_cast<uint16_t>(a) >= static_cast<uint16_t>(num_points) ||
+        static_cast<uint16_t>(b) >= static_cast<uint16_t>(num_points))
         return NOSQUARE;
     return point_step(a, point_x[a] - point_x[b], point_y[a] - point_y[b]);
 }

@@ -120,47 +120,25 @@ int exchange_afresh(int s, int p, int q, uint16_t depid, int col)
     return link_escapes(q, col, cutter, depid);
 }
 
-// The memo's key words for a test with these arguments on the current state: the slot's
-// mix and the arguments as they are kept. The result id is not in them: see cut_memo.h.
-struct cut_key {
-    uint64_t mix;
-    uint64_t args;
-};
-
+// The memo's key for a test with these arguments on the current state. The result id
+// is not in it: see cut_memo.h.
 cut_key cut_key_for(int s, int p, int q, int col)
 {
     auto point_word = [](int v) { return static_cast<uint64_t>(static_cast<uint32_t>(v) & 0x3FF); };
     uint64_t args = point_word(s) | point_word(p) << 10 | point_word(q) << 20 | static_cast<uint64_t>(col & 1) << 30 |
                     static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 31 |
                     static_cast<uint64_t>(static_cast<uint32_t>(move_count)) << 39;
-    uint64_t x = hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL, args);
-    return {x, args};
+    return cut_key_of(args);
 }
 
-int cut_pair(const cut_key& k)
-{
-    return static_cast<int>(k.mix & (CUT_MEMO_SLOTS - 2));
-}
-
-// The slot holding a kept answer to the test of k with every order it depended on as it
-// is now, or -1.
 int cut_find(const cut_key& k)
 {
-    cut_memo_ring ring;
-    int pair = cut_pair(k);
-    for (int i : {pair, pair + 1}) {
-        const cut_memo_entry& e = cut_memo[static_cast<size_t>(i)];
-        if (e.used && e.board == board_state_key && e.path == read_path_hash && e.args == k.args &&
-            ring.holds(e.order_at) && orders_hold(ring, e.order_at, e.checks))
-            return i;
-    }
-    return -1;
+    return cut_find<cut_memo, cut_memo_ring>(k);
 }
 
-// The slot of the pair a new answer goes to: an empty one, else the older.
 int cut_victim(const cut_key& k)
 {
-    return pair_slot_to_fill(cut_memo, cut_pair(k), [](const cut_memo_entry& e) { return e.used; });
+    return cut_victim<cut_memo>(k);
 }
 
 // Gives back the capture and merge lists that the test's two move numbers keep after

@@ -50,8 +50,10 @@ struct point_words {
 
 inline bool on_board(int p)
 {
-    // num_points is never negative: one unsigned compare covers both bounds.
-    return static_cast<unsigned>(p) < static_cast<unsigned>(num_points);
+    // Points fit int16_t and num_points is never negative: one unsigned 16-bit compare
+    // against num_points in memory covers both bounds.
+    static_assert(MAX_POINTS <= INT16_MAX);
+    return static_cast<uint16_t>(p) < static_cast<uint16_t>(num_points);
 }
 inline bool empty_at(int p)
 {

@@ -32,6 +32,7 @@ void conn_clear_records()
         slots.fill(0);
     conn_out_of_records_logged = false;
     cut_memo_clear();
+    safe_memo_clear();
 }
 
 int conn_find(int s1, int s2)

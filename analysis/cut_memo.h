@@ -16,11 +16,19 @@
 // noted in the innermost as a tactical read's stored answer notes them. A test is kept
 // only where its own recording and its reads' find room among ADJ_RECORDINGS. No answer is kept that was made while the list pool is short or whose walks
 // dropped entries by the order they came in.
+//
+// A second memo of the same kind keeps the last step of link_point_safe, the cutter's
+// move on the point and the read of its stone, for a read asked with no result id: the
+// move generators ask those, often for the same point again. Reads under an id (the
+// connection pass) are made afresh and not kept, as what they keep is seldom asked
+// again with none.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "analysis/memo_slots.h"
+#include "board/hashes.h"
 #include "board/order_checks.h"
 #include "board/state.h"
 
@@ -59,4 +67,55 @@ inline constinit int64_t cut_memo_hits = 0;
 inline void cut_memo_clear()
 {
     cut_memo.fill(cut_memo_entry{});
+}
+
+// The kept link_point_safe reads (see the top), in a memo of their own.
+inline constinit std::array<cut_memo_entry, CUT_MEMO_SLOTS> safe_memo{};
+inline constinit std::array<int16_t, CUT_MEMO_RING> safe_memo_words{};
+inline constinit uint64_t safe_memo_written = 0;
+using safe_memo_ring = word_ring<safe_memo_words, safe_memo_written>;
+inline constinit bool safe_memo_on = true;
+inline constinit int64_t safe_memo_hits = 0;
+
+inline void safe_memo_clear()
+{
+    safe_memo.fill(cut_memo_entry{});
+}
+
+// A memo's key words for a test on the current state: the slot's mix and the test's
+// arguments as kept (points, colour, level and move_count packed by the caller).
+struct cut_key {
+    uint64_t mix;
+    uint64_t args;
+};
+
+inline cut_key cut_key_of(uint64_t args)
+{
+    return {hash_mix(board_state_key ^ read_path_hash * 0x9E3779B97F4A7C15ULL, args), args};
+}
+
+inline int cut_pair(const cut_key& k)
+{
+    return static_cast<int>(k.mix & (CUT_MEMO_SLOTS - 2));
+}
+
+// The slot of SLOTS holding a kept answer to the test of k with every order it depended
+// on as it is now, or -1.
+template <auto& SLOTS, class Ring> int cut_find(const cut_key& k)
+{
+    Ring ring;
+    int pair = cut_pair(k);
+    for (int i : {pair, pair + 1}) {
+        const cut_memo_entry& e = SLOTS[static_cast<size_t>(i)];
+        if (e.used && e.board == board_state_key && e.path == read_path_hash && e.args == k.args &&
+            ring.holds(e.order_at) && orders_hold(ring, e.order_at, e.checks))
+            return i;
+    }
+    return -1;
+}
+
+// The slot of SLOTS a new answer to the test of k goes to: an empty one, else the older.
+template <auto& SLOTS> int cut_victim(const cut_key& k)
+{
+    return pair_slot_to_fill(SLOTS, cut_pair(k), [](const cut_memo_entry& e) { return e.used; });
 }

@@ -2,15 +2,152 @@
 // and one kind-B links, and a point from which a shared liberty can be attacked. The
 // move generator and the life-and-death reader call these for their own points too.
 #include "analysis/conn_eval_detail.h"
+#include "analysis/cut_memo.h"
+#include "analysis/race_memo.h"
 #include "board/stone_links.h"
 #include "board/work_counts.h"
 
+#include <cstdio>
+
 using namespace conn_eval;
+
+namespace {
+
+// The cutter plays p and its stone is read: 1 when the move is refused or the stone is
+// captured, else 0.
+int safe_read_afresh(int p, int col, uint16_t depid)
+{
+    int cutter = 1 - col;
+    int lim = tactic_libs_by_level[play_level];
+    trial_moves moves;
+    int m = move_count;
+    if (!moves.play(p, cutter, NOSTRING))
+        return 1;
+    int x = point_string[p];
+    bool ko_capture = string_size[x] == 1 && move_captured[m] != EOL && string_size[list_value[move_captured[m]]] == 1;
+    if (string_libcount[x] == 1 && !ko_capture) {
+        register_point(list_value[string_libs[x]], depid);
+        return 1;
+    }
+    if (string_libcount[x] > 3)
+        return 0;
+    int16_t out = NOSQUARE;
+    return tac_read(static_cast<uint16_t>(x), link_read_depth_by_level[play_level], link_read_nodes_by_level[play_level],
+                    lim, tac_breadth_by_level[play_level], col, depid, out, cutter) == TAC_CAPTURED;
+}
+
+cut_key safe_key_for(int p, int col)
+{
+    uint64_t args = (static_cast<uint64_t>(static_cast<uint32_t>(p)) & 0x3FF) | static_cast<uint64_t>(col & 1) << 10 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(play_level) & 0xFF) << 11 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(move_count)) << 19;
+    return cut_key_of(args);
+}
+
+#ifdef VELM_CUT_MEMO_VERIFY
+// Built with VELM_CUT_MEMO_VERIFY, every kept read found is checked against the same
+// read made afresh, as the exchange tests' answers are (counts on stderr at exit).
+struct safe_verify_report {
+    long hits = 0, bad = 0;
+    void check(int p, int result, int expected, const race_verify_state& got, const race_verify_state& expect)
+    {
+        hits++;
+        if ((result != expected || !(got == expect)) && bad++ < 10) {
+            fprintf(stderr, "SAFE VERIFY mismatch at %d: result %d/%d\n", p, result, expected);
+            got.report(expect);
+        }
+    }
+    ~safe_verify_report() { fprintf(stderr, "SAFE VERIFY hits %ld bad %ld\n", hits, bad); }
+} safe_verify;
+#endif
+
+// safe_read_afresh; a read asked with no result id is kept in safe_memo as the exchange
+// tests keep theirs (analysis/cut_memo.h) and answered from it when asked again.
+int safe_read(int p, int col, uint16_t depid)
+{
+    if (depid != NOSTRING || !safe_memo_on || board_changing != 0 || list_pool_exhausted ||
+        dep_record_id != NOSTRING || move_count + 1 > MAX_MOVES)
+        return safe_read_afresh(p, col, depid);
+    bool no_room = adj_record_depth + 2 > ADJ_RECORDINGS;
+    safe_memo_ring ring;
+    cut_key k = safe_key_for(p, col);
+    int hit = cut_find<safe_memo, safe_memo_ring>(k);
+#ifdef VELM_CUT_MEMO_VERIFY
+    race_verify_state expect{};
+    int expected = 0;
+    bool verifying = hit >= 0;
+    if (verifying) {
+        const cut_memo_entry& e = safe_memo[static_cast<size_t>(hit)];
+        race_verify_state before = race_verify_state::now();
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        expect = race_verify_state::now();
+        before.restore();
+        expect.counter += e.steps;
+        if (e.reads > 0)
+            expect.nodes = e.nodes;
+        expect.reads += e.reads;
+        expected = e.result;
+        hit = -1;
+    }
+#endif
+    if (hit >= 0) {
+        const cut_memo_entry& e = safe_memo[static_cast<size_t>(hit)];
+        adj_note_stored(ring, e.order_at, e.checks, e.changed);
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        free_move_lists_above(1);
+        node_counter += e.steps;
+        if (e.reads > 0)
+            tac_nodes = e.nodes;
+        tac_read_calls += e.reads;
+        safe_memo_hits++;
+        return e.result;
+    }
+    if (no_room) {
+        int r = safe_read_afresh(p, col, depid);
+#ifdef VELM_CUT_MEMO_VERIFY
+        if (verifying) {
+            free_move_lists_above(1);
+            safe_verify.check(p, r, expected, race_verify_state::now(), expect);
+        }
+#endif
+        return r;
+    }
+    int32_t counter_before = node_counter;
+    int64_t reads_before = tac_read_calls;
+    adj_record_start();
+    int r = safe_read_afresh(p, col, depid);
+    free_move_lists_above(1);
+    const adj_recording& rec = adj_record_stop();
+    bool keep = !rec.overflow && !list_pool_exhausted;
+#ifdef VELM_CUT_MEMO_VERIFY
+    keep &= !verifying;
+#endif
+    if (keep) {
+        cut_memo_entry& e = safe_memo[static_cast<size_t>(cut_victim<safe_memo>(k))];
+        e.board = board_state_key;
+        e.path = read_path_hash;
+        e.args = k.args;
+        e.order_at = safe_memo_written;
+        e.checks = put_read_orders(rec, ring);
+        e.changed = put_changed_orders(rec, ring);
+        e.steps = node_counter - counter_before;
+        e.reads = static_cast<int32_t>(tac_read_calls - reads_before);
+        e.nodes = e.reads > 0 ? tac_nodes : 0;
+        e.result = static_cast<int8_t>(r);
+        e.used = true;
+    }
+#ifdef VELM_CUT_MEMO_VERIFY
+    if (verifying)
+        safe_verify.check(p, r, expected, race_verify_state::now(), expect);
+#endif
+    return r;
+}
+
+} // namespace
 
 int link_point_safe(int p, int col, uint16_t depid)
 {
     work_count(WORK_LINK_SAFE, p, col, depid);
-    int cutter = 1 - col;
     int lim = tactic_libs_by_level[play_level];
     if (p != PASS && depid != NOSTRING)
         depend(p, depid);
@@ -57,21 +194,7 @@ int link_point_safe(int p, int col, uint16_t depid)
         return 2;
     if (own_atari > 0)
         return 0;
-    trial_moves moves;
-    int m = move_count;
-    if (!moves.play(p, cutter, NOSTRING))
-        return 1;
-    int x = point_string[p];
-    bool ko_capture = string_size[x] == 1 && move_captured[m] != EOL && string_size[list_value[move_captured[m]]] == 1;
-    if (string_libcount[x] == 1 && !ko_capture) {
-        register_point(list_value[string_libs[x]], depid);
-        return 1;
-    }
-    if (string_libcount[x] > 3)
-        return 0;
-    int16_t out = NOSQUARE;
-    return tac_read(static_cast<uint16_t>(x), link_read_depth_by_level[play_level], link_read_nodes_by_level[play_level],
-                    lim, tac_breadth_by_level[play_level], col, depid, out, cutter) == TAC_CAPTURED;
+    return safe_read(p, col, depid);
 }
 
 namespace {

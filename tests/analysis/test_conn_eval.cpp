@@ -18,6 +18,7 @@
 #include "movegen/movegen.h"
 #include "analysis/patterns.h"
 #include "support/adj_orders.h"
+#include "tactics/tactics.h"
 #include "support/ascii_board.h"
 
 namespace {
@@ -374,6 +375,77 @@ TEST_F(ConnEvalTest, KeptExchangeTestsAnswerOnlyTheSamePositionWithNoId)
     ASSERT_EQ(move_count, moves);
     EXPECT_EQ(exchange(NOSTRING, steps), 0);
     EXPECT_EQ(cut_memo_hits, hits + 1);
+}
+
+// The read that ends link_point_safe, asked with no result id, is kept, and asked
+// again with none on the same position is answered from its memo with the code and node
+// steps of the read made afresh; one under an id is made afresh, registers, and is not
+// kept. A White stone on a at the same
+// move count gives the cutter at p room: the read is made afresh and p is not safe.
+TEST_F(ConnEvalTest, KeptLinkPointReadsAnswerOnlyTheSamePositionWithNoId)
+{
+    set_level(5);
+    constexpr const char* board = R"(
+        . . . . . . . . .
+        . . . X . . . . .
+        . . X . X . . O .
+        . p X O . . . . .
+        . . . . X . . . .
+        a . O . . . O . .
+        . . . . . X . X .
+        . X . . O . . O .
+        X . O . . . . . .)";
+    ASSERT_EQ(ab::setup_game(board), 0);
+    ASSERT_EQ(place_stone(pt("J1"), WHITE, 1), PLACE_LEGAL);
+    run_eval_passes(2);
+    int p = ab::marked(board, 'p');
+    auto id = static_cast<uint16_t>(RESULT_CONN_BASE + 5);
+    drop_dependencies(id);
+    auto safe = [&](uint16_t depid, int& steps) {
+        int counter = node_counter;
+        int r = link_point_safe(p, BLACK, depid);
+        steps = node_counter - counter;
+        return r;
+    };
+    auto fresh_safe = [&](int& steps) {
+        safe_memo_on = false;
+        int r = safe(NOSTRING, steps);
+        safe_memo_on = true;
+        return r;
+    };
+    safe_memo_clear();
+    int64_t hits = safe_memo_hits;
+    int fresh_steps = 0, steps = 0;
+    EXPECT_EQ(fresh_safe(fresh_steps), 1);
+    EXPECT_GT(fresh_steps, 1) << "the cutting stone is read";
+    EXPECT_EQ(safe(id, steps), 1);
+    EXPECT_EQ(steps, fresh_steps);
+    EXPECT_TRUE(list_contains_sorted(id, point_deps[static_cast<size_t>(p)]));
+    drop_dependencies(id);
+    EXPECT_EQ(safe(NOSTRING, steps), 1);
+    EXPECT_EQ(steps, fresh_steps);
+    EXPECT_EQ(safe_memo_hits, hits) << "a read under an id is not kept";
+    for (uint16_t depid : {NOSTRING, id, NOSTRING}) {
+        EXPECT_EQ(safe(depid, steps), 1);
+        EXPECT_EQ(steps, fresh_steps);
+        if (depid == NOSTRING)
+            ++hits;
+        EXPECT_EQ(safe_memo_hits, hits) << "given again only with no id";
+    }
+    EXPECT_TRUE(list_contains_sorted(id, point_deps[static_cast<size_t>(p)])) << "the read under an id registers";
+    drop_dependencies(id);
+
+    int moves = move_count;
+    take_back_move();
+    ASSERT_EQ(place_stone(ab::marked(board, 'a'), WHITE, 1), PLACE_LEGAL);
+    ASSERT_EQ(move_count, moves);
+    run_eval_passes(2);
+    EXPECT_EQ(fresh_safe(fresh_steps), 0);
+    EXPECT_EQ(safe(NOSTRING, steps), 0);
+    EXPECT_EQ(steps, fresh_steps);
+    EXPECT_EQ(safe_memo_hits, hits) << "the old position's answer is not given";
+    EXPECT_EQ(safe(NOSTRING, steps), 0);
+    EXPECT_EQ(safe_memo_hits, hits + 1);
 }
 
 // Inside open recordings (the link reads of a race count, say) a test asked with no id
