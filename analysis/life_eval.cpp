@@ -672,16 +672,15 @@ private:
         int r8 = r.make_after_break_point;
         source_mask at4 = on_board(r4) ? make_at(r4) : NO_SOURCES;
         source_mask at8 = on_board(r8) ? make_at(r8) : NO_SOURCES;
-        for (int i = 0; i < count_; i++) {
+        // The sources with a low amount that the best break leaves alone.
+        lo_sources_.without(break_used_).each([&](int i) {
             const eval_source& s = sources_[i].s;
-            if (s.lo == 0 || break_used_.test(i))
-                continue;
             if (s.kind == SOURCE_WEAK_NEIGHBOUR) {
                 r.weak_nbr_eyes += s.lo;
-                continue;
+                return;
             }
             if (at4.test(i) || at8.test(i))
-                continue;
+                return;
             switch (s.kind) {
             case SOURCE_LINK: {
                 int o = link_to_[i];
@@ -704,7 +703,7 @@ private:
             default:
                 break;
             }
-        }
+        });
         r.spare_sources = run_count_bonus_at(running) + eye_value_by_count(running) + sum + seen_.low_sum();
         if (r.make_after_break == 0)
             r.spare_sources = 0;
