@@ -450,12 +450,15 @@ void prune_point(space_walk& w, int p)
     bool open = false;
     for_empty_nbrs(p, [&](int q) {
         int eq = point_empty_nbrs[q];
-        if (stones_by(q, w.c) > 0 && (eq == 2 || eq == 3) && stones_by(q, w.enemy) == 0)
+        // The vital points these two add hang on q alone, and the list keeps them: a q
+        // whose breach test this call made already (it follows below) adds nothing more.
+        bool first = eye_breach_stamp[q] != w.stamp;
+        if (first && stones_by(q, w.c) > 0 && (eq == 2 || eq == 3) && stones_by(q, w.enemy) == 0)
             for_listed_empty_nbrs(q, [&](int y) {
                 if (point_empty_nbrs[y] > 2)
                     add_vital_known(w, y);
             });
-        if (stones_by(q, w.enemy) > 0 && eq > 1)
+        if (first && stones_by(q, w.enemy) > 0 && eq > 1)
             for_listed_empty_nbrs(q, [&](int y) {
                 if (w.region.test(y) && point_empty_nbrs[y] > 2)
                     add_vital_known(w, y);
