@@ -348,15 +348,14 @@ private:
                 if (on_board(p))
                     for (uint16_t j = point_eye_vital[p]; j != EOL; j = list_next[j]) {
                         int e = list_value[j] & EYE_POINT_BITS;
-                        if (e >= MAX_EYES)
+                        if (e >= MAX_EYES || eye_color[e] != own_)
                             continue;
-                        if (eye_color[e] == own_)
-                            drop = std::max(drop, eye_val[e] - eye_min[e]);
-                        if (flagged_met[e])
+                        drop = std::max(drop, eye_val[e] - eye_min[e]);
+                        // Only the flagged eyes are marked: the others never count.
+                        if (eye_flag[e] == 0 || flagged_met[e])
                             continue;
                         flagged_met.set(e);
-                        if (eye_color[e] == own_ && eye_flag[e] != 0)
-                            r.ko_eyes += eye_max[e] - eye_val[e];
+                        r.ko_eyes += eye_max[e] - eye_val[e];
                     }
                 drop_[i] = drop;
             }
