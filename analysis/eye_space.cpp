@@ -452,17 +452,21 @@ void prune_point(space_walk& w, int p)
         int eq = point_empty_nbrs[q];
         // The vital points these two add hang on q alone, and the list keeps them: a q
         // whose breach test this call made already (it follows below) adds nothing more.
-        bool first = eye_breach_stamp[q] != w.stamp;
-        if (first && stones_by(q, w.c) > 0 && (eq == 2 || eq == 3) && stones_by(q, w.enemy) == 0)
-            for_listed_empty_nbrs(q, [&](int y) {
-                if (point_empty_nbrs[y] > 2)
-                    add_vital_known(w, y);
-            });
-        if (first && stones_by(q, w.enemy) > 0 && eq > 1)
-            for_listed_empty_nbrs(q, [&](int y) {
-                if (w.region.test(y) && point_empty_nbrs[y] > 2)
-                    add_vital_known(w, y);
-            });
+        // The vital points these two add hang on q alone, and the list keeps them: a q
+        // whose breach test this call made already (it follows below) adds nothing more.
+        if (eye_breach_stamp[q] != w.stamp && eq > 1) {
+            int enemies = stones_by(q, w.enemy);
+            if (enemies == 0 && eq <= 3 && stones_by(q, w.c) > 0)
+                for_listed_empty_nbrs(q, [&](int y) {
+                    if (point_empty_nbrs[y] > 2)
+                        add_vital_known(w, y);
+                });
+            if (enemies > 0)
+                for_listed_empty_nbrs(q, [&](int y) {
+                    if (w.region.test(y) && point_empty_nbrs[y] > 2)
+                        add_vital_known(w, y);
+                });
+        }
         if (w.m != 0)
             check_cuts(w, q);
         int k = 0;
