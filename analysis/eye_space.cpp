@@ -900,10 +900,13 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
     if (t.best != NOSQUARE && t.best_centrality > 7 && empty_at(t.best) && w.open_points < 4 &&
         ((eye_val[e] < eye_max[e] && eye_val[e] < 24) || (eye_max[e] > 0 && w.cuts > 0)))
         add_vital(e, t.best);
-    w.outside.each([&](int p) {
-        if (!w.region.test(p) && vacant(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
-            add_vital(e, p);
-    });
+    // The points next to the core and outside the region, ascending.
+    for (size_t k = 0; k < point_set::WORDS; k++)
+        for (uint64_t x = w.outside.w[k] & ~w.region.w[k]; x != 0; x &= x - 1) {
+            int p = point_set::at(k, x);
+            if (vacant(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
+                add_vital(e, p);
+        }
     bool settled = (eye_min[e] >= 16 || eye_vital_points[e] != EOL) && (eye_val[e] >= 24 || eye_max[e] <= eye_val[e]) &&
                    (eye_max[e] >= 16 || region_points <= k + 1);
     if (!settled)
