@@ -615,10 +615,13 @@ void drop_overlap(int p, cell_list merged, int& sum, int& hi)
         overlap_met.fill(0);
         overlap_stamp = 1;
     }
+    // Points in a row mostly share their record: one the last point had was met there.
+    int last = 0;
     for (uint16_t k = merged; k != EOL; k = list_next[k]) {
         int r = point_eye[list_value[k]];
-        if (r <= 0 || r >= MAX_EYES)
+        if (r == last || r <= 0 || r >= MAX_EYES)
             continue;
+        last = r;
         uint32_t& met = overlap_met[static_cast<size_t>(r)];
         if (met == overlap_stamp)
             continue;
