@@ -229,13 +229,17 @@ int spare_pair(const spare_key& k)
 }
 
 // Every class test the kept work made, its entries from at on, comes out the same now.
+// A byte that stands as it was gives every test the same outcome.
 bool class_tests_hold(const spare_ring& ring, uint64_t at, int reads)
 {
     for (int i = 0; i < reads; i++, at += 2) {
         int word = ring.get(at + 1);
-        uint8_t tests = static_cast<uint8_t>(word >> 8);
+        uint8_t was = static_cast<uint8_t>(word & 0xFF);
         uint8_t now = string_aliveness[static_cast<size_t>(ring.get(at))];
-        if (class_tests_of(now, tests) != class_tests_of(static_cast<uint8_t>(word & 0xFF), tests))
+        if (now == was)
+            continue;
+        uint8_t tests = static_cast<uint8_t>(word >> 8);
+        if (class_tests_of(now, tests) != class_tests_of(was, tests))
             return false;
     }
     return true;
@@ -611,10 +615,13 @@ void drop_overlap(int p, cell_list merged, int& sum, int& hi)
         overlap_met.fill(0);
         overlap_stamp = 1;
     }
+    // Points in a row mostly share their record: one the last point had was met there.
+    int last = 0;
     for (uint16_t k = merged; k != EOL; k = list_next[k]) {
         int r = point_eye[list_value[k]];
-        if (r <= 0 || r >= MAX_EYES)
+        if (r == last || r <= 0 || r >= MAX_EYES)
             continue;
+        last = r;
         uint32_t& met = overlap_met[static_cast<size_t>(r)];
         if (met == overlap_stamp)
             continue;

@@ -254,7 +254,36 @@ struct space_walk {
     int open_points = 0;
     int end_max = 0;
     int end_pot = 0;
+    uint32_t vitals = 0; // the stamp of the points known to be in the record's vital list
 };
+
+// Per point: the walk's vitals stamp when the point was found in or put into the vital
+// list of its record. The list only grows while the stamp stands (whatever else writes
+// it within the walk adds entries too), so a stamped point is there; a new stamp voids
+// them all.
+std::array<uint32_t, MAX_POINTS> vital_known{};
+uint32_t vital_stamp = 0;
+
+void new_vitals_stamp(space_walk& w)
+{
+    if (++vital_stamp == 0) {
+        vital_known.fill(0);
+        vital_stamp = 1;
+    }
+    w.vitals = vital_stamp;
+}
+
+// add_vital where the walk meets the same points again and again (the roomy neighbours
+// of the points next to the region): a point stamped already is passed over.
+[[gnu::always_inline]] inline void add_vital_known(space_walk& w, int p)
+{
+    uint32_t& known = vital_known[static_cast<size_t>(p)];
+    if (known == w.vitals)
+        return;
+    uint16_t* link = list_place_sorted(static_cast<uint16_t>(p), eye_vital_points[w.e]);
+    if (list_value[*link] == p || list_insert_at(static_cast<uint16_t>(p), link) != 0)
+        known = w.vitals;
+}
 
 // eye_breach_point at the empty point q.
 [[gnu::always_inline]] inline int breach_at_empty(int q, int x, int r, int s, uint16_t d, int L)
@@ -421,16 +450,23 @@ void prune_point(space_walk& w, int p)
     bool open = false;
     for_empty_nbrs(p, [&](int q) {
         int eq = point_empty_nbrs[q];
-        if (stones_by(q, w.c) > 0 && (eq == 2 || eq == 3) && stones_by(q, w.enemy) == 0)
-            for_listed_empty_nbrs(q, [&](int y) {
-                if (point_empty_nbrs[y] > 2)
-                    add_vital(w.e, y);
-            });
-        if (stones_by(q, w.enemy) > 0 && eq > 1)
-            for_listed_empty_nbrs(q, [&](int y) {
-                if (w.region.test(y) && point_empty_nbrs[y] > 2)
-                    add_vital(w.e, y);
-            });
+        // The vital points these two add hang on q alone, and the list keeps them: a q
+        // whose breach test this call made already (it follows below) adds nothing more.
+        // The vital points these two add hang on q alone, and the list keeps them: a q
+        // whose breach test this call made already (it follows below) adds nothing more.
+        if (eye_breach_stamp[q] != w.stamp && eq > 1) {
+            int enemies = stones_by(q, w.enemy);
+            if (enemies == 0 && eq <= 3 && stones_by(q, w.c) > 0)
+                for_listed_empty_nbrs(q, [&](int y) {
+                    if (point_empty_nbrs[y] > 2)
+                        add_vital_known(w, y);
+                });
+            if (enemies > 0)
+                for_listed_empty_nbrs(q, [&](int y) {
+                    if (w.region.test(y) && point_empty_nbrs[y] > 2)
+                        add_vital_known(w, y);
+                });
+        }
         if (w.m != 0)
             check_cuts(w, q);
         int k = 0;
@@ -784,6 +820,7 @@ void shape_rules(space_walk& w, const core_counts& t, int I, int k, int region_p
             if (empties == 0) {
                 set(eye_max, e, 8);
                 list_free(eye_vital_points[e]);
+                new_vitals_stamp(w);
             } else {
                 int z = list_value[point_empty_list[t.best]];
                 set(eye_max, e, 16);
@@ -831,6 +868,7 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
     space_walk w{e, c, 1 - c, d, m, L, eye_breach_calls, set_of(eye_points[e], region_points), {}, {}, {}};
     w.core = w.region;
     w.body = w.region;
+    new_vitals_stamp(w);
 
     if (region_points < EYE_SPACE_UNPRUNED)
         w.region.each([&](int p) { prune_point(w, p); });
@@ -862,10 +900,13 @@ void eval_eye_space(int e, int c, uint16_t d, int m, int L)
     if (t.best != NOSQUARE && t.best_centrality > 7 && empty_at(t.best) && w.open_points < 4 &&
         ((eye_val[e] < eye_max[e] && eye_val[e] < 24) || (eye_max[e] > 0 && w.cuts > 0)))
         add_vital(e, t.best);
-    w.outside.each([&](int p) {
-        if (!w.region.test(p) && vacant(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
-            add_vital(e, p);
-    });
+    // The points next to the core and outside the region, ascending.
+    for (size_t k = 0; k < point_set::WORDS; k++)
+        for (uint64_t x = w.outside.w[k] & ~w.region.w[k]; x != 0; x &= x - 1) {
+            int p = point_set::at(k, x);
+            if (vacant(p) && point_edge[p] > 4 && point_empty_nbrs[p] == 4)
+                add_vital(e, p);
+        }
     bool settled = (eye_min[e] >= 16 || eye_vital_points[e] != EOL) && (eye_val[e] >= 24 || eye_max[e] <= eye_val[e]) &&
                    (eye_max[e] >= 16 || region_points <= k + 1);
     if (!settled)

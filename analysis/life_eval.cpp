@@ -235,13 +235,17 @@ private:
     // The ko point, when it touches an enemy stone: no candidate for either side.
     bool enemy_ko(int p) const { return p == ko_point && conn_eval::nbrs_of(p, other_) > 0; }
 
-    // The army a link source reaches: the army of the connection's string that is not
-    // one of this army's; NOARMY when there is none.
-    int link_army(const eval_source& s) const
+    // Whether a link source's connection is one with both its strings.
+    static bool link_open(const eval_source& s)
     {
-        if (s.target >= MAX_CONNS || conn_string1[s.target] == NOSTRING || conn_string2[s.target] == NOSTRING)
-            return NOARMY;
-        int o = conn_other_army(s.target, army_);
+        return s.target < MAX_CONNS && conn_string1[s.target] != NOSTRING && conn_string2[s.target] != NOSTRING;
+    }
+    // The army a link source reaches through such a connection c: the army of the
+    // connection's string that is not one of this army's; NOARMY when there is none (as
+    // for a connection without both strings).
+    int link_army_open(int c) const
+    {
+        int o = conn_other_army(c, army_);
         return is_army(o) && o != army_ ? o : NOARMY;
     }
 
@@ -300,22 +304,24 @@ private:
             const life_source& rec = life_sources[id];
             int i = count_++;
             const eval_source& s = *new (&sources_[i].s) eval_source(rec);
-            if (s.kind == SOURCE_LINK)
-                link_to_[i] = link_army(s);
-            if (s.kind == SOURCE_LINK && s.target < MAX_CONNS && conn_string1[s.target] != NOSTRING &&
-                conn_string2[s.target] != NOSTRING) {
+            // A link source's connection is tested once for both link_army and the
+            // links' eyes.
+            if (s.kind == SOURCE_LINK && !link_open(s)) {
+                link_to_[i] = NOARMY;
+            } else if (s.kind == SOURCE_LINK) {
                 int c = s.target;
-                int o = link_to_[i];
+                int o = link_army_open(c);
+                link_to_[i] = o;
                 int key = conn_key[c];
                 if (conn_strength[c] == 4 && key != NOSTRING && string_army[key] == army_ && is_army(o) &&
                     !linked_[o]) {
                     linked_.set(o);
                     r.link_eyes += s.lo;
                 }
-                for (int str : {conn_string1[c], conn_string2[c]}) {
+                auto meet = [&](int str) {
                     int b = string_army[str];
                     if (!is_army(b) || armies_met[b])
-                        continue;
+                        return;
                     armies_met.set(b);
                     // Both eye lists are sorted: one walk of the army's own goes along.
                     uint16_t own = army_eyes[army_];
@@ -326,7 +332,9 @@ private:
                         if (list_value[own] != e)
                             r.link_eye_pot += eye_max[e] - eye_val[e];
                     }
-                }
+                };
+                meet(conn_string1[c]);
+                meet(conn_string2[c]);
             }
             if (s.lo != 0)
                 lo_sources_.set(i);
@@ -340,15 +348,14 @@ private:
                 if (on_board(p))
                     for (uint16_t j = point_eye_vital[p]; j != EOL; j = list_next[j]) {
                         int e = list_value[j] & EYE_POINT_BITS;
-                        if (e >= MAX_EYES)
+                        if (e >= MAX_EYES || eye_color[e] != own_)
                             continue;
-                        if (eye_color[e] == own_)
-                            drop = std::max(drop, eye_val[e] - eye_min[e]);
-                        if (flagged_met[e])
+                        drop = std::max(drop, eye_val[e] - eye_min[e]);
+                        // Only the flagged eyes are marked: the others never count.
+                        if (eye_flag[e] == 0 || flagged_met[e])
                             continue;
                         flagged_met.set(e);
-                        if (eye_color[e] == own_ && eye_flag[e] != 0)
-                            r.ko_eyes += eye_max[e] - eye_val[e];
+                        r.ko_eyes += eye_max[e] - eye_val[e];
                     }
                 drop_[i] = drop;
             }
@@ -664,16 +671,15 @@ private:
         int r8 = r.make_after_break_point;
         source_mask at4 = on_board(r4) ? make_at(r4) : NO_SOURCES;
         source_mask at8 = on_board(r8) ? make_at(r8) : NO_SOURCES;
-        for (int i = 0; i < count_; i++) {
+        // The sources with a low amount that the best break leaves alone.
+        lo_sources_.without(break_used_).each([&](int i) {
             const eval_source& s = sources_[i].s;
-            if (s.lo == 0 || break_used_.test(i))
-                continue;
             if (s.kind == SOURCE_WEAK_NEIGHBOUR) {
                 r.weak_nbr_eyes += s.lo;
-                continue;
+                return;
             }
             if (at4.test(i) || at8.test(i))
-                continue;
+                return;
             switch (s.kind) {
             case SOURCE_LINK: {
                 int o = link_to_[i];
@@ -696,7 +702,7 @@ private:
             default:
                 break;
             }
-        }
+        });
         r.spare_sources = run_count_bonus_at(running) + eye_value_by_count(running) + sum + seen_.low_sum();
         if (r.make_after_break == 0)
             r.spare_sources = 0;
@@ -712,8 +718,8 @@ private:
         eval_source s;
     };
     std::array<source_slot, LIFE_EVAL_SOURCES> sources_;
-    // By source, for the link sources only: link_army, asked once as the source is
-    // built (the connections and armies stand still through the evaluation).
+    // By source, for the link sources only: the army the link reaches, asked once as the
+    // source is built (the connections and armies stand still through the evaluation).
     std::array<int, LIFE_EVAL_SOURCES> link_to_;
     // By source, for the eye points with a high amount only: the largest eye_val -
     // eye_min of the own eyes the point is vital for.
