@@ -5,6 +5,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/race_memo.h"
+#include "analysis/run_lists.h"
 
 const std::array<const char*, ALIVENESS_CLASSES> aliveness_text = {
     "New group",
@@ -134,18 +135,21 @@ namespace {
     int maxd = link;
     int best = 0;
     int second_best = 0;
-    for (int k = 0; k < ARMY_RUN_LISTS; k++) {
-        cell_list l = army_run_lists[army][k];
-        if (l == EOL)
-            continue;
-        sumw += run_list_weight[k];
-        maxd = std::max(maxd, run_list_weight[k] - run_list_deduct[k]);
-        int v = run_value_by_category[k];
-        if (v > best) {
-            second_best = list_next[l] != EOL ? v : best;
-            best = v;
-        } else if (v > second_best) {
-            second_best = v;
+    // Most armies have no running lists.
+    if (army_has_run_lists(army)) {
+        for (int k = 0; k < ARMY_RUN_LISTS; k++) {
+            cell_list l = army_run_lists[army][k];
+            if (l == EOL)
+                continue;
+            sumw += run_list_weight[k];
+            maxd = std::max(maxd, run_list_weight[k] - run_list_deduct[k]);
+            int v = run_value_by_category[k];
+            if (v > best) {
+                second_best = list_next[l] != EOL ? v : best;
+                best = v;
+            } else if (v > second_best) {
+                second_best = v;
+            }
         }
     }
     if (threat == 0) {

@@ -14,6 +14,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/run_lists.h"
 
 using conn_eval::captured;
 
@@ -441,12 +442,13 @@ int army_unshared_run(int a, int b)
         return 0;
     int v = army_run_value[b];
     cell_list libs = army_libs[a];
-    for (int k = 0; k < ARMY_RUN_LISTS; k++) {
-        cell_list run = army_run_lists[b][k];
-        // Most of the running lists are empty.
-        if (run != EOL)
-            v -= run_list_weight[k] * list_count_common(run, libs);
-    }
+    // Most armies have no running lists, and most of the others' lists are empty.
+    if (army_has_run_lists(b))
+        for (int k = 0; k < ARMY_RUN_LISTS; k++) {
+            cell_list run = army_run_lists[b][k];
+            if (run != EOL)
+                v -= run_list_weight[k] * list_count_common(run, libs);
+        }
     return std::max(v, 0);
 }
 
@@ -488,9 +490,7 @@ int army_link_run_sources(int a)
                 add_link_source(a, 4, 8, c);
                 result = 1;
             } else if (rb >= 1) {
-                bool room = std::any_of(army_run_lists[b].begin(), army_run_lists[b].end(),
-                                        [](cell_list l) { return l != EOL; });
-                if (room) {
+                if (army_has_run_lists(b)) {
                     if (rb == 1)
                         add_link_source(a, 2, 4, c);
                     else

@@ -18,6 +18,7 @@
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "analysis/race_memo.h"
+#include "analysis/run_lists.h"
 #include "board/work_counts.h"
 
 namespace {
@@ -751,22 +752,23 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
         }
     }
 
-    // Running points, by category.
+    // Running points, by category (most armies have none).
     int run_first = 0, run_second = 0, run_rest = 0, run_sum = 0;
     int run_points = 0;
-    for (int cat = 0; cat < RACE_RUN_CATEGORIES; cat++)
-        for (uint16_t k = army_run_lists[a][cat]; k != EOL; k = list_next[k]) {
-            if (run_points == 0) {
-                run_first = race_run_value[cat];
-            } else if (run_points == 1) {
-                run_second = race_run_value[cat];
-                run_rest = race_run_value_half[cat];
-            } else {
-                run_rest += race_run_value_half[cat];
+    if (army_has_run_lists(a))
+        for (int cat = 0; cat < RACE_RUN_CATEGORIES; cat++)
+            for (uint16_t k = army_run_lists[a][cat]; k != EOL; k = list_next[k]) {
+                if (run_points == 0) {
+                    run_first = race_run_value[cat];
+                } else if (run_points == 1) {
+                    run_second = race_run_value[cat];
+                    run_rest = race_run_value_half[cat];
+                } else {
+                    run_rest += race_run_value_half[cat];
+                }
+                run_points++;
+                run_sum += race_run_value[cat];
             }
-            run_points++;
-            run_sum += race_run_value[cat];
-        }
 
     if (enclosed > 0 && army_eye_pot[a] < EYE)
         enclosed--;
