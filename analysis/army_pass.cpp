@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "analysis/cand_memo.h"
 #include "analysis/race_memo.h"
+#include "analysis/run_lists.h"
 #include "analysis/spare_memo.h"
 
 namespace {
@@ -153,8 +154,10 @@ void clear_army_data(int a)
 {
     if (!is_army(a))
         return;
-    for (cell_list& run : army_run_lists[a])
-        list_free(run);
+    // Most armies have no running lists.
+    if (army_has_run_lists(a))
+        for (cell_list& run : army_run_lists[a])
+            list_free(run);
     list_free(army_libs[a]);
     list_free(army_nbrs[a]);
     list_free(army_vital_points[a]);
