@@ -167,12 +167,10 @@ namespace {
     int vf = std::max(life_of(e2, r1), v1);
     if (vf < 15 && army_weak_nbr_eyes[army] + e1 > 15)
         vf = 15;
-    int v3 = life_of(e1, r2);
-    int vs = life_of(e2, run + best);
-    int v5 = std::max(life_of(army_eye_total[army], r2 + second_best), v3);
-    vs = std::min(vs, v5);
+    int eyes = army_eye_total[army];
 
     // The race count against no army matters only from a second value above -40.
+    int count_gain = 0; // what the count adds to the second value
     if (second > -40) {
         int libs_min, libs_max, libs_second, libs_first;
         semeai_count(army, NOARMY, libs_min, libs_max, libs_second, libs_min, libs_second, libs_first, libs_max);
@@ -180,24 +178,32 @@ namespace {
         int c3 = std::min(libs_second, RACE_COUNT_CAP);
         if (c3 > 5)
             vf += c3 - 5;
-        vs += c1 - 10;
+        count_gain = c1 - 10;
     } else {
         semeai_count_traces(army);
     }
-    if (army_eye_pot[army] >= EYE_POT_ALIVE) {
+    bool eye_pot = army_eye_pot[army] >= EYE_POT_ALIVE;
+    if (eye_pot)
         vf = std::max(vf, 45);
-        vs = std::max(vs, -30);
-    }
     vf = std::min(vf, LIFE_MAX);
     vf += (LIFE_MAX - vf) * (second + 50) / 100;
-    if (second > LIFE_MIN)
-        vs += (LIFE_MAX - vs) * (second + 50) / 100;
-    if (threat == 2)
-        vs = LIFE_MIN;
-    else if (threat == 1)
-        vs = std::min(vs, -17);
     vf = clamp_life(vf);
-    vs = clamp_life(vs);
+    // The second value, worked out only for the classes that read it.
+    auto second_value = [&] {
+        int v3 = life_of(e1, r2);
+        int vs = life_of(e2, run + best);
+        int v5 = std::max(life_of(eyes, r2 + second_best), v3);
+        vs = std::min(vs, v5) + count_gain;
+        if (eye_pot)
+            vs = std::max(vs, -30);
+        if (second > LIFE_MIN)
+            vs += (LIFE_MAX - vs) * (second + 50) / 100;
+        if (threat == 2)
+            vs = LIFE_MIN;
+        else if (threat == 1)
+            vs = std::min(vs, -17);
+        return clamp_life(vs);
+    };
 
     switch (cls) {
     case 1:
@@ -210,13 +216,13 @@ namespace {
     case 3:
     case 6:
     case 7:
-        pair = {LIFE_MAX, vs};
+        pair = {LIFE_MAX, second_value()};
         break;
     case 9:
-        pair = {vf, std::max(second, vs)};
+        pair = {vf, std::max(second, second_value())};
         break;
     case 13:
-        pair = {std::min(std::max(second + 40, vf), LIFE_MAX), std::max({second - 40, vs, LIFE_MIN})};
+        pair = {std::min(std::max(second + 40, vf), LIFE_MAX), std::max({second - 40, second_value(), LIFE_MIN})};
         break;
     case 17:
         pair = {std::min(std::max(2 * second + 50, vf), 0), LIFE_MIN};
@@ -226,13 +232,13 @@ namespace {
     case 12:
     case 14:
     case 16:
-        pair = {vf, vs};
+        pair = {vf, second_value()};
         break;
     case 10:
-        pair = {vf, std::max(vs, -17)};
+        pair = {vf, std::max(second_value(), -17)};
         break;
     case 15:
-        pair = {std::min(vf, 17), vs};
+        pair = {std::min(vf, 17), second_value()};
         break;
     default:
         pair = {vf, LIFE_MIN};
