@@ -417,14 +417,10 @@ void link_liberties_traces(int a, int cn)
         ensure_nbrs(o);
 }
 
-// semeai_link_liberties, inline for the counts' connection walks.
-[[gnu::always_inline]] inline int link_liberties(int a, int cn, int& other)
+// The liberties semeai_link_liberties counts from the neighbours and liberties of the
+// army o on the other side, added to u.
+[[gnu::always_inline]] inline int link_liberties_tail(int o, int u)
 {
-    int u = 0;
-    if (!link_liberties_head(a, cn, other, u))
-        return u;
-
-    int o = other;
     ensure_nbrs(o);
     for (uint16_t k = army_nbrs[o]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
@@ -443,6 +439,53 @@ void link_liberties_traces(int a, int cn)
     }
     return u;
 }
+
+// semeai_link_liberties, inline for the counts' connection walks.
+[[gnu::always_inline]] inline int link_liberties(int a, int cn, int& other)
+{
+    int u = 0;
+    if (!link_liberties_head(a, cn, other, u))
+        return u;
+    return link_liberties_tail(other, u);
+}
+
+// The link liberties of one count's connections, by the army on the other side: past
+// the first part, which tells the army, they read nothing of the connection, and the
+// figures they read stand still while the count runs, so an army met again through
+// another connection takes the count of its first. Only the first few armies met are
+// kept; the others are counted each time.
+class link_liberties_seen {
+public:
+    int get(int a, int cn, int& other)
+    {
+        int u = 0;
+        if (!link_liberties_head(a, cn, other, u))
+            return u;
+        for (int i = 0; i < count_; i++)
+            if (army_[static_cast<size_t>(i)] == other) {
+#ifdef VELM_RACE_MEMO_VERIFY
+                race_verify_state expect = race_verify_state::now();
+                int fresh = link_liberties_tail(other, u);
+                race_verify().seen++;
+                race_verify().check(fresh == libs_[static_cast<size_t>(i)], expect, "link liberties seen");
+#endif
+                return libs_[static_cast<size_t>(i)];
+            }
+        u = link_liberties_tail(other, u);
+        if (count_ < ENTRIES) {
+            army_[static_cast<size_t>(count_)] = other;
+            libs_[static_cast<size_t>(count_)] = u;
+            count_++;
+        }
+        return u;
+    }
+
+private:
+    static constexpr int ENTRIES = 8;
+    std::array<int, ENTRIES> army_; // only those below count_ are set
+    std::array<int, ENTRIES> libs_;
+    int count_ = 0;
+};
 
 } // namespace
 
@@ -485,6 +528,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     bool best_kept = false;  // best_link_moves is known_breaks' list
     int len_best = 0;        // its length
     links_met met;
+    link_liberties_seen seen;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_libcount[s] == 2)
@@ -533,7 +577,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             int u = 0;
             int o = -1;
             if (strength >= 2)
-                u = link_liberties(a, cn, o);
+                u = seen.get(a, cn, o);
             if (strength >= 2 && strength <= 5)
                 met.keep(cn, u, o);
             // The break moves only matter to a link at least as good as the best so far.
@@ -604,7 +648,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
                 if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
                     continue;
                 int o = -1;
-                int u = link_liberties(a, cn, o);
+                int u = seen.get(a, cn, o);
                 independent(cn, u, o);
             }
     }
