@@ -950,8 +950,7 @@ void semeai_count_traces(int a)
     int c = a == NOARMY ? EMPTY : army_color(a);
     // Inside a scope the count is kept; under a recording its list walks are noted.
     if (c == EMPTY || (race_memo_depth > 0 && race_memo_on) || adj_record_on) {
-        int lmin, lmax, lsec, lfirst;
-        semeai_count(a, NOARMY, lmin, lmax, lsec, lmin, lsec, lfirst, lmax);
+        count_pair(a, NOARMY);
         return;
     }
     work_count(WORK_SEMEAI_COUNT, a, NOARMY);
