@@ -172,10 +172,9 @@ namespace {
     // The race count against no army matters only from a second value above -40.
     int count_gain = 0; // what the count adds to the second value
     if (second > -40) {
-        int libs_min, libs_max, libs_second, libs_first;
-        semeai_count(army, NOARMY, libs_min, libs_max, libs_second, libs_min, libs_second, libs_first, libs_max);
-        int c1 = std::min(libs_min, RACE_COUNT_CAP);
-        int c3 = std::min(libs_second, RACE_COUNT_CAP);
+        race_counts r = semeai_counts(army, NOARMY);
+        int c1 = std::min(r.min, RACE_COUNT_CAP);
+        int c3 = std::min(r.second, RACE_COUNT_CAP);
         if (c3 > 5)
             vf += c3 - 5;
         count_gain = c1 - 10;

@@ -17,6 +17,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/race_memo.h"
 #include "board/queries.h"
 #include "tactics/tactics.h"
 #ifdef VELM_FIGHT_LOOK_VERIFY
@@ -316,11 +317,9 @@ int army_fight_status(int a, int& value, int& second, int& ce, int& cem)
     if (result == 9)
         return 9;
 
-    int c1 = 0;
-    int c2 = 0;
-    int c3 = 0;
-    int c4 = 0;
-    semeai_count(a, NOARMY, c1, c2, c3, c1, c3, c4, c2);
+    race_counts counts = semeai_counts(a, NOARMY);
+    int c2 = counts.max;
+    int c3 = counts.second;
     int run = army_run_value[a];
     if (result == 13) {
         value = army_weak_nbr_eyes[a] / 2 + c3 - 60 + 2 * run + army_extra_eyes[a] + fight_best;

@@ -98,6 +98,10 @@ struct race_counts {
     bool operator==(const race_counts&) const = default;
 };
 
+// semeai_count's counts of a against b as one record, for the callers that read only
+// some of them.
+race_counts semeai_counts(int a, int b);
+
 struct race_memo_entry {
     kept_traces kept;
     int16_t a = 0;

@@ -945,6 +945,11 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     return r.enclosed;
 }
 
+race_counts semeai_counts(int a, int b)
+{
+    return count_pair(a, b);
+}
+
 void semeai_count_traces(int a)
 {
     int c = a == NOARMY ? EMPTY : army_color(a);
