@@ -92,7 +92,10 @@ int life_from(int e, int r)
     return life_of(e, r);
 }
 
-int owner_first_eyes(int army)
+namespace {
+
+// owner_first_eyes, inline for army_life_values.
+[[gnu::always_inline]] inline int eyes_owner_first(int army)
 {
     int e = army_capture_eyes_max[army] + army_eye_total[army] + army_link_eyes[army] + army_best_make[army];
     if (army_best_make[army] >= 12 && army_make_after_break[army] >= 5)
@@ -106,8 +109,6 @@ int owner_first_eyes(int army)
     return e;
 }
 
-namespace {
-
 // army_life_values, inline for army_set_alive.
 [[gnu::always_inline]] inline void life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
 {
@@ -115,7 +116,7 @@ namespace {
     int fs = army_first_string(army);
     int threat = fs == NOSTRING ? 0 : string_threat[fs];
 
-    int e1 = owner_first_eyes(army);
+    int e1 = eyes_owner_first(army);
     int run = army_run_value[army];
     int link = army_link_run[army];
     int r1 = (link > 1 || run == 0) ? run + link : run;
@@ -248,6 +249,11 @@ namespace {
 }
 
 } // namespace
+
+int owner_first_eyes(int army)
+{
+    return eyes_owner_first(army);
+}
 
 void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
 {
