@@ -14,6 +14,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/joint_eyes.h"
 #include "analysis/run_lists.h"
 
 using conn_eval::captured;
@@ -64,40 +65,6 @@ bool shares_link_point(int c2, int c)
            list_count_common(conn_points_e[c2], conn_points_a[c]) > 0;
 }
 
-// joint_eyes, inline for the walks that ask it for link after link.
-[[gnu::always_inline]] inline int joint_of(int a, int b)
-{
-    if (!is_army(a) || !is_army(b))
-        return 0;
-    // One walk over the two sorted eye lists: the values of the eyes of either, whether
-    // they share one, and the spoilable eyes of b that a lacks.
-    int both = 0, spoil = 0;
-    bool shared = false;
-    uint16_t ka = army_eyes[a], kb = army_eyes[b];
-    uint16_t va = list_value[ka], vb = list_value[kb];
-    while (va != LIST_SENTINEL_VALUE || vb != LIST_SENTINEL_VALUE) {
-        if (va < vb) {
-            both += eye_val[va];
-            ka = list_next[ka];
-            va = list_value[ka];
-        } else if (vb < va) {
-            both += eye_val[vb];
-            spoil += spoilable(vb);
-            kb = list_next[kb];
-            vb = list_value[kb];
-        } else {
-            both += eye_val[va];
-            shared = true;
-            ka = list_next[ka];
-            kb = list_next[kb];
-            va = list_value[ka];
-            vb = list_value[kb];
-        }
-    }
-    int v = shared ? both : army_eye_sum[a] + army_eye_sum[b];
-    return v + spoil / 2 * EYE;
-}
-
 // The best joint gain of b with a third army d reached through a connection of b that
 // take accepts, leaving out those that share a link point with c. reached, when given,
 // is set when some such connection leads to a third army, whether or not it shares a
@@ -124,7 +91,7 @@ int second_link_eyes(int a, int b, int col, int c, Take take, bool* reached = nu
                 *reached = true;
             if (shares_link_point(c2, c))
                 continue;
-            best = std::max(best, joint_of(b, d) - army_eye_total[b]);
+            best = std::max(best, army_joint_eyes(b, d) - army_eye_total[b]);
         }
     }
     return best;
@@ -238,7 +205,7 @@ bool upgrade_weak_nbr_source(int a, int n, life_source& r)
 
 int joint_eyes(int a, int b)
 {
-    return joint_of(a, b);
+    return army_joint_eyes(a, b);
 }
 
 int joint_eyes3(int a, int b, int c)
@@ -390,7 +357,7 @@ void army_link_sources(int a)
                 continue;
             if (b != last_b) {
                 last_b = b;
-                last_joint = joint_of(a, b);
+                last_joint = army_joint_eyes(a, b);
             }
             int v = last_joint - army_eye_total[a] + keyed.get(a, b, col, c);
             if (strength == 4 && conn_key[c] == s)

@@ -17,6 +17,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/joint_eyes.h"
 #include "analysis/race_memo.h"
 #include "board/queries.h"
 #include "tactics/tactics.h"
@@ -239,7 +240,7 @@ int capture_eye_value(int a, int b, int* best_out)
             for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
                 int m = list_value[k];
                 if (m != b)
-                    v += joint_eyes(b, m) + army_run_value[m] - army_eye_total[b];
+                    v += army_joint_eyes(b, m) + army_run_value[m] - army_eye_total[b];
             }
         }
         add = mended_false_eyes(a, b);
