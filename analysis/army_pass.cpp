@@ -325,10 +325,21 @@ int army_seki_test(int a)
     return 0;
 }
 
-int army_link_class(int a, int& cls, int& base)
+namespace {
+
+// Whether army_link_class may give army a a class: a dead one, not captured. Asked
+// before the call by the pass, most of whose armies it turns away.
+[[gnu::always_inline]] inline bool link_class_open(int a)
 {
     int own = army_class(a);
-    if (!is_army(a) || own < DEAD_MIN || own > 24)
+    return is_army(a) && own >= DEAD_MIN && own <= 24;
+}
+
+} // namespace
+
+int army_link_class(int a, int& cls, int& base)
+{
+    if (!link_class_open(a))
         return 0;
     int best_cls = CAPTURED;
     int best_v = -50;
@@ -538,7 +549,7 @@ void pass_armies()
         for (uint16_t k = undecided; k != EOL && n < LINK_CLASS_BATCH; k = list_next[k]) {
             int cls = 0;
             int base = 0;
-            if (army_link_class(list_value[k], cls, base)) {
+            if (link_class_open(list_value[k]) && army_link_class(list_value[k], cls, base)) {
                 armies[n] = list_value[k];
                 classes[n] = cls;
                 bases[n] = base;
