@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/race_memo.h"
 #include "analysis/run_lists.h"
 
@@ -45,17 +46,11 @@ constexpr int LIFE_MIN = -50;
 constexpr int RACE_COUNT_CAP = 30;
 // Eye counts from which spare sources and eye potential count.
 constexpr int SPARE_EYES_MIN = 12;
-constexpr int SPARE_SOURCES_MIN = 8;
 constexpr int EYE_POT_ALIVE = 16;
 
 int clamp_life(int v)
 {
     return std::clamp(v, LIFE_MIN, LIFE_MAX);
-}
-
-uint8_t clamp_amount(int v)
-{
-    return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
 } // namespace
@@ -94,21 +89,6 @@ int life_from(int e, int r)
 
 namespace {
 
-// owner_first_eyes, inline for army_life_values.
-[[gnu::always_inline]] inline int eyes_owner_first(int army)
-{
-    int e = army_capture_eyes_max[army] + army_eye_total[army] + army_link_eyes[army] + army_best_make[army];
-    if (army_best_make[army] >= 12 && army_make_after_break[army] >= 5)
-        e += army_make_after_break[army] - 4;
-    else if (army_best_make[army] >= 14)
-        e += 2;
-    if (army_spare_sources[army] >= SPARE_SOURCES_MIN)
-        e += army_spare_sources[army];
-    if (army_ko_eyes[army] > army_best_make[army])
-        e += army_ko_eyes[army] - army_best_make[army];
-    return e;
-}
-
 // army_life_values, inline for army_set_alive.
 [[gnu::always_inline]] inline void life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
 {
@@ -116,7 +96,7 @@ namespace {
     int fs = army_first_string(army);
     int threat = fs == NOSTRING ? 0 : string_threat[fs];
 
-    int e1 = eyes_owner_first(army);
+    int e1 = army_owner_first_eyes(army);
     int run = army_run_value[army];
     int link = army_link_run[army];
     int r1 = (link > 1 || run == 0) ? run + link : run;
@@ -252,7 +232,7 @@ namespace {
 
 int owner_first_eyes(int army)
 {
-    return eyes_owner_first(army);
+    return army_owner_first_eyes(army);
 }
 
 void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
@@ -288,13 +268,7 @@ void army_set_alive(int army, int cls, int base, int second)
 
 int add_life_source(int army, int kind, int target, int lo, int hi)
 {
-    if (army == NOARMY || life_source_next >= LIFE_SOURCE_LIMIT)
-        return 0;
-    int id = life_source_next++;
-    life_sources[id] = {static_cast<uint16_t>(target), clamp_amount(lo), clamp_amount(hi), static_cast<uint8_t>(kind),
-                        0};
-    list_push_front(static_cast<uint16_t>(id), army_life_sources[army]);
-    return id;
+    return army_add_life_source(army, kind, target, lo, hi);
 }
 
 void army_clear_values()

@@ -13,6 +13,7 @@
 #include <cassert>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/joint_eyes.h"
 #include "analysis/run_lists.h"
@@ -327,7 +328,7 @@ void third_army_link_sources(int a, int s, int t, [[maybe_unused]] int c)
             v = EYE;
         else if (v < 0)
             v = 0;
-        add_life_source(a, SOURCE_LINK, c2, 0, v);
+        army_add_life_source(a, SOURCE_LINK, c2, 0, v);
     }
 }
 
@@ -382,7 +383,7 @@ void army_link_sources(int a)
                 hi = std::min(hi, 4);
             }
             hi = std::min(std::max(hi, lo), LINK_SOURCE_MAX);
-            add_life_source(a, SOURCE_LINK, c, lo, hi);
+            army_add_life_source(a, SOURCE_LINK, c, lo, hi);
         }
     }
 }
@@ -400,7 +401,7 @@ void add_link_source(int a, int lo, int hi, int c)
             return;
         }
     }
-    add_life_source(a, SOURCE_LINK, c, lo, hi);
+    army_add_life_source(a, SOURCE_LINK, c, lo, hi);
 }
 
 int army_unshared_run(int a, int b)

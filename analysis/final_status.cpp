@@ -16,6 +16,7 @@
 #endif
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/joint_eyes.h"
 #include "analysis/race_memo.h"
@@ -423,7 +424,7 @@ void army_final_status(int a)
         return;
     }
 
-    bool strong = owner_first_eyes(a) + army_weak_nbr_eyes[a] >= 2 * EYE || (run >= 2 * threshold && e + m > 7);
+    bool strong = army_owner_first_eyes(a) + army_weak_nbr_eyes[a] >= 2 * EYE || (run >= 2 * threshold && e + m > 7);
     if (!strong && (run < threshold || short_of_room)) {
         bool no_fight = fs == 0 || link + run > 8;
         if (no_fight && !cramped) {
