@@ -71,7 +71,7 @@ bool shares_link_point(int c2, int c)
 // is set when some such connection leads to a third army, whether or not it shares a
 // link point with c: when none does, the gain is 0 for every c.
 template <class Take>
-int second_link_eyes(int a, int b, int col, int c, Take take, bool* reached = nullptr)
+[[gnu::always_inline]] inline int second_link_eyes(int a, int b, int col, int c, Take take, bool* reached = nullptr)
 {
     if (!is_army(a) || !is_army(b))
         return 0;
