@@ -243,7 +243,10 @@ cell_list army_nbrs_of(int a)
     return army_nbrs[a];
 }
 
-void army_count_weak_nbrs(int a)
+namespace {
+
+// army_count_weak_nbrs, inline for the pass's two walks over the undecided armies.
+[[gnu::always_inline]] inline void count_weak_nbrs(int a)
 {
     if (!is_army(a))
         return;
@@ -275,6 +278,13 @@ void army_count_weak_nbrs(int a)
         }
     }
     army_weak_nbr_count[a] = static_cast<int16_t>(n);
+}
+
+} // namespace
+
+void army_count_weak_nbrs(int a)
+{
+    count_weak_nbrs(a);
 }
 
 int no_other_race_won(int n, int a)
@@ -476,7 +486,7 @@ void pass_armies()
         army_build_run_lists(list_value[k]);
     for (uint16_t k = undecided; k != EOL; k = list_next[k]) {
         army_build_run_lists(list_value[k]);
-        army_count_weak_nbrs(list_value[k]);
+        count_weak_nbrs(list_value[k]);
     }
 
     cell_list second_look = EOL;
@@ -529,7 +539,7 @@ void pass_armies()
             list_insert_sorted(list_value[k], second_look);
 
     for (uint16_t k = undecided; k != EOL; k = list_next[k])
-        army_count_weak_nbrs(list_value[k]);
+        count_weak_nbrs(list_value[k]);
 
     for (uint16_t k = second_look; k != EOL; k = list_next[k])
         army_second_look(list_value[k], undecided);
