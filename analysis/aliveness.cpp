@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/race_memo.h"
+#include "analysis/run_lists.h"
 
 const std::array<const char*, ALIVENESS_CLASSES> aliveness_text = {
     "New group",
@@ -44,17 +46,11 @@ constexpr int LIFE_MIN = -50;
 constexpr int RACE_COUNT_CAP = 30;
 // Eye counts from which spare sources and eye potential count.
 constexpr int SPARE_EYES_MIN = 12;
-constexpr int SPARE_SOURCES_MIN = 8;
 constexpr int EYE_POT_ALIVE = 16;
 
 int clamp_life(int v)
 {
     return std::clamp(v, LIFE_MIN, LIFE_MAX);
-}
-
-uint8_t clamp_amount(int v)
-{
-    return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
 } // namespace
@@ -91,20 +87,6 @@ int life_from(int e, int r)
     return life_of(e, r);
 }
 
-int owner_first_eyes(int army)
-{
-    int e = army_capture_eyes_max[army] + army_eye_total[army] + army_link_eyes[army] + army_best_make[army];
-    if (army_best_make[army] >= 12 && army_make_after_break[army] >= 5)
-        e += army_make_after_break[army] - 4;
-    else if (army_best_make[army] >= 14)
-        e += 2;
-    if (army_spare_sources[army] >= SPARE_SOURCES_MIN)
-        e += army_spare_sources[army];
-    if (army_ko_eyes[army] > army_best_make[army])
-        e += army_ko_eyes[army] - army_best_make[army];
-    return e;
-}
-
 namespace {
 
 // army_life_values, inline for army_set_alive.
@@ -114,7 +96,7 @@ namespace {
     int fs = army_first_string(army);
     int threat = fs == NOSTRING ? 0 : string_threat[fs];
 
-    int e1 = owner_first_eyes(army);
+    int e1 = army_owner_first_eyes(army);
     int run = army_run_value[army];
     int link = army_link_run[army];
     int r1 = (link > 1 || run == 0) ? run + link : run;
@@ -134,18 +116,21 @@ namespace {
     int maxd = link;
     int best = 0;
     int second_best = 0;
-    for (int k = 0; k < ARMY_RUN_LISTS; k++) {
-        cell_list l = army_run_lists[army][k];
-        if (l == EOL)
-            continue;
-        sumw += run_list_weight[k];
-        maxd = std::max(maxd, run_list_weight[k] - run_list_deduct[k]);
-        int v = run_value_by_category[k];
-        if (v > best) {
-            second_best = list_next[l] != EOL ? v : best;
-            best = v;
-        } else if (v > second_best) {
-            second_best = v;
+    // Most armies have no running lists.
+    if (army_has_run_lists(army)) {
+        for (int k = 0; k < ARMY_RUN_LISTS; k++) {
+            cell_list l = army_run_lists[army][k];
+            if (l == EOL)
+                continue;
+            sumw += run_list_weight[k];
+            maxd = std::max(maxd, run_list_weight[k] - run_list_deduct[k]);
+            int v = run_value_by_category[k];
+            if (v > best) {
+                second_best = list_next[l] != EOL ? v : best;
+                best = v;
+            } else if (v > second_best) {
+                second_best = v;
+            }
         }
     }
     if (threat == 0) {
@@ -163,37 +148,42 @@ namespace {
     int vf = std::max(life_of(e2, r1), v1);
     if (vf < 15 && army_weak_nbr_eyes[army] + e1 > 15)
         vf = 15;
-    int v3 = life_of(e1, r2);
-    int vs = life_of(e2, run + best);
-    int v5 = std::max(life_of(army_eye_total[army], r2 + second_best), v3);
-    vs = std::min(vs, v5);
+    int eyes = army_eye_total[army];
 
     // The race count against no army matters only from a second value above -40.
+    int count_gain = 0; // what the count adds to the second value
     if (second > -40) {
-        int libs_min, libs_max, libs_second, libs_first;
-        semeai_count(army, NOARMY, libs_min, libs_max, libs_second, libs_min, libs_second, libs_first, libs_max);
-        int c1 = std::min(libs_min, RACE_COUNT_CAP);
-        int c3 = std::min(libs_second, RACE_COUNT_CAP);
+        race_counts r = semeai_counts(army, NOARMY);
+        int c1 = std::min(r.min, RACE_COUNT_CAP);
+        int c3 = std::min(r.second, RACE_COUNT_CAP);
         if (c3 > 5)
             vf += c3 - 5;
-        vs += c1 - 10;
+        count_gain = c1 - 10;
     } else {
         semeai_count_traces(army);
     }
-    if (army_eye_pot[army] >= EYE_POT_ALIVE) {
+    bool eye_pot = army_eye_pot[army] >= EYE_POT_ALIVE;
+    if (eye_pot)
         vf = std::max(vf, 45);
-        vs = std::max(vs, -30);
-    }
     vf = std::min(vf, LIFE_MAX);
     vf += (LIFE_MAX - vf) * (second + 50) / 100;
-    if (second > LIFE_MIN)
-        vs += (LIFE_MAX - vs) * (second + 50) / 100;
-    if (threat == 2)
-        vs = LIFE_MIN;
-    else if (threat == 1)
-        vs = std::min(vs, -17);
     vf = clamp_life(vf);
-    vs = clamp_life(vs);
+    // The second value, worked out only for the classes that read it.
+    auto second_value = [&] {
+        int v3 = life_of(e1, r2);
+        int vs = life_of(e2, run + best);
+        int v5 = std::max(life_of(eyes, r2 + second_best), v3);
+        vs = std::min(vs, v5) + count_gain;
+        if (eye_pot)
+            vs = std::max(vs, -30);
+        if (second > LIFE_MIN)
+            vs += (LIFE_MAX - vs) * (second + 50) / 100;
+        if (threat == 2)
+            vs = LIFE_MIN;
+        else if (threat == 1)
+            vs = std::min(vs, -17);
+        return clamp_life(vs);
+    };
 
     switch (cls) {
     case 1:
@@ -206,13 +196,13 @@ namespace {
     case 3:
     case 6:
     case 7:
-        pair = {LIFE_MAX, vs};
+        pair = {LIFE_MAX, second_value()};
         break;
     case 9:
-        pair = {vf, std::max(second, vs)};
+        pair = {vf, std::max(second, second_value())};
         break;
     case 13:
-        pair = {std::min(std::max(second + 40, vf), LIFE_MAX), std::max({second - 40, vs, LIFE_MIN})};
+        pair = {std::min(std::max(second + 40, vf), LIFE_MAX), std::max({second - 40, second_value(), LIFE_MIN})};
         break;
     case 17:
         pair = {std::min(std::max(2 * second + 50, vf), 0), LIFE_MIN};
@@ -222,13 +212,13 @@ namespace {
     case 12:
     case 14:
     case 16:
-        pair = {vf, vs};
+        pair = {vf, second_value()};
         break;
     case 10:
-        pair = {vf, std::max(vs, -17)};
+        pair = {vf, std::max(second_value(), -17)};
         break;
     case 15:
-        pair = {std::min(vf, 17), vs};
+        pair = {std::min(vf, 17), second_value()};
         break;
     default:
         pair = {vf, LIFE_MIN};
@@ -239,6 +229,11 @@ namespace {
 }
 
 } // namespace
+
+int owner_first_eyes(int army)
+{
+    return army_owner_first_eyes(army);
+}
 
 void army_life_values(int army, int cls, int base, int second, std::array<int32_t, 2>& pair)
 {
@@ -273,13 +268,7 @@ void army_set_alive(int army, int cls, int base, int second)
 
 int add_life_source(int army, int kind, int target, int lo, int hi)
 {
-    if (army == NOARMY || life_source_next >= LIFE_SOURCE_LIMIT)
-        return 0;
-    int id = life_source_next++;
-    life_sources[id] = {static_cast<uint16_t>(target), clamp_amount(lo), clamp_amount(hi), static_cast<uint8_t>(kind),
-                        0};
-    list_push_front(static_cast<uint16_t>(id), army_life_sources[army]);
-    return id;
+    return army_add_life_source(army, kind, target, lo, hi);
 }
 
 void army_clear_values()

@@ -13,7 +13,10 @@
 #include <cassert>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/joint_eyes.h"
+#include "analysis/run_lists.h"
 
 using conn_eval::captured;
 
@@ -63,46 +66,12 @@ bool shares_link_point(int c2, int c)
            list_count_common(conn_points_e[c2], conn_points_a[c]) > 0;
 }
 
-// joint_eyes, inline for the walks that ask it for link after link.
-[[gnu::always_inline]] inline int joint_of(int a, int b)
-{
-    if (!is_army(a) || !is_army(b))
-        return 0;
-    // One walk over the two sorted eye lists: the values of the eyes of either, whether
-    // they share one, and the spoilable eyes of b that a lacks.
-    int both = 0, spoil = 0;
-    bool shared = false;
-    uint16_t ka = army_eyes[a], kb = army_eyes[b];
-    uint16_t va = list_value[ka], vb = list_value[kb];
-    while (va != LIST_SENTINEL_VALUE || vb != LIST_SENTINEL_VALUE) {
-        if (va < vb) {
-            both += eye_val[va];
-            ka = list_next[ka];
-            va = list_value[ka];
-        } else if (vb < va) {
-            both += eye_val[vb];
-            spoil += spoilable(vb);
-            kb = list_next[kb];
-            vb = list_value[kb];
-        } else {
-            both += eye_val[va];
-            shared = true;
-            ka = list_next[ka];
-            kb = list_next[kb];
-            va = list_value[ka];
-            vb = list_value[kb];
-        }
-    }
-    int v = shared ? both : army_eye_sum[a] + army_eye_sum[b];
-    return v + spoil / 2 * EYE;
-}
-
 // The best joint gain of b with a third army d reached through a connection of b that
 // take accepts, leaving out those that share a link point with c. reached, when given,
 // is set when some such connection leads to a third army, whether or not it shares a
 // link point with c: when none does, the gain is 0 for every c.
 template <class Take>
-int second_link_eyes(int a, int b, int col, int c, Take take, bool* reached = nullptr)
+[[gnu::always_inline]] inline int second_link_eyes(int a, int b, int col, int c, Take take, bool* reached = nullptr)
 {
     if (!is_army(a) || !is_army(b))
         return 0;
@@ -123,7 +92,7 @@ int second_link_eyes(int a, int b, int col, int c, Take take, bool* reached = nu
                 *reached = true;
             if (shares_link_point(c2, c))
                 continue;
-            best = std::max(best, joint_of(b, d) - army_eye_total[b]);
+            best = std::max(best, army_joint_eyes(b, d) - army_eye_total[b]);
         }
     }
     return best;
@@ -237,7 +206,7 @@ bool upgrade_weak_nbr_source(int a, int n, life_source& r)
 
 int joint_eyes(int a, int b)
 {
-    return joint_of(a, b);
+    return army_joint_eyes(a, b);
 }
 
 int joint_eyes3(int a, int b, int c)
@@ -359,7 +328,7 @@ void third_army_link_sources(int a, int s, int t, [[maybe_unused]] int c)
             v = EYE;
         else if (v < 0)
             v = 0;
-        add_life_source(a, SOURCE_LINK, c2, 0, v);
+        army_add_life_source(a, SOURCE_LINK, c2, 0, v);
     }
 }
 
@@ -389,7 +358,7 @@ void army_link_sources(int a)
                 continue;
             if (b != last_b) {
                 last_b = b;
-                last_joint = joint_of(a, b);
+                last_joint = army_joint_eyes(a, b);
             }
             int v = last_joint - army_eye_total[a] + keyed.get(a, b, col, c);
             if (strength == 4 && conn_key[c] == s)
@@ -414,7 +383,7 @@ void army_link_sources(int a)
                 hi = std::min(hi, 4);
             }
             hi = std::min(std::max(hi, lo), LINK_SOURCE_MAX);
-            add_life_source(a, SOURCE_LINK, c, lo, hi);
+            army_add_life_source(a, SOURCE_LINK, c, lo, hi);
         }
     }
 }
@@ -432,7 +401,7 @@ void add_link_source(int a, int lo, int hi, int c)
             return;
         }
     }
-    add_life_source(a, SOURCE_LINK, c, lo, hi);
+    army_add_life_source(a, SOURCE_LINK, c, lo, hi);
 }
 
 int army_unshared_run(int a, int b)
@@ -441,12 +410,13 @@ int army_unshared_run(int a, int b)
         return 0;
     int v = army_run_value[b];
     cell_list libs = army_libs[a];
-    for (int k = 0; k < ARMY_RUN_LISTS; k++) {
-        cell_list run = army_run_lists[b][k];
-        // Most of the running lists are empty.
-        if (run != EOL)
-            v -= run_list_weight[k] * list_count_common(run, libs);
-    }
+    // Most armies have no running lists, and most of the others' lists are empty.
+    if (army_has_run_lists(b))
+        for (int k = 0; k < ARMY_RUN_LISTS; k++) {
+            cell_list run = army_run_lists[b][k];
+            if (run != EOL)
+                v -= run_list_weight[k] * list_count_common(run, libs);
+        }
     return std::max(v, 0);
 }
 
@@ -488,9 +458,7 @@ int army_link_run_sources(int a)
                 add_link_source(a, 4, 8, c);
                 result = 1;
             } else if (rb >= 1) {
-                bool room = std::any_of(army_run_lists[b].begin(), army_run_lists[b].end(),
-                                        [](cell_list l) { return l != EOL; });
-                if (room) {
+                if (army_has_run_lists(b)) {
                     if (rb == 1)
                         add_link_source(a, 2, 4, c);
                     else

@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "analysis/cand_memo.h"
 #include "analysis/race_memo.h"
+#include "analysis/run_lists.h"
 #include "analysis/spare_memo.h"
 
 namespace {
@@ -153,8 +154,10 @@ void clear_army_data(int a)
 {
     if (!is_army(a))
         return;
-    for (cell_list& run : army_run_lists[a])
-        list_free(run);
+    // Most armies have no running lists.
+    if (army_has_run_lists(a))
+        for (cell_list& run : army_run_lists[a])
+            list_free(run);
     list_free(army_libs[a]);
     list_free(army_nbrs[a]);
     list_free(army_vital_points[a]);
@@ -240,7 +243,10 @@ cell_list army_nbrs_of(int a)
     return army_nbrs[a];
 }
 
-void army_count_weak_nbrs(int a)
+namespace {
+
+// army_count_weak_nbrs, inline for the pass's two walks over the undecided armies.
+[[gnu::always_inline]] inline void count_weak_nbrs(int a)
 {
     if (!is_army(a))
         return;
@@ -272,6 +278,13 @@ void army_count_weak_nbrs(int a)
         }
     }
     army_weak_nbr_count[a] = static_cast<int16_t>(n);
+}
+
+} // namespace
+
+void army_count_weak_nbrs(int a)
+{
+    count_weak_nbrs(a);
 }
 
 int no_other_race_won(int n, int a)
@@ -322,10 +335,21 @@ int army_seki_test(int a)
     return 0;
 }
 
-int army_link_class(int a, int& cls, int& base)
+namespace {
+
+// Whether army_link_class may give army a a class: a dead one, not captured. Asked
+// before the call by the pass, most of whose armies it turns away.
+[[gnu::always_inline]] inline bool link_class_open(int a)
 {
     int own = army_class(a);
-    if (!is_army(a) || own < DEAD_MIN || own > 24)
+    return is_army(a) && own >= DEAD_MIN && own <= 24;
+}
+
+} // namespace
+
+int army_link_class(int a, int& cls, int& base)
+{
+    if (!link_class_open(a))
         return 0;
     int best_cls = CAPTURED;
     int best_v = -50;
@@ -462,7 +486,7 @@ void pass_armies()
         army_build_run_lists(list_value[k]);
     for (uint16_t k = undecided; k != EOL; k = list_next[k]) {
         army_build_run_lists(list_value[k]);
-        army_count_weak_nbrs(list_value[k]);
+        count_weak_nbrs(list_value[k]);
     }
 
     cell_list second_look = EOL;
@@ -515,7 +539,7 @@ void pass_armies()
             list_insert_sorted(list_value[k], second_look);
 
     for (uint16_t k = undecided; k != EOL; k = list_next[k])
-        army_count_weak_nbrs(list_value[k]);
+        count_weak_nbrs(list_value[k]);
 
     for (uint16_t k = second_look; k != EOL; k = list_next[k])
         army_second_look(list_value[k], undecided);
@@ -535,7 +559,7 @@ void pass_armies()
         for (uint16_t k = undecided; k != EOL && n < LINK_CLASS_BATCH; k = list_next[k]) {
             int cls = 0;
             int base = 0;
-            if (army_link_class(list_value[k], cls, base)) {
+            if (link_class_open(list_value[k]) && army_link_class(list_value[k], cls, base)) {
                 armies[n] = list_value[k];
                 classes[n] = cls;
                 bases[n] = base;

@@ -16,7 +16,10 @@
 #endif
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/joint_eyes.h"
+#include "analysis/race_memo.h"
 #include "board/queries.h"
 #include "tactics/tactics.h"
 #ifdef VELM_FIGHT_LOOK_VERIFY
@@ -28,6 +31,16 @@ using conn_eval::nbrs_of;
 using conn_eval::on_board;
 
 namespace {
+
+// army_nbrs_of, inline for the neighbour walks here: the list is built when missing.
+[[gnu::always_inline]] inline cell_list nbrs_of_army(int a)
+{
+    if (!is_army(a))
+        return EOL;
+    if (army_nbrs[a] == EOL)
+        army_find_nbrs(a);
+    return army_nbrs[a];
+}
 
 // A neighbour whose capture frees this much room gives two eyes, this much one.
 constexpr int ROOM_TWO_EYES = 8;
@@ -235,10 +248,10 @@ int capture_eye_value(int a, int b, int* best_out)
     int add = 0;
     if (is_army(b)) {
         if (safe) {
-            for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
+            for (uint16_t k = nbrs_of_army(a); k != EOL; k = list_next[k]) {
                 int m = list_value[k];
                 if (m != b)
-                    v += joint_eyes(b, m) + army_run_value[m] - army_eye_total[b];
+                    v += army_joint_eyes(b, m) + army_run_value[m] - army_eye_total[b];
             }
         }
         add = mended_false_eyes(a, b);
@@ -250,7 +263,7 @@ int capture_eye_value(int a, int b, int* best_out)
 
 int has_class5_nbr(int a)
 {
-    for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
+    for (uint16_t k = nbrs_of_army(a); k != EOL; k = list_next[k]) {
         int s = army_first_string_checked(list_value[k]);
         if (s != NOSTRING && string_aliveness[s] == 5)
             return 1;
@@ -269,7 +282,7 @@ int army_fight_status(int a, int& value, int& second, int& ce, int& cem)
     bool weak_seen = false;
     int fight_best = 0;
     int result = 0;
-    for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
+    for (uint16_t k = nbrs_of_army(a); k != EOL; k = list_next[k]) {
         int n = list_value[k];
         int s = army_first_string_checked(n);
         if (s == NOSTRING)
@@ -316,11 +329,9 @@ int army_fight_status(int a, int& value, int& second, int& ce, int& cem)
     if (result == 9)
         return 9;
 
-    int c1 = 0;
-    int c2 = 0;
-    int c3 = 0;
-    int c4 = 0;
-    semeai_count(a, NOARMY, c1, c2, c3, c1, c3, c4, c2);
+    race_counts counts = semeai_counts(a, NOARMY);
+    int c2 = counts.max;
+    int c3 = counts.second;
     int run = army_run_value[a];
     if (result == 13) {
         value = army_weak_nbr_eyes[a] / 2 + c3 - 60 + 2 * run + army_extra_eyes[a] + fight_best;
@@ -413,7 +424,7 @@ void army_final_status(int a)
         return;
     }
 
-    bool strong = owner_first_eyes(a) + army_weak_nbr_eyes[a] >= 2 * EYE || (run >= 2 * threshold && e + m > 7);
+    bool strong = army_owner_first_eyes(a) + army_weak_nbr_eyes[a] >= 2 * EYE || (run >= 2 * threshold && e + m > 7);
     if (!strong && (run < threshold || short_of_room)) {
         bool no_fight = fs == 0 || link + run > 8;
         if (no_fight && !cramped) {

@@ -98,6 +98,10 @@ struct race_counts {
     bool operator==(const race_counts&) const = default;
 };
 
+// semeai_count's counts of a against b as one record, for the callers that read only
+// some of them.
+race_counts semeai_counts(int a, int b);
+
 struct race_memo_entry {
     kept_traces kept;
     int16_t a = 0;
@@ -391,7 +395,7 @@ struct race_verify_state {
 };
 // The checks made, and those that found the kept answer or its traces wrong.
 struct race_verify_report {
-    long counts = 0, parts = 0, links = 0, makes = 0, lists = 0, pairs = 0, traces = 0, bad = 0;
+    long counts = 0, parts = 0, links = 0, makes = 0, lists = 0, pairs = 0, traces = 0, seen = 0, bad = 0;
     void check(bool answer_same, const race_verify_state& expect, const char* what)
     {
         race_verify_state got = race_verify_state::now();
@@ -402,8 +406,9 @@ struct race_verify_report {
     }
     ~race_verify_report()
     {
-        fprintf(stderr, "RACE VERIFY counts %ld parts %ld links %ld makes %ld lists %ld pairs %ld traces %ld bad %ld\n",
-                counts, parts, links, makes, lists, pairs, traces, bad);
+        fprintf(stderr,
+                "RACE VERIFY counts %ld parts %ld links %ld makes %ld lists %ld pairs %ld traces %ld seen %ld bad %ld\n",
+                counts, parts, links, makes, lists, pairs, traces, seen, bad);
     }
 };
 inline race_verify_report& race_verify()

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/conn_eval_detail.h"
+#include "analysis/run_lists.h"
 
 using namespace conn_eval;
 
@@ -385,22 +386,24 @@ void army_build_run_lists(int a)
 
     cell_list seen = EOL;
     int value = army_run_value[a];
-    for (int c = 0; c < ARMY_RUN_LISTS; c++) {
-        if (run_list_weight[c] == 1)
-            continue;
-        for (uint16_t j = army_run_lists[a][c]; j != EOL; j = list_next[j]) {
-            int q = list_value[j];
-            int nq = empty_nbrs(q);
-            int added = list_merge(point_empty_list[q], seen);
-            int shared = list_count_common(point_empty_list[q], army_run_lists[a][c]);
-            if (shared > 0)
-                value += run_shared_weight[c];
-            else if (added == nq)
-                value += run_list_weight[c];
-            else
-                value += run_list_weight[c] * added / nq;
+    // Most armies have no running lists.
+    if (army_has_run_lists(a))
+        for (int c = 0; c < ARMY_RUN_LISTS; c++) {
+            if (run_list_weight[c] == 1)
+                continue;
+            for (uint16_t j = army_run_lists[a][c]; j != EOL; j = list_next[j]) {
+                int q = list_value[j];
+                int nq = empty_nbrs(q);
+                int added = list_merge(point_empty_list[q], seen);
+                int shared = list_count_common(point_empty_list[q], army_run_lists[a][c]);
+                if (shared > 0)
+                    value += run_shared_weight[c];
+                else if (added == nq)
+                    value += run_list_weight[c];
+                else
+                    value += run_list_weight[c] * added / nq;
+            }
         }
-    }
     list_free(seen);
     if (value < 3)
         value += std::min(ones, 1);

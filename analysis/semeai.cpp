@@ -18,6 +18,7 @@
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "analysis/race_memo.h"
+#include "analysis/run_lists.h"
 #include "board/work_counts.h"
 
 namespace {
@@ -416,14 +417,10 @@ void link_liberties_traces(int a, int cn)
         ensure_nbrs(o);
 }
 
-// semeai_link_liberties, inline for the counts' connection walks.
-[[gnu::always_inline]] inline int link_liberties(int a, int cn, int& other)
+// The liberties semeai_link_liberties counts from the neighbours and liberties of the
+// army o on the other side, added to u.
+[[gnu::always_inline]] inline int link_liberties_tail(int o, int u)
 {
-    int u = 0;
-    if (!link_liberties_head(a, cn, other, u))
-        return u;
-
-    int o = other;
     ensure_nbrs(o);
     for (uint16_t k = army_nbrs[o]; k != EOL; k = list_next[k]) {
         int n = list_value[k];
@@ -442,6 +439,53 @@ void link_liberties_traces(int a, int cn)
     }
     return u;
 }
+
+// semeai_link_liberties, inline for the counts' connection walks.
+[[gnu::always_inline]] inline int link_liberties(int a, int cn, int& other)
+{
+    int u = 0;
+    if (!link_liberties_head(a, cn, other, u))
+        return u;
+    return link_liberties_tail(other, u);
+}
+
+// The link liberties of one count's connections, by the army on the other side: past
+// the first part, which tells the army, they read nothing of the connection, and the
+// figures they read stand still while the count runs, so an army met again through
+// another connection takes the count of its first. Only the first few armies met are
+// kept; the others are counted each time.
+class link_liberties_seen {
+public:
+    int get(int a, int cn, int& other)
+    {
+        int u = 0;
+        if (!link_liberties_head(a, cn, other, u))
+            return u;
+        for (int i = 0; i < count_; i++)
+            if (army_[static_cast<size_t>(i)] == other) {
+#ifdef VELM_RACE_MEMO_VERIFY
+                race_verify_state expect = race_verify_state::now();
+                int fresh = link_liberties_tail(other, u);
+                race_verify().seen++;
+                race_verify().check(fresh == libs_[static_cast<size_t>(i)], expect, "link liberties seen");
+#endif
+                return libs_[static_cast<size_t>(i)];
+            }
+        u = link_liberties_tail(other, u);
+        if (count_ < ENTRIES) {
+            army_[static_cast<size_t>(count_)] = other;
+            libs_[static_cast<size_t>(count_)] = u;
+            count_++;
+        }
+        return u;
+    }
+
+private:
+    static constexpr int ENTRIES = 8;
+    std::array<int, ENTRIES> army_; // only those below count_ are set
+    std::array<int, ENTRIES> libs_;
+    int count_ = 0;
+};
 
 } // namespace
 
@@ -484,6 +528,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
     bool best_kept = false;  // best_link_moves is known_breaks' list
     int len_best = 0;        // its length
     links_met met;
+    link_liberties_seen seen;
     for (uint16_t k = army_strings[a]; k != EOL; k = list_next[k]) {
         int s = list_value[k];
         if (string_libcount[s] == 2)
@@ -532,7 +577,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
             int u = 0;
             int o = -1;
             if (strength >= 2)
-                u = link_liberties(a, cn, o);
+                u = seen.get(a, cn, o);
             if (strength >= 2 && strength <= 5)
                 met.keep(cn, u, o);
             // The break moves only matter to a link at least as good as the best so far.
@@ -603,7 +648,7 @@ link_figures count_links(int a, int c, int enemy, const army_lib_set* libs)
                 if (conn_strength[cn] < 2 || conn_strength[cn] > 5)
                     continue;
                 int o = -1;
-                int u = link_liberties(a, cn, o);
+                int u = seen.get(a, cn, o);
                 independent(cn, u, o);
             }
     }
@@ -751,22 +796,23 @@ int count_afresh(int a, int b, int c, bool keep, int& libs_min, int& libs_max, i
         }
     }
 
-    // Running points, by category.
+    // Running points, by category (most armies have none).
     int run_first = 0, run_second = 0, run_rest = 0, run_sum = 0;
     int run_points = 0;
-    for (int cat = 0; cat < RACE_RUN_CATEGORIES; cat++)
-        for (uint16_t k = army_run_lists[a][cat]; k != EOL; k = list_next[k]) {
-            if (run_points == 0) {
-                run_first = race_run_value[cat];
-            } else if (run_points == 1) {
-                run_second = race_run_value[cat];
-                run_rest = race_run_value_half[cat];
-            } else {
-                run_rest += race_run_value_half[cat];
+    if (army_has_run_lists(a))
+        for (int cat = 0; cat < RACE_RUN_CATEGORIES; cat++)
+            for (uint16_t k = army_run_lists[a][cat]; k != EOL; k = list_next[k]) {
+                if (run_points == 0) {
+                    run_first = race_run_value[cat];
+                } else if (run_points == 1) {
+                    run_second = race_run_value[cat];
+                    run_rest = race_run_value_half[cat];
+                } else {
+                    run_rest += race_run_value_half[cat];
+                }
+                run_points++;
+                run_sum += race_run_value[cat];
             }
-            run_points++;
-            run_sum += race_run_value[cat];
-        }
 
     if (enclosed > 0 && army_eye_pot[a] < EYE)
         enclosed--;
@@ -899,13 +945,17 @@ int semeai_count(int a, int b, int& libs_min, int& libs_max, int& libs_second, i
     return r.enclosed;
 }
 
+race_counts semeai_counts(int a, int b)
+{
+    return count_pair(a, b);
+}
+
 void semeai_count_traces(int a)
 {
     int c = a == NOARMY ? EMPTY : army_color(a);
     // Inside a scope the count is kept; under a recording its list walks are noted.
     if (c == EMPTY || (race_memo_depth > 0 && race_memo_on) || adj_record_on) {
-        int lmin, lmax, lsec, lfirst;
-        semeai_count(a, NOARMY, lmin, lmax, lsec, lmin, lsec, lfirst, lmax);
+        count_pair(a, NOARMY);
         return;
     }
     work_count(WORK_SEMEAI_COUNT, a, NOARMY);

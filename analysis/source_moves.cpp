@@ -191,8 +191,9 @@ cell_list without_repeats(cell_list l)
 }
 
 // The moves of an eye point source t, unless it has the bit skip: the eye point itself
-// when empty, else the liberties of the string on it. No repeats.
-cell_list eye_source_moves(int t, int skip)
+// when empty, else the liberties of the string on it. No repeats. Inline for the two
+// entry points, which answer most of their calls with it.
+[[gnu::always_inline]] inline cell_list eye_source_moves(int t, int skip)
 {
     int p = t & EYE_POINT_BITS;
     if ((t & skip) != 0 || !on_board(p))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/run_lists.h"
 #include "board/game_path.h"
 #include "board/levels.h"
 #include "support/ascii_board.h"
@@ -69,6 +70,28 @@ TEST_F(RunningRoomTest, LoneStoneInTheOpen)
             EXPECT_EQ(army_run_lists[a][c], EOL) << "list " << c;
         }
     EXPECT_EQ(army_run_value[a], 20);
+}
+
+// The four-at-a-time test of the run lists sees a point in any one of the fourteen,
+// the last two (past the three whole words) among them, and none once they are freed.
+TEST_F(RunningRoomTest, AnyRunListIsSeen)
+{
+    ASSERT_EQ(ab::setup_game(board19({{9, 9}})), 0);
+    run_eval_passes(2);
+    int a = army_at(at(9, 9));
+    rebuild_runs(a);
+    EXPECT_TRUE(army_has_run_lists(a));
+    for (cell_list& l : army_run_lists[a])
+        list_free(l);
+    EXPECT_FALSE(army_has_run_lists(a));
+    for (int c = 0; c < ARMY_RUN_LISTS; c++) {
+        SCOPED_TRACE(c);
+        list_insert_sorted(static_cast<uint16_t>(at(9, 8)), army_run_lists[a][c]);
+        EXPECT_TRUE(army_has_run_lists(a));
+        EXPECT_FALSE(army_has_run_lists(a + 1));
+        list_free(army_run_lists[a][c]);
+        EXPECT_FALSE(army_has_run_lists(a));
+    }
 }
 
 // A pair: the two liberties above it and the two below are neighbours within list 1

@@ -621,6 +621,57 @@ TEST_F(SemeaiTest, CountsOfOneArmyShareTheirArmyPart)
     EXPECT_EQ(race_part_hits, links + 1);
 }
 
+// An army met through two connections: both give the same link liberties, which the
+// count takes once per army met; when what they read of that army changes (a threatened
+// neighbour of its own), the next count's best link follows it.
+TEST_F(SemeaiTest, LinksToOneArmyTwiceFollowItsFigures)
+{
+    // Black C8 and G8 each reach E6 two steps aside.
+    board(R"(
+        . . . . . . . . .
+        . . X . . . X . .
+        . . . . . . . . .
+        . . . . X . . . .
+        . . . . . . . . .
+        . . . . . . . . .
+        . . . . . . O . .
+        . . . . . . . . .
+        . . . . . . . . .)");
+    constexpr uint16_t ARMY_Y = 302;
+    army(ARMY_X, {"C8", "G8"}, {});
+    army(ARMY_Y, {"E6"}, {});
+    army(ARMY_O, {"G3"}, {});
+    for (uint16_t a : {ARMY_X, ARMY_Y, ARMY_O})
+        army_find_nbrs(a);
+    std::vector<int> to_y;
+    for (uint16_t k = army_strings[ARMY_X]; k != EOL; k = list_next[k])
+        for (uint16_t j = string_conns[list_value[k]]; j != EOL; j = list_next[j]) {
+            int o = -1;
+            semeai_link_liberties(ARMY_X, list_value[j], o);
+            if (o == ARMY_Y)
+                to_y.push_back(list_value[j]);
+        }
+    ASSERT_EQ(to_y.size(), 2u);
+    auto link = [&](int cn) {
+        int o = -1;
+        return semeai_link_liberties(ARMY_X, cn, o);
+    };
+
+    int before = link(to_y[0]);
+    EXPECT_EQ(link(to_y[1]), before);
+    counts plain = count(ARMY_X, NOARMY);
+
+    // White G3 becomes a threatened neighbour of E6: each link counts its liberties
+    // and stones too.
+    list_insert_sorted(ARMY_O, army_nbrs[ARMY_Y]);
+    string_threat[point_string[pt("G3")]] = 1;
+    int after = link(to_y[0]);
+    EXPECT_EQ(after, before + army_libcount[ARMY_O] + army_size[ARMY_O]);
+    EXPECT_EQ(link(to_y[1]), after);
+    counts threatened = count(ARMY_X, NOARMY);
+    EXPECT_EQ(threatened.max - plain.max, after - before);
+}
+
 struct approach_row {
     const char* name;
     const char* point;
