@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/cand_memo.h"
 #include "analysis/race_memo.h"
 #include "analysis/run_lists.h"
@@ -236,11 +237,7 @@ void army_find_nbrs(int a)
 
 cell_list army_nbrs_of(int a)
 {
-    if (!is_army(a))
-        return EOL;
-    if (army_nbrs[a] == EOL)
-        army_find_nbrs(a);
-    return army_nbrs[a];
+    return army_nbrs_inline(a);
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// Inline copies of two small army routines for the walks that ask them again and
-// again: an army's owner-first eyes, and a new life-source record.
+// Inline forms of small army routines for the walks that ask them again and again: an
+// army's owner-first eyes, a new life-source record and an army's neighbour list. The
+// out-of-line routines call these.
 #pragma once
 
 #include <algorithm>
@@ -35,4 +36,14 @@ inline constexpr int ARMY_SPARE_SOURCES_MIN = 8;
     life_sources[id] = {static_cast<uint16_t>(target), amount(lo), amount(hi), static_cast<uint8_t>(kind), 0};
     list_push_front(static_cast<uint16_t>(id), army_life_sources[army]);
     return id;
+}
+
+// army_nbrs_of, inline: the neighbour list, built when missing.
+[[gnu::always_inline]] inline cell_list army_nbrs_inline(int a)
+{
+    if (!is_army(a))
+        return EOL;
+    if (army_nbrs[a] == EOL)
+        army_find_nbrs(a);
+    return army_nbrs[a];
 }

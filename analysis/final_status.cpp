@@ -32,16 +32,6 @@ using conn_eval::on_board;
 
 namespace {
 
-// army_nbrs_of, inline for the neighbour walks here: the list is built when missing.
-[[gnu::always_inline]] inline cell_list nbrs_of_army(int a)
-{
-    if (!is_army(a))
-        return EOL;
-    if (army_nbrs[a] == EOL)
-        army_find_nbrs(a);
-    return army_nbrs[a];
-}
-
 // A neighbour whose capture frees this much room gives two eyes, this much one.
 constexpr int ROOM_TWO_EYES = 8;
 constexpr int ROOM_ONE_EYE = 3;
@@ -248,7 +238,7 @@ int capture_eye_value(int a, int b, int* best_out)
     int add = 0;
     if (is_army(b)) {
         if (safe) {
-            for (uint16_t k = nbrs_of_army(a); k != EOL; k = list_next[k]) {
+            for (uint16_t k = army_nbrs_inline(a); k != EOL; k = list_next[k]) {
                 int m = list_value[k];
                 if (m != b)
                     v += army_joint_eyes(b, m) + army_run_value[m] - army_eye_total[b];
@@ -263,7 +253,7 @@ int capture_eye_value(int a, int b, int* best_out)
 
 int has_class5_nbr(int a)
 {
-    for (uint16_t k = nbrs_of_army(a); k != EOL; k = list_next[k]) {
+    for (uint16_t k = army_nbrs_inline(a); k != EOL; k = list_next[k]) {
         int s = army_first_string_checked(list_value[k]);
         if (s != NOSTRING && string_aliveness[s] == 5)
             return 1;
@@ -282,7 +272,7 @@ int army_fight_status(int a, int& value, int& second, int& ce, int& cem)
     bool weak_seen = false;
     int fight_best = 0;
     int result = 0;
-    for (uint16_t k = nbrs_of_army(a); k != EOL; k = list_next[k]) {
+    for (uint16_t k = army_nbrs_inline(a); k != EOL; k = list_next[k]) {
         int n = list_value[k];
         int s = army_first_string_checked(n);
         if (s == NOSTRING)
