@@ -621,6 +621,11 @@ void update_point_owners()
         int8_t cls = point_shape[p];
         if (cls != SHAPE_CONTESTED && cls <= 3)
             continue;
+        // With no stone next to it (an open point, mostly) no neighbour can take it.
+        uint16_t nbrs;
+        std::memcpy(&nbrs, &point_color_nbrs[2 * static_cast<size_t>(p)], sizeof nbrs);
+        if (nbrs == 0)
+            continue;
         int start = point_nbr_start[p];
         for (int i = start; i < nbr_end[start]; i++) {
             uint16_t u = point_string[p + nbr_offset[i]];
