@@ -762,6 +762,67 @@ TEST_F(Influence, SpreadWalksAgainOnlyTheStonesThatReadAChange)
     }
 }
 
+// A stone whose row changes walks again; when the new row's weights fall below 1 at the
+// same distances as the old one's, the walk keeps its path and the spread gives its adds
+// the new weights, the half taken back where White cuts a line short included. Either
+// way the field is the one a pass with nothing kept finds. Black's class 3 spreads by
+// its life: (life + 50) / 100 of each weight. Black's pair stands on d4-d5, White on h4;
+// each pass after the first walks Black's two stones again, or gives them new weights.
+TEST_F(Influence, SpreadGivesARowChangeTheNewWeights)
+{
+    struct life_case {
+        const char* name;
+        int before;
+        int after;
+        bool same_stops;
+    };
+    const life_case cases[] = {
+        {"a little less life", 30, 28, true},
+        {"a little more life", 28, 30, true},
+        {"hardly any life", 30, -45, false},
+        {"full life again", -45, 50, false},
+    };
+    use_level(5);
+    auto stops = [](int life) {
+        uint32_t bits = 0;
+        for (int d = 1; d <= INFLUENCE_DISTANCES; d++)
+            if (static_cast<int>(influence_weights[d - 1][3] * ((life + 50) / 100.0)) < 1)
+                bits |= uint32_t{1} << d;
+        return bits;
+    };
+    for (const life_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(stops(c.before) == stops(c.after), c.same_stops);
+        new_game(9, 325, 1, 1000);
+        use_level(5);
+        const int stones[][3] = {{3, 3, BLACK}, {3, 4, BLACK}, {7, 3, WHITE}};
+        for (const auto& m : stones)
+            ASSERT_EQ(place_stone(pt(m[0], m[1]), m[2], 1), PLACE_LEGAL);
+        set_status(WHITE, 1, 30);
+        // The lives in turn, the last one step past the second: its pass undoes or gives
+        // new weights to the adds the second pass gave.
+        const int lives[] = {c.before, c.after, c.after + 1};
+        std::vector<field_t> fresh;
+        for (int life : lives) {
+            set_status(BLACK, 3, life);
+            influence_memo_clear();
+            update_influence(EOL);
+            fresh.push_back(influence);
+        }
+        influence_memo_clear();
+        for (size_t i = 0; i < std::size(lives); i++) {
+            set_status(BLACK, 3, lives[i]);
+            int64_t walks = influence_spread_walks;
+            update_influence(EOL);
+            EXPECT_EQ(influence, fresh[i]) << "life " << lives[i];
+            if (i > 0) {
+                EXPECT_EQ(influence_spread_walks - walks, 2) << "life " << lives[i];
+            }
+            EXPECT_EQ(field_fault(), "");
+        }
+    }
+}
+
 // Weights so large that sums could pass INT16_MAX leave the kept spread aside: the pass
 // radiates afresh, each add stopping at INT16_MAX, and the next pass with the usual
 // weights is again the one a pass with nothing kept finds.
