@@ -1170,6 +1170,13 @@ template <bool Clear_closed>
 [[gnu::noinline]] void scale_and_value_open()
 {
     for (int p = 0; p < num_points; p++) {
+        // No influence of either colour scales to none and gives an open point no
+        // territory.
+        if ((influence[2 * p + BLACK] | influence[2 * p + WHITE]) == 0) {
+            if (Clear_closed || point_shape[p] == SHAPE_OPEN)
+                set_territory(p, 0);
+            continue;
+        }
         int b = edge_scaled(p, influence[2 * p + BLACK]);
         int w = edge_scaled(p, influence[2 * p + WHITE]);
         influence[2 * p + BLACK] = to_field(b);

@@ -326,6 +326,30 @@ TEST_F(Influence, EdgeScalingOfOpenPoints)
     }
 }
 
+// Points with no influence of either colour keep none and lose the territory they held,
+// the walled-in and contested ones too when the territory comes from influence alone.
+TEST_F(Influence, PointsWithNoInfluenceLoseTheirTerritory)
+{
+    new_game(9, 325, 1, 1000);
+    use_level(5);
+    ASSERT_EQ(place_stone(pt(4, 4), BLACK, 1), PLACE_LEGAL);
+    influence.fill(0);
+    const int open = pt(0, 8);
+    const int stone = pt(4, 4);
+    ASSERT_EQ(point_shape[open], SHAPE_OPEN);
+    ASSERT_NE(point_shape[stone], SHAPE_OPEN);
+    for (int p : {open, stone}) {
+        point_territory[p] = 30;
+        territory_total += 30;
+    }
+    influence_to_territory();
+    EXPECT_EQ(point_territory[open], 0);
+    EXPECT_EQ(point_territory[stone], 0);
+    EXPECT_EQ(territory_total, 0);
+    EXPECT_EQ(influence[2 * open + BLACK], 0);
+    EXPECT_EQ(influence[2 * open + WHITE], 0);
+}
+
 TEST_F(Influence, OpenPointTerritoryRules)
 {
     struct rule_case {
