@@ -1281,10 +1281,8 @@ int owned_point_territory(int p, cell_list forced)
     int sign = color_sign[c];
     int8_t cls = point_shape[p];
 
-    survey sv;
-    if (cls == SHAPE_CONTESTED || cls >= 4)
-        sv = survey_neighbours(p, k, c);
     if (cls == SHAPE_CONTESTED) {
+        survey sv = survey_neighbours(p, k, c);
         int flag_sign = sv.flag[0] == sv.flag[1] ? 0 : sv.flag[0] ? -1 : 1;
         if (string_mean_life[o] > 0)
             return flag_sign * life;
