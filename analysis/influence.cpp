@@ -574,32 +574,28 @@ bool secure_edge(int p)
     return edge_count[p] != 0 && edge_flags[p] == 0;
 }
 
-// The flags of the neighbour survey of a contested or well enclosed point: which
-// colour's flag the neighbours set, and whether a string of the owner's class and the
-// other colour stands next to it.
-struct survey {
-    std::array<bool, 2> flag{};
-    bool mutual = false;
-};
+// The flags of the neighbour survey of a contested point: which colour's flag the
+// neighbours set.
+using survey = std::array<bool, 2>;
 
-survey survey_neighbours(int p, int k, int c)
+survey survey_neighbours(int p)
 {
-    survey sv;
+    survey flag{};
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         int n = p + nbr_offset[i];
         if (point_shape[n] == SHAPE_OPEN) {
             if (point_territory[n] >= NEIGHBOUR_TERRITORY)
-                sv.flag[0] = true;
+                flag[0] = true;
             if (point_territory[n] <= -NEIGHBOUR_TERRITORY)
-                sv.flag[1] = true;
+                flag[1] = true;
             continue;
         }
         uint16_t s = point_string[n];
         if (s == NOSTRING) {
             uint16_t owner = point_owner[n];
             if (owner != NOSTRING && string_aliveness[owner] >= DEAD_OWNER_MIN)
-                sv.flag[string_color[owner]] = true;
+                flag[string_color[owner]] = true;
             continue;
         }
         int sc = string_color[s];
@@ -613,12 +609,24 @@ survey survey_neighbours(int p, int k, int c)
                 settled = others != EOL && string_aliveness[list_value[others]] >= DEAD_MIN;
             }
             if (settled)
-                sv.flag[1 - sc] = true;
+                flag[1 - sc] = true;
         }
-        if (string_aliveness[s] == k && sc != c)
-            sv.mutual = true;
     }
-    return sv;
+    return flag;
+}
+
+// Whether a string of class k and of the colour other than c stands next to p, on a
+// point the shape map does not hold open.
+bool mutual_neighbour(int p, int k, int c)
+{
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int n = p + nbr_offset[i];
+        uint16_t s = point_string[n];
+        if (s != NOSTRING && string_aliveness[s] == k && string_color[s] != c && point_shape[n] != SHAPE_OPEN)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -1282,11 +1290,11 @@ int owned_point_territory(int p, cell_list forced)
     int8_t cls = point_shape[p];
 
     if (cls == SHAPE_CONTESTED) {
-        survey sv = survey_neighbours(p, k, c);
-        int flag_sign = sv.flag[0] == sv.flag[1] ? 0 : sv.flag[0] ? -1 : 1;
-        if (string_mean_life[o] > 0)
-            return flag_sign * life;
-        return sv.mutual ? 0 : life * sign;
+        if (string_mean_life[o] > 0) {
+            survey flag = survey_neighbours(p);
+            return (flag[0] == flag[1] ? 0 : flag[0] ? -1 : 1) * life;
+        }
+        return mutual_neighbour(p, k, c) ? 0 : life * sign;
     }
 
     int empties = point_empty_nbrs[p];

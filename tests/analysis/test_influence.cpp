@@ -459,6 +459,19 @@ TEST_F(Influence, WalledAndContestedPoints)
             . . . . . . . . .
             . . . . . . . . .)",
          50, 50, 1, 1, 0},
+        // A dead owner beside a string of its class and the other colour leaves it to
+        // neither.
+        {"contested between dead equals", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . X * O . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)",
+         -40, -40, 20, 20, 0},
         // A contested point goes to its weakest neighbour, here a dead string; with no
         // flag raised by the neighbours it is the opponent's by the owner's life.
         {"contested beside dead Black stones", R"(
