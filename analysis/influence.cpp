@@ -1042,14 +1042,16 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
     };
     std::array<uint64_t, (MAX_POINT_COLORS + 63) / 64> seen{};
     const held_words changed_words(changed);
+    // The pass's slots in its order, sized once and written in place.
     std::vector<uint16_t>& live = st.next_live;
-    live.clear();
+    live.resize(pass.stones.size());
+    uint16_t* next_slot = live.data();
     for (const radiation& r : pass.stones) {
         int slot = 2 * r.x + r.color;
         auto s = static_cast<size_t>(slot);
         assert((seen[s >> 6] >> (s & 63) & 1) == 0);
         seen[s >> 6] |= uint64_t{1} << (s & 63);
-        live.push_back(static_cast<uint16_t>(slot));
+        *next_slot++ = static_cast<uint16_t>(slot);
         int old = st.row_of[s];
         if (old >= 0) {
             auto row = static_cast<size_t>(r.row);
