@@ -311,10 +311,25 @@ bool line_opposed(const R& r, int q, int color)
     return r.opponent_edge(q, color);
 }
 
+// How a walk's add follows from its weight row w: the weight at a distance (the low
+// bits) or, for the last add of a line cut short, minus half of it (STEP_HALF_BACK).
+constexpr uint8_t STEP_HALF_BACK = 0x80;
+
+uint8_t step_at(int d)
+{
+    return static_cast<uint8_t>(d);
+}
+
+int step_weight(const weight_row& w, uint8_t step)
+{
+    int wd = weight_at(w, step & ~STEP_HALF_BACK);
+    return (step & STEP_HALF_BACK) != 0 ? -(wd / 2) : wd;
+}
+
 // Adds into a field as a pass with nothing kept does, never past INT16_MAX.
 struct field_sink {
     std::array<int16_t, MAX_POINT_COLORS>& field;
-    void add(int q, int color, int w)
+    void add(int q, int color, int w, uint8_t)
     {
         int slot = 2 * q + color;
         field[slot] = static_cast<int16_t>(std::min(field[slot] + w, INT16_MAX));
@@ -322,15 +337,17 @@ struct field_sink {
 };
 
 // Adds into a field whose sums stay far from the int16 limits (see sums_bounded), and
-// notes every add as slot << 16 | weight.
+// notes every add as slot << 16 | weight, with its step.
 struct delta_sink {
     std::array<int16_t, MAX_POINT_COLORS>& field;
     uint32_t* next;
-    void add(int q, int color, int w)
+    uint8_t* next_step;
+    void add(int q, int color, int w, uint8_t step)
     {
         int slot = 2 * q + color;
         field[slot] = static_cast<int16_t>(field[slot] + w);
         *next++ = static_cast<uint32_t>(slot) << 16 | static_cast<uint16_t>(static_cast<int16_t>(w));
+        *next_step++ = step;
     }
 };
 
@@ -355,7 +372,7 @@ void radiate_line(const R& r, S& sink, int x, int step, int color, const weight_
         int wd = weight_at(w, d);
         if (wd < 1)
             return;
-        sink.add(q, color, wd);
+        sink.add(q, color, wd, step_at(d));
         // The first line, reached from further in, ends the walk.
         if (point_edge[q] < 2 && point_edge[q] < point_edge[prev])
             return;
@@ -368,7 +385,7 @@ void radiate_line(const R& r, S& sink, int x, int step, int color, const weight_
         } else if (d == 2 && r.shape(q) <= 3) {
             d += 2;
         } else {
-            sink.add(q, color, -(wd / 2));
+            sink.add(q, color, -(wd / 2), static_cast<uint8_t>(step_at(d) | STEP_HALF_BACK));
             return;
         }
         assert(line_step_on_board(q, step));
@@ -408,11 +425,11 @@ struct wedge_front {
 };
 
 template <class R, class S>
-void wedge_visit(const R& r, S& sink, int q, int color, int w, wedge_front& next)
+void wedge_visit(const R& r, S& sink, int q, int color, int w, uint8_t step, wedge_front& next)
 {
     if (q == NOSQUARE || !r.empty(q))
         return;
-    sink.add(q, color, w);
+    sink.add(q, color, w, step);
     if (wedge_passes(r, q, color)) {
         assert(next.size < FRONT_MAX);
         next.points[next.size++] = static_cast<int16_t>(q);
@@ -428,7 +445,7 @@ void radiate_wedge(const R& rd, S& sink, int x, int i, int color, const weight_r
     int w2 = weight_at(w, 2);
     if (w2 < 1)
         return;
-    sink.add(D, color, w2);
+    sink.add(D, color, w2, step_at(2));
     if (wedge_blocked_at(rd, D, color))
         return;
     const auto& along = steps.to[static_cast<size_t>(i)];
@@ -449,17 +466,17 @@ void radiate_wedge(const R& rd, S& sink, int x, int i, int color, const weight_r
         next->size = 0;
         int first = front->points[0];
         if (point_edge[first] > 1 || point_edge[along_back[first]] == 1)
-            wedge_visit(rd, sink, along[first], color, wr, *next);
+            wedge_visit(rd, sink, along[first], color, wr, step_at(r), *next);
         for (int j = 1; j < front->size; j++) {
             int by_turn = turn[front->points[j - 1]];
             int by_along = along[front->points[j]];
-            wedge_visit(rd, sink, by_turn, color, wr, *next);
+            wedge_visit(rd, sink, by_turn, color, wr, step_at(r), *next);
             if (by_along != by_turn)
-                wedge_visit(rd, sink, by_along, color, wr, *next);
+                wedge_visit(rd, sink, by_along, color, wr, step_at(r), *next);
         }
         int last = front->points[front->size - 1];
         if (point_edge[last] > 1 || point_edge[turn_back[last]] == 1)
-            wedge_visit(rd, sink, turn[last], color, wr, *next);
+            wedge_visit(rd, sink, turn[last], color, wr, step_at(r), *next);
         if (next->size == 0)
             return;
         std::swap(front, next);
@@ -557,32 +574,28 @@ bool secure_edge(int p)
     return edge_count[p] != 0 && edge_flags[p] == 0;
 }
 
-// The flags of the neighbour survey of a contested or well enclosed point: which
-// colour's flag the neighbours set, and whether a string of the owner's class and the
-// other colour stands next to it.
-struct survey {
-    std::array<bool, 2> flag{};
-    bool mutual = false;
-};
+// The flags of the neighbour survey of a contested point: which colour's flag the
+// neighbours set.
+using survey = std::array<bool, 2>;
 
-survey survey_neighbours(int p, int k, int c)
+survey survey_neighbours(int p)
 {
-    survey sv;
+    survey flag{};
     int start = point_nbr_start[p];
     for (int i = start; i < nbr_end[start]; i++) {
         int n = p + nbr_offset[i];
         if (point_shape[n] == SHAPE_OPEN) {
             if (point_territory[n] >= NEIGHBOUR_TERRITORY)
-                sv.flag[0] = true;
+                flag[0] = true;
             if (point_territory[n] <= -NEIGHBOUR_TERRITORY)
-                sv.flag[1] = true;
+                flag[1] = true;
             continue;
         }
         uint16_t s = point_string[n];
         if (s == NOSTRING) {
             uint16_t owner = point_owner[n];
             if (owner != NOSTRING && string_aliveness[owner] >= DEAD_OWNER_MIN)
-                sv.flag[string_color[owner]] = true;
+                flag[string_color[owner]] = true;
             continue;
         }
         int sc = string_color[s];
@@ -596,12 +609,24 @@ survey survey_neighbours(int p, int k, int c)
                 settled = others != EOL && string_aliveness[list_value[others]] >= DEAD_MIN;
             }
             if (settled)
-                sv.flag[1 - sc] = true;
+                flag[1 - sc] = true;
         }
-        if (string_aliveness[s] == k && sc != c)
-            sv.mutual = true;
     }
-    return sv;
+    return flag;
+}
+
+// Whether a string of class k and of the colour other than c stands next to p, on a
+// point the shape map does not hold open.
+bool mutual_neighbour(int p, int k, int c)
+{
+    int start = point_nbr_start[p];
+    for (int i = start; i < nbr_end[start]; i++) {
+        int n = p + nbr_offset[i];
+        uint16_t s = point_string[n];
+        if (s != NOSTRING && string_aliveness[s] == k && string_color[s] != c && point_shape[n] != SHAPE_OPEN)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -620,6 +645,11 @@ void update_point_owners()
     for (int p = 0; p < num_points; p++) {
         int8_t cls = point_shape[p];
         if (cls != SHAPE_CONTESTED && cls <= 3)
+            continue;
+        // With no stone next to it (an open point, mostly) no neighbour can take it.
+        uint16_t nbrs;
+        std::memcpy(&nbrs, &point_color_nbrs[2 * static_cast<size_t>(p)], sizeof nbrs);
+        if (nbrs == 0)
             continue;
         int start = point_nbr_start[p];
         for (int i = start; i < nbr_end[start]; i++) {
@@ -848,7 +878,8 @@ bool sums_bounded(const row_bound& a, const row_bound& b)
 // A spread kept from pass to pass: the field as the sum of every stone's radiation, and
 // for each radiation (by slot 2x + colour) its row, the points its walk read and its adds.
 // A pass radiates again only the stones whose row changed, that came or went, or whose
-// walk read a point whose view changed; the others' adds stand.
+// walk read a point whose view changed; the others' adds stand. A changed row with the
+// old one's stops (row_stops) gives the adds of a walk whose reads stand its weights.
 struct spread_state {
     bool valid = false;
     geometry_words geometry{};
@@ -863,6 +894,7 @@ struct spread_state {
     std::vector<uint16_t> live; // the slots with a radiation
     std::vector<uint16_t> next_live; // where a pass lists its slots, swapped with live
     std::vector<uint32_t> deltas;
+    std::vector<uint8_t> steps; // the step of each add of deltas
     size_t used = 0;
 
     spread_state() { row_of.fill(-1); }
@@ -900,18 +932,55 @@ void spread_undo(spread_state& st, int slot)
 void spread_compact(spread_state& st, int points)
 {
     std::vector<uint32_t> kept;
+    std::vector<uint8_t> kept_steps;
     kept.reserve(std::max(SPREAD_DELTAS_MIN, 2 * st.used));
+    kept_steps.reserve(std::max(SPREAD_DELTAS_MIN, 2 * st.used));
     for (int slot = 0; slot < 2 * points; slot++) {
         if (st.row_of[static_cast<size_t>(slot)] < 0)
             continue;
         uint32_t start = st.delta_start[static_cast<size_t>(slot)];
+        uint32_t end = start + st.delta_count[static_cast<size_t>(slot)];
         st.delta_start[static_cast<size_t>(slot)] = static_cast<uint32_t>(kept.size());
-        kept.insert(kept.end(), st.deltas.begin() + start, st.deltas.begin() + start + st.delta_count[static_cast<size_t>(slot)]);
+        kept.insert(kept.end(), st.deltas.begin() + start, st.deltas.begin() + end);
+        kept_steps.insert(kept_steps.end(), st.steps.begin() + start, st.steps.begin() + end);
     }
     st.used = kept.size();
     size_t size = std::max(SPREAD_DELTAS_MIN, 2 * st.used + WALK_ADDS_MAX);
     kept.resize(size);
+    kept_steps.resize(size);
     st.deltas.swap(kept);
+    st.steps.swap(kept_steps);
+}
+
+// Bit d set where a row's weight at distance d is below 1. Every walk stops at the first
+// such weight it comes to, so two rows with the same stops lead a stone's walks along
+// the same path.
+uint32_t row_stops(const weight_row& w)
+{
+    static_assert(std::tuple_size_v<weight_row> < 32);
+    uint32_t stops = 0;
+    for (size_t d = 0; d < w.size(); d++)
+        stops |= uint32_t{w[d] < 1} << d;
+    return stops;
+}
+// Never the stops of a row, whose bits lie below the row's length.
+constexpr uint32_t STOPS_UNKNOWN = UINT32_MAX;
+
+// The radiation at slot takes the weights of row w in place of its row's, whose stops
+// (row_stops) w shares: its walk would take the same path and read the same points, each
+// add now the weight of its step in w.
+void spread_reweigh(spread_state& st, int slot, const weight_row& w)
+{
+    auto s = static_cast<size_t>(slot);
+    uint32_t* d = st.deltas.data() + st.delta_start[s];
+    const uint8_t* step = st.steps.data() + st.delta_start[s];
+    for (int i = 0; i < st.delta_count[s]; i++) {
+        uint32_t at = d[i] >> 16;
+        int was = static_cast<int16_t>(d[i] & 0xFFFF);
+        int now = step_weight(w, step[i]);
+        st.field[at] = static_cast<int16_t>(st.field[at] - was + now);
+        d[i] = at << 16 | static_cast<uint16_t>(static_cast<int16_t>(now));
+    }
 }
 
 void spread_walk(spread_state& st, int slot, const radiation& r, const weight_row& w, const board_view& view,
@@ -922,7 +991,7 @@ void spread_walk(spread_state& st, int slot, const radiation& r, const weight_ro
     auto s = static_cast<size_t>(slot);
     st.reads[s] = {};
     view_reads<true> reads{view.data(), st.reads[s].data()};
-    delta_sink sink{st.field, st.deltas.data() + st.used};
+    delta_sink sink{st.field, st.deltas.data() + st.used, st.steps.data() + st.used};
     radiate_weights(reads, sink, r.x, r.color, w, dirs, steps);
     auto made = static_cast<size_t>(sink.next - (st.deltas.data() + st.used));
     st.delta_start[s] = static_cast<uint32_t>(st.used);
@@ -961,19 +1030,39 @@ void spread_update(spread_state& st, const radiation_pass& pass, const point_wor
                 break;
             }
     }
+    // The stops of the pass's rows and of the kept ones, worked out when first asked.
+    std::array<uint32_t, MAX_POINT_COLORS> pass_stops;
+    std::fill_n(pass_stops.begin(), pass.rows.size(), STOPS_UNKNOWN);
+    std::array<uint32_t, MAX_POINT_COLORS> kept_stops;
+    std::fill_n(kept_stops.begin(), st.rows.size(), STOPS_UNKNOWN);
+    auto stops_of = [](uint32_t& known, const weight_row& w) {
+        if (known == STOPS_UNKNOWN)
+            known = row_stops(w);
+        return known;
+    };
     std::array<uint64_t, (MAX_POINT_COLORS + 63) / 64> seen{};
     const held_words changed_words(changed);
+    // The pass's slots in its order, sized once and written in place.
     std::vector<uint16_t>& live = st.next_live;
-    live.clear();
+    live.resize(pass.stones.size());
+    uint16_t* next_slot = live.data();
     for (const radiation& r : pass.stones) {
         int slot = 2 * r.x + r.color;
         auto s = static_cast<size_t>(slot);
         assert((seen[s >> 6] >> (s & 63) & 1) == 0);
         seen[s >> 6] |= uint64_t{1} << (s & 63);
-        live.push_back(static_cast<uint16_t>(slot));
+        *next_slot++ = static_cast<uint16_t>(slot);
         int old = st.row_of[s];
         if (old >= 0) {
-            if (old == same_row[static_cast<size_t>(r.row)] && !meet(st.reads[s], changed, changed_words)) {
+            auto row = static_cast<size_t>(r.row);
+            bool same = old == same_row[row];
+            if ((same || stops_of(kept_stops[static_cast<size_t>(old)], st.rows[static_cast<size_t>(old)]) ==
+                             stops_of(pass_stops[row], pass.rows[row])) &&
+                !meet(st.reads[s], changed, changed_words)) {
+                if (!same) {
+                    spread_reweigh(st, slot, pass.rows[row]);
+                    influence_spread_walks++;
+                }
                 st.row_of[s] = r.row;
                 continue;
             }
@@ -1091,6 +1180,13 @@ template <bool Clear_closed>
 [[gnu::noinline]] void scale_and_value_open()
 {
     for (int p = 0; p < num_points; p++) {
+        // No influence of either colour scales to none and gives an open point no
+        // territory.
+        if ((influence[2 * p + BLACK] | influence[2 * p + WHITE]) == 0) {
+            if (Clear_closed || point_shape[p] == SHAPE_OPEN)
+                set_territory(p, 0);
+            continue;
+        }
         int b = edge_scaled(p, influence[2 * p + BLACK]);
         int w = edge_scaled(p, influence[2 * p + WHITE]);
         influence[2 * p + BLACK] = to_field(b);
@@ -1195,14 +1291,12 @@ int owned_point_territory(int p, cell_list forced)
     int sign = color_sign[c];
     int8_t cls = point_shape[p];
 
-    survey sv;
-    if (cls == SHAPE_CONTESTED || cls >= 4)
-        sv = survey_neighbours(p, k, c);
     if (cls == SHAPE_CONTESTED) {
-        int flag_sign = sv.flag[0] == sv.flag[1] ? 0 : sv.flag[0] ? -1 : 1;
-        if (string_mean_life[o] > 0)
-            return flag_sign * life;
-        return sv.mutual ? 0 : life * sign;
+        if (string_mean_life[o] > 0) {
+            survey flag = survey_neighbours(p);
+            return (flag[0] == flag[1] ? 0 : flag[0] ? -1 : 1) * life;
+        }
+        return mutual_neighbour(p, k, c) ? 0 : life * sign;
     }
 
     int empties = point_empty_nbrs[p];

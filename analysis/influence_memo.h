@@ -14,9 +14,12 @@
 // else a pass does (the edge scaling, the territory) runs on the field as before.
 //
 // The spread keeps the field as the sum of each stone's radiation, with every
-// radiation's row, the points its walk read and its adds. A stone walks again when its
-// row changed or its walk read a point whose view changed; a stone that stops spreading
-// has its adds taken back. The sums stay far from the int16 limits (checked from the
+// radiation's row, the points its walk read and its adds, each with the step of the row
+// it took. A stone walks again when its row changed or its walk read a point whose view
+// changed; a new row whose weights fall below 1 at the same distances as the old one's
+// leads the walk along the same path, so when its reads stand the adds take the new
+// row's weights by their steps in place of a walk. A stone that stops spreading has its
+// adds taken back. The sums stay far from the int16 limits (checked from the
 // rows on every pass, else the pass radiates afresh), so the order of the adds cannot
 // change them.
 #pragma once
@@ -25,7 +28,7 @@
 
 inline constinit int64_t influence_memo_hits = 0;    // passes whose field came from the memo
 inline constinit int64_t influence_memo_runs = 0;    // passes that radiated
-inline constinit int64_t influence_spread_walks = 0; // stones those passes walked
+inline constinit int64_t influence_spread_walks = 0; // stones those passes walked or gave new weights
 
 // Forgets every kept field and spread; influence_clear calls it.
 void influence_memo_clear();

@@ -326,6 +326,30 @@ TEST_F(Influence, EdgeScalingOfOpenPoints)
     }
 }
 
+// Points with no influence of either colour keep none and lose the territory they held,
+// the walled-in and contested ones too when the territory comes from influence alone.
+TEST_F(Influence, PointsWithNoInfluenceLoseTheirTerritory)
+{
+    new_game(9, 325, 1, 1000);
+    use_level(5);
+    ASSERT_EQ(place_stone(pt(4, 4), BLACK, 1), PLACE_LEGAL);
+    influence.fill(0);
+    const int open = pt(0, 8);
+    const int stone = pt(4, 4);
+    ASSERT_EQ(point_shape[open], SHAPE_OPEN);
+    ASSERT_NE(point_shape[stone], SHAPE_OPEN);
+    for (int p : {open, stone}) {
+        point_territory[p] = 30;
+        territory_total += 30;
+    }
+    influence_to_territory();
+    EXPECT_EQ(point_territory[open], 0);
+    EXPECT_EQ(point_territory[stone], 0);
+    EXPECT_EQ(territory_total, 0);
+    EXPECT_EQ(influence[2 * open + BLACK], 0);
+    EXPECT_EQ(influence[2 * open + WHITE], 0);
+}
+
 TEST_F(Influence, OpenPointTerritoryRules)
 {
     struct rule_case {
@@ -435,6 +459,19 @@ TEST_F(Influence, WalledAndContestedPoints)
             . . . . . . . . .
             . . . . . . . . .)",
          50, 50, 1, 1, 0},
+        // A dead owner beside a string of its class and the other colour leaves it to
+        // neither.
+        {"contested between dead equals", R"(
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . X * O . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .
+            . . . . . . . . .)",
+         -40, -40, 20, 20, 0},
         // A contested point goes to its weakest neighbour, here a dead string; with no
         // flag raised by the neighbours it is the opponent's by the owner's life.
         {"contested beside dead Black stones", R"(
@@ -759,6 +796,67 @@ TEST_F(Influence, SpreadWalksAgainOnlyTheStonesThatReadAChange)
         influence_memo_clear();
         update_influence(EOL);
         EXPECT_EQ(kept, influence);
+    }
+}
+
+// A stone whose row changes walks again; when the new row's weights fall below 1 at the
+// same distances as the old one's, the walk keeps its path and the spread gives its adds
+// the new weights, the half taken back where White cuts a line short included. Either
+// way the field is the one a pass with nothing kept finds. Black's class 3 spreads by
+// its life: (life + 50) / 100 of each weight. Black's pair stands on d4-d5, White on h4;
+// each pass after the first walks Black's two stones again, or gives them new weights.
+TEST_F(Influence, SpreadGivesARowChangeTheNewWeights)
+{
+    struct life_case {
+        const char* name;
+        int before;
+        int after;
+        bool same_stops;
+    };
+    const life_case cases[] = {
+        {"a little less life", 30, 28, true},
+        {"a little more life", 28, 30, true},
+        {"hardly any life", 30, -45, false},
+        {"full life again", -45, 50, false},
+    };
+    use_level(5);
+    auto stops = [](int life) {
+        uint32_t bits = 0;
+        for (int d = 1; d <= INFLUENCE_DISTANCES; d++)
+            if (static_cast<int>(influence_weights[d - 1][3] * ((life + 50) / 100.0)) < 1)
+                bits |= uint32_t{1} << d;
+        return bits;
+    };
+    for (const life_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(stops(c.before) == stops(c.after), c.same_stops);
+        new_game(9, 325, 1, 1000);
+        use_level(5);
+        const int stones[][3] = {{3, 3, BLACK}, {3, 4, BLACK}, {7, 3, WHITE}};
+        for (const auto& m : stones)
+            ASSERT_EQ(place_stone(pt(m[0], m[1]), m[2], 1), PLACE_LEGAL);
+        set_status(WHITE, 1, 30);
+        // The lives in turn, the last one step past the second: its pass undoes or gives
+        // new weights to the adds the second pass gave.
+        const int lives[] = {c.before, c.after, c.after + 1};
+        std::vector<field_t> fresh;
+        for (int life : lives) {
+            set_status(BLACK, 3, life);
+            influence_memo_clear();
+            update_influence(EOL);
+            fresh.push_back(influence);
+        }
+        influence_memo_clear();
+        for (size_t i = 0; i < std::size(lives); i++) {
+            set_status(BLACK, 3, lives[i]);
+            int64_t walks = influence_spread_walks;
+            update_influence(EOL);
+            EXPECT_EQ(influence, fresh[i]) << "life " << lives[i];
+            if (i > 0) {
+                EXPECT_EQ(influence_spread_walks - walks, 2) << "life " << lives[i];
+            }
+            EXPECT_EQ(field_fault(), "");
+        }
     }
 }
 
