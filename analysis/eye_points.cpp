@@ -92,6 +92,20 @@ int spacious_nbrs(int p)
     return n;
 }
 
+// Whether two or more of p's empty neighbours are spacious (being empty, they are not
+// tested for it): the walk ends once two are found.
+bool two_spacious_nbrs(int p)
+{
+    int n = 0;
+    for (uint16_t k = point_empty_list[p]; k != EOL; k = list_next[k]) {
+        int w = list_value[k];
+        int e = point_empty_nbrs[w];
+        if ((e == 4 || (e == 3 && point_edge[w] > 2 && empty_point_shape(w) < 5)) && ++n == 2)
+            return true;
+    }
+    return false;
+}
+
 bool enemy_in_atari_next_to(int s)
 {
     for (uint16_t k = string_enemies[s]; k != EOL; k = list_next[k])
@@ -910,7 +924,7 @@ int classify_eye_point(int p, int c, int e, int mode, uint16_t id, int lim)
             kind = 4;
             candidates.add(d);
         } else if (ed >= 3) {
-            if (spacious_nbrs(d) >= 2)
+            if (two_spacious_nbrs(d))
                 candidates.add(d);
             else
                 check.add(d);
