@@ -5,6 +5,7 @@
 #include <bitset>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
 
 using conn_eval::anchor_of;
@@ -226,7 +227,7 @@ int army_collect_eyes(int a, int& pot)
     }
     if (common != EOL) {
         total -= dmax;
-        add_life_source(a, SOURCE_EYE_POINT, list_value[common] & EYE_POINT_BITS, dmax, dmax);
+        army_add_life_source(a, SOURCE_EYE_POINT, list_value[common] & EYE_POINT_BITS, dmax, dmax);
     }
     list_free(seen);
     list_free(common);
@@ -297,7 +298,7 @@ void army_weak_nbr_sources(int a)
         int kind = captured(fs) ? SOURCE_CAPTURED_NEIGHBOUR
                    : string_threat[fs] == 2 ? SOURCE_LOST_NEIGHBOUR
                                             : SOURCE_WEAK_NEIGHBOUR;
-        add_life_source(a, kind, n, v, v);
+        army_add_life_source(a, kind, n, v, v);
     }
     list_free(weak);
 }
