@@ -5,6 +5,7 @@
 #include <bitset>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
 
 using conn_eval::anchor_of;
@@ -72,7 +73,7 @@ void joined_armies(int a, int n, cell_list& joined)
 {
     int nc = string_color[army_first_string(n)];
     int ac = 1 - nc;
-    for (uint16_t k = army_nbrs_of(n); k != EOL; k = list_next[k]) {
+    for (uint16_t k = army_nbrs_inline(n); k != EOL; k = list_next[k]) {
         int m = list_value[k];
         if (m == a || army_captured(m))
             continue;
@@ -100,7 +101,7 @@ void joined_armies(int a, int n, cell_list& joined)
             if (!is_army(o))
                 continue;
             if (string_color[s] == nc && string_libcount[s] == 1) {
-                for (uint16_t j = army_nbrs_of(o); j != EOL; j = list_next[j])
+                for (uint16_t j = army_nbrs_inline(o); j != EOL; j = list_next[j])
                     if (list_value[j] != a)
                         list_insert_sorted(list_value[j], joined);
             } else if (string_color[s] == ac && o != a) {
@@ -226,7 +227,7 @@ int army_collect_eyes(int a, int& pot)
     }
     if (common != EOL) {
         total -= dmax;
-        add_life_source(a, SOURCE_EYE_POINT, list_value[common] & EYE_POINT_BITS, dmax, dmax);
+        army_add_life_source(a, SOURCE_EYE_POINT, list_value[common] & EYE_POINT_BITS, dmax, dmax);
     }
     list_free(seen);
     list_free(common);
@@ -265,12 +266,12 @@ void army_weak_nbr_sources(int a)
         return;
     int other = 1 - string_color[army_first_string(a)];
     cell_list weak = EOL;
-    for (uint16_t k = army_nbrs_of(a); k != EOL; k = list_next[k]) {
+    for (uint16_t k = army_nbrs_inline(a); k != EOL; k = list_next[k]) {
         int n = list_value[k];
         if (army_threatened(n)) {
             list_insert_sorted(static_cast<uint16_t>(n), weak);
         } else if (army_captured(n)) {
-            cell_list nb = army_nbrs_of(n);
+            cell_list nb = army_nbrs_inline(n);
             if (nb == EOL || list_next[nb] == EOL)
                 continue;
             for (uint16_t j = nb; j != EOL; j = list_next[j])
@@ -297,7 +298,7 @@ void army_weak_nbr_sources(int a)
         int kind = captured(fs) ? SOURCE_CAPTURED_NEIGHBOUR
                    : string_threat[fs] == 2 ? SOURCE_LOST_NEIGHBOUR
                                             : SOURCE_WEAK_NEIGHBOUR;
-        add_life_source(a, kind, n, v, v);
+        army_add_life_source(a, kind, n, v, v);
     }
     list_free(weak);
 }

@@ -20,6 +20,7 @@
 #endif
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/class_reads.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/eye_stone_memo.h"
@@ -994,7 +995,7 @@ void army_read_eye_moves(int a)
             if (readable)
                 lo = read_eye_move(p, a, c, hi);
             read.add(v);
-            add_life_source(a, SOURCE_EYE_POINT, v, lo, std::max(lo, hi));
+            army_add_life_source(a, SOURCE_EYE_POINT, v, lo, std::max(lo, hi));
         }
     }
 }

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "analysis/analysis.h"
+#include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
 #include "analysis/life_moves.h"
 #include "board/work_counts.h"
@@ -257,7 +258,7 @@ private:
         if (!is_army(n))
             return 0;
         int sum = 0;
-        for (uint16_t k = army_nbrs_of(n); k != EOL; k = list_next[k]) {
+        for (uint16_t k = army_nbrs_inline(n); k != EOL; k = list_next[k]) {
             int m = list_value[k];
             if (m == army_ || !is_army(m) || seen_.seen(m))
                 continue;
