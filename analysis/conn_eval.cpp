@@ -190,29 +190,14 @@ int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
     bool verifying = hit >= 0;
     if (verifying) {
         const cut_memo_entry& e = cut_memo[static_cast<size_t>(hit)];
-        cut_verify_state before = cut_verify_state::now();
-        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
-        expect = cut_verify_state::now();
-        before.restore();
-        expect.counter += e.steps;
-        if (e.reads > 0)
-            expect.nodes = e.nodes;
-        expect.reads += e.reads;
+        expect = cut_expect<cut_verify_state>(e, ring);
         expected = e.result;
         hit = -1;
     }
 #endif
     if (hit >= 0) {
-        const cut_memo_entry& e = cut_memo[static_cast<size_t>(hit)];
-        adj_note_stored(ring, e.order_at, e.checks, e.changed);
-        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
-        free_exchange_lists();
-        node_counter += e.steps;
-        if (e.reads > 0)
-            tac_nodes = e.nodes;
-        tac_read_calls += e.reads;
         cut_memo_hits++;
-        return e.result;
+        return cut_give(cut_memo[static_cast<size_t>(hit)], ring, [] { free_exchange_lists(); });
     }
     if (no_room) {
         int r = exchange_afresh(s, p, q, depid, col);
@@ -235,19 +220,8 @@ int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
     keep &= !verifying;
 #endif
     if (keep) {
-        // Every field is written: the entry is filled in its slot.
-        cut_memo_entry& e = cut_memo[static_cast<size_t>(cut_victim(k))];
-        e.board = board_state_key;
-        e.path = read_path_hash;
-        e.args = k.args;
-        e.order_at = cut_memo_written;
-        e.checks = put_read_orders(rec, ring);
-        e.changed = put_changed_orders(rec, ring);
-        e.steps = node_counter - counter_before;
-        e.reads = static_cast<int32_t>(tac_read_calls - reads_before);
-        e.nodes = e.reads > 0 ? tac_nodes : 0;
-        e.result = static_cast<int8_t>(r);
-        e.used = true;
+        cut_keep(cut_memo[static_cast<size_t>(cut_victim(k))], k, cut_memo_written, rec, ring, counter_before,
+                 reads_before, r);
     }
 #ifdef VELM_CUT_MEMO_VERIFY
     if (verifying)

@@ -14,8 +14,9 @@
 // kept from a test under an id serves. Inside open recordings (the link reads of a race
 // count) a test with no id is answered too, the lists the answer checks and puts back
 // noted in the innermost as a tactical read's stored answer notes them. A test is kept
-// only where its own recording and its reads' find room among ADJ_RECORDINGS. No answer is kept that was made while the list pool is short or whose walks
-// dropped entries by the order they came in.
+// only where its own recording and its reads' find room among ADJ_RECORDINGS. No answer
+// is kept that was made while the list pool is short or whose walks dropped entries by
+// the order they came in.
 //
 // A second memo of the same kind keeps the last step of link_point_safe, the cutter's
 // move on the point and the read of its stone, for a read asked with no result id: the
@@ -31,6 +32,7 @@
 #include "board/hashes.h"
 #include "board/order_checks.h"
 #include "board/state.h"
+#include "tactics/tactics.h"
 
 struct cut_memo_entry {
     uint64_t board = 0;    // board_state_key
@@ -118,4 +120,57 @@ template <auto& SLOTS, class Ring> int cut_find(const cut_key& k)
 template <auto& SLOTS> int cut_victim(const cut_key& k)
 {
     return pair_slot_to_fill(SLOTS, cut_pair(k), [](const cut_memo_entry& e) { return e.used; });
+}
+
+// Gives the kept answer e to a test asked again: the orders its work depended on and
+// left noted in the innermost recording, those it left put back, the lists its reads
+// left freed (free_lists), the node counts and reads stepped as the test stepped them.
+template <class Ring, class Free>
+[[gnu::always_inline]] inline int cut_give(const cut_memo_entry& e, Ring& ring, Free free_lists)
+{
+    adj_note_stored(ring, e.order_at, e.checks, e.changed);
+    get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+    free_lists();
+    node_counter += e.steps;
+    if (e.reads > 0)
+        tac_nodes = e.nodes;
+    tac_read_calls += e.reads;
+    return e.result;
+}
+
+// Keeps in e the answer r of the test of k recorded in rec, whose orders go to the
+// ring at written; counter_before and reads_before are node_counter and tac_read_calls
+// before the test.
+template <class Ring>
+[[gnu::always_inline]] inline void cut_keep(cut_memo_entry& e, const cut_key& k, uint64_t written,
+                                            const adj_recording& rec, Ring& ring, int32_t counter_before,
+                                            int64_t reads_before, int r)
+{
+    // Every field is written: the entry is filled in its slot.
+    e.board = board_state_key;
+    e.path = read_path_hash;
+    e.args = k.args;
+    e.order_at = written;
+    e.checks = put_read_orders(rec, ring);
+    e.changed = put_changed_orders(rec, ring);
+    e.steps = node_counter - counter_before;
+    e.reads = static_cast<int32_t>(tac_read_calls - reads_before);
+    e.nodes = e.reads > 0 ? tac_nodes : 0;
+    e.result = static_cast<int8_t>(r);
+    e.used = true;
+}
+
+// What giving e would leave, in the verify builds' State (orders, counters and reads),
+// the readers left as they are.
+template <class State, class Ring> State cut_expect(const cut_memo_entry& e, Ring& ring)
+{
+    State before = State::now();
+    get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+    State expect = State::now();
+    before.restore();
+    expect.counter += e.steps;
+    if (e.reads > 0)
+        expect.nodes = e.nodes;
+    expect.reads += e.reads;
+    return expect;
 }

@@ -78,29 +78,14 @@ int safe_read(int p, int col, uint16_t depid)
     bool verifying = hit >= 0;
     if (verifying) {
         const cut_memo_entry& e = safe_memo[static_cast<size_t>(hit)];
-        race_verify_state before = race_verify_state::now();
-        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
-        expect = race_verify_state::now();
-        before.restore();
-        expect.counter += e.steps;
-        if (e.reads > 0)
-            expect.nodes = e.nodes;
-        expect.reads += e.reads;
+        expect = cut_expect<race_verify_state>(e, ring);
         expected = e.result;
         hit = -1;
     }
 #endif
     if (hit >= 0) {
-        const cut_memo_entry& e = safe_memo[static_cast<size_t>(hit)];
-        adj_note_stored(ring, e.order_at, e.checks, e.changed);
-        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
-        free_move_lists_above(1);
-        node_counter += e.steps;
-        if (e.reads > 0)
-            tac_nodes = e.nodes;
-        tac_read_calls += e.reads;
         safe_memo_hits++;
-        return e.result;
+        return cut_give(safe_memo[static_cast<size_t>(hit)], ring, [] { free_move_lists_above(1); });
     }
     if (no_room) {
         int r = safe_read_afresh(p, col, depid);
@@ -123,18 +108,8 @@ int safe_read(int p, int col, uint16_t depid)
     keep &= !verifying;
 #endif
     if (keep) {
-        cut_memo_entry& e = safe_memo[static_cast<size_t>(cut_victim<safe_memo>(k))];
-        e.board = board_state_key;
-        e.path = read_path_hash;
-        e.args = k.args;
-        e.order_at = safe_memo_written;
-        e.checks = put_read_orders(rec, ring);
-        e.changed = put_changed_orders(rec, ring);
-        e.steps = node_counter - counter_before;
-        e.reads = static_cast<int32_t>(tac_read_calls - reads_before);
-        e.nodes = e.reads > 0 ? tac_nodes : 0;
-        e.result = static_cast<int8_t>(r);
-        e.used = true;
+        cut_keep(safe_memo[static_cast<size_t>(cut_victim<safe_memo>(k))], k, safe_memo_written, rec, ring,
+                 counter_before, reads_before, r);
     }
 #ifdef VELM_CUT_MEMO_VERIFY
     if (verifying)
