@@ -435,7 +435,7 @@ template <int NOTED, bool noted>
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]--;
         point_color_nbrs[2 * q + color]++;
-        list_remove_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
+        list_remove_sorted_far(static_cast<uint16_t>(p), point_empty_list[q]);
         uint16_t s = point_string[q];
         if (noted)
             note_read_point(q);
