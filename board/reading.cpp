@@ -46,7 +46,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     int color = string_color[s];
     uint16_t last = EOL;
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_sorted(s, string_enemies[list_value[c]]);
+        list_remove_sorted_far(s, string_enemies[list_value[c]]);
         last = c;
     }
     list_free_walked(string_enemies[s], last);
@@ -294,7 +294,7 @@ template <int NOTED>
         for (uint16_t l = string_libs[f]; l != EOL; l = list_next[l])
             adj_push<NOTED>(f, 2 * list_value[l] + color);
         for (uint16_t e = string_enemies[f]; e != EOL; e = list_next[e])
-            list_insert_sorted(f, string_enemies[list_value[e]]);
+            list_insert_sorted_far(f, string_enemies[list_value[e]]);
     }
 }
 
