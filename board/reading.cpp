@@ -60,6 +60,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
 }
 
 // Puts a captured string back on its stones, in the form for a recording open or not.
+// Its enemy list was given back with it, so it starts empty.
 template <int NOTED>
 [[gnu::noinline, gnu::flatten]] void restore_string(uint16_t s)
 {
@@ -68,7 +69,7 @@ template <int NOTED>
         int x = move_point[st];
         point_string[x] = s;
         board_hash[color] ^= hash_randoms[2 * x + color];
-        link_stone<NOTED>(x, s);
+        link_stone<NOTED, true>(x, s);
     }
 }
 
