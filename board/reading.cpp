@@ -175,17 +175,36 @@ uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int co
     return held;
 }
 
+// Adds value, above every value of the sorted list head, as its last cell (unless no
+// cell is left).
+inline void append_above(uint16_t value, cell_list& head)
+{
+    uint16_t* link = &head;
+    while (*link != EOL)
+        link = &list_next[*link];
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return;
+    list_value[c] = value;
+    list_next[c] = EOL;
+    *link = c;
+}
+
 // The new stone's string s takes the remembered enemies and liberties; with record set,
-// what the string gains goes on the move's undo lists.
+// what the string gains goes on the move's undo lists. A new id s (record unset) is
+// above every string on an enemy's list, and goes at its end.
 template <int NOTED>
 void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool record)
 {
     for (int i = 0; i < mc.nenemies; i++) {
         uint16_t e = mc.enemies[i];
         if (list_insert_sorted(e, string_enemies[s])) {
-            list_insert_sorted(s, string_enemies[e]);
-            if (record)
+            if (record) {
+                list_insert_sorted(s, string_enemies[e]);
                 list_push_front(e, move_new_nbrs[m]);
+            } else {
+                append_above(s, string_enemies[e]);
+            }
         }
     }
     for (int i = 0; i < mc.nlibs; i++) {
