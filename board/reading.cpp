@@ -191,8 +191,9 @@ inline void append_above(uint16_t value, cell_list& head)
 }
 
 // The new stone's string s takes the remembered enemies and liberties; with record set,
-// what the string gains goes on the move's undo lists. A new id s (record unset) is
-// above every string on an enemy's list, and goes at its end.
+// what the string gains goes on the move's undo lists. An enemy new to s's list lacks
+// s on its own; a new id s (record unset) is above every string there, and goes at
+// the end.
 template <int NOTED>
 void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool record)
 {
@@ -200,7 +201,7 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
         uint16_t e = mc.enemies[i];
         if (list_insert_sorted(e, string_enemies[s])) {
             if (record) {
-                list_insert_sorted(s, string_enemies[e]);
+                list_insert_absent(s, string_enemies[e]);
                 list_push_front(e, move_new_nbrs[m]);
             } else {
                 append_above(s, string_enemies[e]);
