@@ -296,7 +296,8 @@ void unlink_string(uint16_t s, int color)
     list_free_walked(string_enemies[s], last);
 }
 
-// Undo of a merge: the new string goes, the joined strings come back on their stones.
+// Undo of a merge: the new string goes, the joined strings come back on their stones
+// and on their enemies' lists, which the merge took them out of.
 template <int NOTED>
 [[gnu::noinline]] void split_strings(uint16_t n, int m, int color)
 {
@@ -315,7 +316,7 @@ template <int NOTED>
         for (uint16_t l = string_libs[f]; l != EOL; l = list_next[l])
             adj_push<NOTED>(f, 2 * list_value[l] + color);
         for (uint16_t e = string_enemies[f]; e != EOL; e = list_next[e])
-            list_insert_sorted_far(f, string_enemies[list_value[e]]);
+            list_insert_absent_far(f, string_enemies[list_value[e]]);
     }
 }
 
