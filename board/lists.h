@@ -158,6 +158,19 @@ inline void list_insert_absent(uint16_t value, cell_list& head)
     *link = c;
 }
 
+// list_insert_absent by the walk of list_place_sorted_far.
+inline void list_insert_absent_far(uint16_t value, cell_list& head)
+{
+    uint16_t* link = list_place_sorted_far(value, head);
+    assert(list_value[*link] != value);
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return;
+    list_value[c] = value;
+    list_next[c] = *link;
+    *link = c;
+}
+
 // Removes value from link, the place a sorted walk found for it: 1 when removed, 0
 // when absent.
 inline int list_remove_at(uint16_t value, uint16_t* link)

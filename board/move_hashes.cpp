@@ -4,6 +4,7 @@
 // Every block is the seed XORed with one key per stone, so a stone placed or removed
 // is one XOR per word and a take-back recomputes nothing: the earlier blocks are
 // still there.
+#include <cassert>
 #include <utility>
 
 #include "board/board.h"
@@ -95,13 +96,21 @@ void update_move_hashes(int p, int color, int size, int n)
 }
 
 
+// adj_order_hash takes the pairs of the lists of the empty points only: a stone's
+// lists are empty.
 void board_state_scan()
 {
     uint64_t k = 0x452821E638D01377ULL;
+    uint64_t a = 0;
     for (int p = 0; p < num_points; p++) {
         uint16_t s = point_string[p];
         k = hash_mix(k, s);
-        if (s == NOSTRING || move_point[string_first_stone[s]] != p)
+        if (s == NOSTRING) {
+            a ^= adj_list_pairs(2 * p) ^ adj_list_pairs(2 * p + 1);
+            continue;
+        }
+        assert(point_adj_strings[2 * p] == EOL && point_adj_strings[2 * p + 1] == EOL);
+        if (move_point[string_first_stone[s]] != p)
             continue;
         k = hash_mix(k, string_color[s]);
         for (int st = string_first_stone[s]; st != -1; st = stone_next[st])
@@ -110,15 +119,6 @@ void board_state_scan()
     k = hash_mix(k, static_cast<uint64_t>(string_count) << 48 | static_cast<uint64_t>(move_count) << 16 |
                         static_cast<uint16_t>(ko_point));
     board_state_key = k;
-
-    uint64_t a = 0;
-    for (int list = 0; list < 2 * num_points; list++) {
-        uint16_t c = point_adj_strings[list];
-        if (c == EOL)
-            continue;
-        for (uint16_t n = list_next[c]; n != EOL; c = n, n = list_next[n])
-            a ^= adj_pair_word(list, list_value[c], list_value[n]);
-    }
     adj_order_hash = a;
     input_scan_position();
 }

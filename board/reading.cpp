@@ -46,7 +46,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
     int color = string_color[s];
     uint16_t last = EOL;
     for (uint16_t c = string_enemies[s]; c != EOL; c = list_next[c]) {
-        list_remove_sorted(s, string_enemies[list_value[c]]);
+        list_remove_sorted_far(s, string_enemies[list_value[c]]);
         last = c;
     }
     list_free_walked(string_enemies[s], last);
@@ -60,6 +60,7 @@ void add_once(std::array<uint16_t, 4>& set, int& n, uint16_t s)
 }
 
 // Puts a captured string back on its stones, in the form for a recording open or not.
+// Its enemy list was given back with it, so it starts empty.
 template <int NOTED>
 [[gnu::noinline, gnu::flatten]] void restore_string(uint16_t s)
 {
@@ -68,7 +69,7 @@ template <int NOTED>
         int x = move_point[st];
         point_string[x] = s;
         board_hash[color] ^= hash_randoms[2 * x + color];
-        link_stone<NOTED>(x, s);
+        link_stone<NOTED, true>(x, s);
     }
 }
 
@@ -174,17 +175,37 @@ uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int co
     return held;
 }
 
+// Adds value, above every value of the sorted list head, as its last cell (unless no
+// cell is left).
+inline void append_above(uint16_t value, cell_list& head)
+{
+    uint16_t* link = &head;
+    while (*link != EOL)
+        link = &list_next[*link];
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return;
+    list_value[c] = value;
+    list_next[c] = EOL;
+    *link = c;
+}
+
 // The new stone's string s takes the remembered enemies and liberties; with record set,
-// what the string gains goes on the move's undo lists.
+// what the string gains goes on the move's undo lists. An enemy new to s's list lacks
+// s on its own; a new id s (record unset) is above every string there, and goes at
+// the end.
 template <int NOTED>
 void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool record)
 {
     for (int i = 0; i < mc.nenemies; i++) {
         uint16_t e = mc.enemies[i];
         if (list_insert_sorted(e, string_enemies[s])) {
-            list_insert_sorted(s, string_enemies[e]);
-            if (record)
+            if (record) {
+                list_insert_absent(s, string_enemies[e]);
                 list_push_front(e, move_new_nbrs[m]);
+            } else {
+                append_above(s, string_enemies[e]);
+            }
         }
     }
     for (int i = 0; i < mc.nlibs; i++) {
@@ -275,7 +296,8 @@ void unlink_string(uint16_t s, int color)
     list_free_walked(string_enemies[s], last);
 }
 
-// Undo of a merge: the new string goes, the joined strings come back on their stones.
+// Undo of a merge: the new string goes, the joined strings come back on their stones
+// and on their enemies' lists, which the merge took them out of.
 template <int NOTED>
 [[gnu::noinline]] void split_strings(uint16_t n, int m, int color)
 {
@@ -294,7 +316,7 @@ template <int NOTED>
         for (uint16_t l = string_libs[f]; l != EOL; l = list_next[l])
             adj_push<NOTED>(f, 2 * list_value[l] + color);
         for (uint16_t e = string_enemies[f]; e != EOL; e = list_next[e])
-            list_insert_sorted(f, string_enemies[list_value[e]]);
+            list_insert_absent_far(f, string_enemies[list_value[e]]);
     }
 }
 
@@ -435,7 +457,7 @@ template <int NOTED, bool noted>
         int q = p + nbr_offset[i];
         point_empty_nbrs[q]--;
         point_color_nbrs[2 * q + color]++;
-        list_remove_sorted(static_cast<uint16_t>(p), point_empty_list[q]);
+        list_remove_sorted_far(static_cast<uint16_t>(p), point_empty_list[q]);
         uint16_t s = point_string[q];
         if (noted)
             note_read_point(q);

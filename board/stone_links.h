@@ -248,8 +248,10 @@ inline void unlink_stone(int x, int s, int color)
 
 // The stone at x joins string s again: its neighbours lose an empty point, x stops
 // being a liberty of the strings next to it, which become enemies of s. NOTED tells
-// whether a recording is open.
-template <int NOTED = ADJ_NOTED_ASK> inline void link_stone(int x, int s)
+// whether a recording is open. With paired, s's enemies are those its stones put back
+// so far, each with s on its own list: an enemy s holds already is passed over, and a
+// new one lacks s.
+template <int NOTED = ADJ_NOTED_ASK, bool paired = false> inline void link_stone(int x, int s)
 {
     int color = string_color[s];
     int start = point_nbr_start[x];
@@ -266,8 +268,12 @@ template <int NOTED = ADJ_NOTED_ASK> inline void link_stone(int x, int s)
             adj_drop<NOTED>(u, 2 * x + string_color[u]);
         }
         if (string_color[u] != color) {
-            list_insert_sorted(u, string_enemies[s]);
-            list_insert_sorted(static_cast<uint16_t>(s), string_enemies[u]);
+            if (!paired) {
+                list_insert_sorted(u, string_enemies[s]);
+                list_insert_sorted(static_cast<uint16_t>(s), string_enemies[u]);
+            } else if (list_insert_sorted(u, string_enemies[s])) {
+                list_insert_absent(static_cast<uint16_t>(s), string_enemies[u]);
+            }
         }
     }
 }
