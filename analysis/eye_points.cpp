@@ -312,6 +312,10 @@ void put_list_order(int list, const uint16_t* v, [[maybe_unused]] int n)
 // settling in place of the strings taken.
 void note_list_takes(adj_recording& r, int list, const uint16_t* v, int n, const uint16_t* takes, int m)
 {
+    bool met = r.at[list] == r.serial;
+    int j = met ? r.entry[list] : 0;
+    if (met && (m == 0 || j < 0 || (r.flags[j] & ADJ_SETTLED)))
+        return;
     uint8_t taken = 0;
     bool settled = false;
     for (int i = 0; i < m && !settled; i++)
@@ -321,9 +325,9 @@ void note_list_takes(adj_recording& r, int list, const uint16_t* v, int n, const
                 settled = n - adj_taken_count[taken] <= 1;
                 break;
             }
-    if (r.at[list] != r.serial) {
+    if (!met) {
         r.at[list] = r.serial;
-        int j = r.count++;
+        j = r.count++;
         r.entry[list] = static_cast<int16_t>(j);
         r.list[j] = static_cast<int16_t>(list);
         r.len[j] = static_cast<int8_t>(n);
@@ -333,9 +337,6 @@ void note_list_takes(adj_recording& r, int list, const uint16_t* v, int n, const
         r.taken[j] = taken;
         return;
     }
-    int j = r.entry[list];
-    if (j < 0 || (r.flags[j] & ADJ_SETTLED))
-        return;
     if (settled) {
         r.flags[j] |= ADJ_SETTLED;
         return;
