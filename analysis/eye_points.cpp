@@ -305,34 +305,104 @@ void put_list_order(int list, const uint16_t* v, [[maybe_unused]] int n)
     assert(put == n);
 }
 
-// What the settled trial's move and undo note in an open recording, in their order:
-// the make's, as every list its undo changes the make changed first.
+// What a recording opened for list alone would pass on to r when it closes, when the
+// strings takes[0..m) are taken out of it in turn; v[0..n) holds the list. A list of
+// fewer than two strings would be only marked there and is not passed on; once the
+// list settles there, the strings taken out after are not noted, and r takes the
+// settling in place of the strings taken.
+void note_list_takes(adj_recording& r, int list, const uint16_t* v, int n, const uint16_t* takes, int m)
+{
+    bool met = r.at[list] == r.serial;
+    int j = met ? r.entry[list] : 0;
+    if (met && (m == 0 || j < 0 || (r.flags[j] & ADJ_SETTLED)))
+        return;
+    uint8_t taken = 0;
+    bool settled = false;
+    for (int i = 0; i < m && !settled; i++)
+        for (int k = 0; k < n; k++)
+            if (v[k] == takes[i]) {
+                taken |= static_cast<uint8_t>(1 << k);
+                settled = n - adj_taken_count[taken] <= 1;
+                break;
+            }
+    if (!met) {
+        r.at[list] = r.serial;
+        j = r.count++;
+        r.entry[list] = static_cast<int16_t>(j);
+        r.list[j] = static_cast<int16_t>(list);
+        r.len[j] = static_cast<int8_t>(n);
+        for (int k = 0; k < n; k++)
+            r.values[j][k] = v[k];
+        r.flags[j] = settled ? ADJ_SETTLED : 0;
+        r.taken[j] = taken;
+        return;
+    }
+    if (settled) {
+        r.flags[j] |= ADJ_SETTLED;
+        return;
+    }
+    for (int k = 0; k < n; k++)
+        if (taken & 1 << k)
+            adj_note_taken(r, list, v[k]);
+}
+
+// The strings of list in v, and their number when two or more, else 0.
+int list_strings(int list, uint16_t* v)
+{
+    cell_list head = point_adj_strings[list];
+    if (head == EOL || list_next[head] == EOL)
+        return 0;
+    int n = 0;
+    for (uint16_t c = head; c != EOL; c = list_next[c])
+        v[n++] = list_value[c];
+    return n;
+}
+
+// What the settled trial's move and undo note in the open recording, in their order:
+// the make's, as every list its undo changes the make changed first. Each list is
+// noted once, with all the strings taken out of it, at the first step that meets it.
 void note_settled_stone(int p, int c, const settled_stone& t)
 {
     int enemy = 1 - c;
-    adj_record_start();
-    for (int i = 0; i < t.opps; i++) {
-        adj_note(2 * p + c);
-        adj_note_taken(2 * p + c, t.opp_ids[static_cast<size_t>(i)]);
+    adj_recording& r = adj_record_top();
+    std::array<uint16_t, ADJ_LIST_MAX> v;
+    if (t.opps > 0) {
+        if (int n = list_strings(2 * p + c, v.data()))
+            note_list_takes(r, 2 * p + c, v.data(), n, t.opp_ids.data(), t.opps);
     }
     if (t.friends >= 2)
         for (int i = t.friends - 1; i >= 0; i--) {
             uint16_t f = t.friend_ids[static_cast<size_t>(i)];
             for (uint16_t k = string_libs[f]; k != EOL; k = list_next[k]) {
-                adj_note(2 * list_value[k] + enemy);
-                adj_note_taken(2 * list_value[k] + enemy, f);
+                int list = 2 * list_value[k] + enemy;
+                int n = list_strings(list, v.data());
+                if (n == 0)
+                    continue;
+                // The list holds the strings beside its point: the joined ones there are
+                // those with the point as a liberty, met in the order below. One met
+                // before f was noted with it.
+                bool met = false;
+                for (int j = t.friends - 1; j > i && !met; j--)
+                    met = eye_holds(v, n, t.friend_ids[static_cast<size_t>(j)]);
+                if (met)
+                    continue;
+                std::array<uint16_t, 4> takes;
+                int m = 0;
+                for (int j = i; j >= 0; j--)
+                    if (eye_holds(v, n, t.friend_ids[static_cast<size_t>(j)]))
+                        takes[static_cast<size_t>(m++)] = t.friend_ids[static_cast<size_t>(j)];
+                note_list_takes(r, list, v.data(), n, takes.data(), m);
             }
         }
     for (int i = 0; i < t.empties; i++) {
         int q = t.empty_points[static_cast<size_t>(i)];
         if (t.friends == 0 || !t.friends_liberty(q))
-            adj_note(2 * q + enemy);
+            if (int n = list_strings(2 * q + enemy, v.data()))
+                note_list_takes(r, 2 * q + enemy, v.data(), n, nullptr, 0);
     }
-    if (t.friends == 1) {
-        adj_note(2 * p + enemy);
-        adj_note_taken(2 * p + enemy, t.friend_ids[0]);
-    }
-    adj_record_stop();
+    if (t.friends == 1)
+        if (int n = list_strings(2 * p + enemy, v.data()))
+            note_list_takes(r, 2 * p + enemy, v.data(), n, t.friend_ids.data(), 1);
 }
 
 // Puts the strings joined at the front of list, in reverse join order.
