@@ -231,8 +231,8 @@ cell_list without_repeats(cell_list l)
             l = make_link_moves(army, static_cast<uint16_t>(t));
         break;
     case SOURCE_RUN_SPACE:
-        l = run_space_moves(army, t, 0);
-        break;
+        // run_space_moves takes the repeats out itself.
+        return run_space_moves(army, t, 0);
     case SOURCE_CAPTURED_NEIGHBOUR:
         // Each army_capture_moves takes the repeats out of the whole list.
         for_threatened_nbrs(static_cast<uint16_t>(t), [&](uint16_t m) { army_capture_moves(m, l, source_tests()); });
@@ -262,8 +262,7 @@ cell_list without_repeats(cell_list l)
             l = break_link_moves(army, static_cast<uint16_t>(t));
         break;
     case SOURCE_RUN_SPACE:
-        l = run_space_moves(army, t, 1);
-        break;
+        return run_space_moves(army, t, 1);
     case SOURCE_CAPTURED_NEIGHBOUR:
         for_threatened_nbrs(static_cast<uint16_t>(t), [&](uint16_t m) { army_saving_moves(m, l); });
         break;
