@@ -25,29 +25,6 @@ template <class Table, class Live> int pair_slot_to_fill(const Table& slots, int
     return a.order_at <= b.order_at ? pair : pair + 1;
 }
 
-// Gives back the capture and merge lists of the moves numbered from move_count on, n of
-// them (below MAX_MOVES). Most of them are empty: four moves' lists of each kind are
-// tested at once, and the lists are freed in turn from the first four that hold one.
-inline void free_move_lists_above(int n)
-{
-    static_assert(sizeof(cell_list) == 2);
-    constexpr uint64_t EMPTY4 = 0x0001000100010001ULL * EOL;
-    int end = std::min(move_count + n, MAX_MOVES);
-    int m = move_count;
-    for (; m + 4 <= end; m += 4) {
-        uint64_t captured;
-        uint64_t merged;
-        std::memcpy(&captured, &move_captured[static_cast<size_t>(m)], sizeof captured);
-        std::memcpy(&merged, &move_merged[static_cast<size_t>(m)], sizeof merged);
-        if (((captured ^ EMPTY4) | (merged ^ EMPTY4)) != 0)
-            break;
-    }
-    for (; m < end; m++) {
-        list_free(move_captured[static_cast<size_t>(m)]);
-        list_free(move_merged[static_cast<size_t>(m)]);
-    }
-}
-
 // get_changed_orders, passing over the lists that already hold their stored orders (an
 // answer given again on the same state finds most of them so): putting one back would
 // write the same values and take its pairs out of adj_order_hash and in again.

@@ -145,10 +145,9 @@ inline int list_insert_sorted_far(uint16_t value, cell_list& head)
     return list_insert_at(value, list_place_sorted_far(value, head));
 }
 
-// Adds value, which the list lacks, at its place (unless no cell is left).
-inline void list_insert_absent(uint16_t value, cell_list& head)
+// Adds value, which the list lacks, at link, its place (unless no cell is left).
+inline void list_insert_absent_at(uint16_t value, uint16_t* link)
 {
-    uint16_t* link = list_place_sorted(value, head);
     assert(list_value[*link] != value);
     uint16_t c = list_take_cell();
     if (c == EOL) [[unlikely]]
@@ -158,17 +157,16 @@ inline void list_insert_absent(uint16_t value, cell_list& head)
     *link = c;
 }
 
+// Adds value, which the list lacks, at its place (unless no cell is left).
+inline void list_insert_absent(uint16_t value, cell_list& head)
+{
+    list_insert_absent_at(value, list_place_sorted(value, head));
+}
+
 // list_insert_absent by the walk of list_place_sorted_far.
 inline void list_insert_absent_far(uint16_t value, cell_list& head)
 {
-    uint16_t* link = list_place_sorted_far(value, head);
-    assert(list_value[*link] != value);
-    uint16_t c = list_take_cell();
-    if (c == EOL) [[unlikely]]
-        return;
-    list_value[c] = value;
-    list_next[c] = *link;
-    *link = c;
+    list_insert_absent_at(value, list_place_sorted_far(value, head));
 }
 
 // Removes value from link, the place a sorted walk found for it: 1 when removed, 0

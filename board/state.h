@@ -2,8 +2,10 @@
 // board, its reading-path make and undo, the dependency marks and the new game.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "board/geometry.h"
 #include "board/lists.h"
@@ -114,6 +116,34 @@ inline constexpr auto& move_saved_path = board_core.move_saved_path;
 // Block n holds the position hashes after n moves, so the stack's last entry needs
 // block MAX_MOVES.
 inline constinit std::array<std::array<uint64_t, MOVE_HASH_WORDS>, MAX_MOVES + 1> move_hashes{};
+
+// Gives back the capture and merge lists of the moves numbered from move_count up to
+// end (at most MAX_MOVES). Most of them are empty: four moves' lists of each kind are
+// tested at once, and the lists are freed in turn from the first four that hold one.
+inline void free_move_lists_to(int end)
+{
+    static_assert(sizeof(cell_list) == 2);
+    constexpr uint64_t EMPTY4 = 0x0001000100010001ULL * EOL;
+    int m = move_count;
+    for (; m + 4 <= end; m += 4) {
+        uint64_t captured;
+        uint64_t merged;
+        std::memcpy(&captured, &move_captured[static_cast<size_t>(m)], sizeof captured);
+        std::memcpy(&merged, &move_merged[static_cast<size_t>(m)], sizeof merged);
+        if (((captured ^ EMPTY4) | (merged ^ EMPTY4)) != 0)
+            break;
+    }
+    for (; m < end; m++) {
+        list_free(move_captured[static_cast<size_t>(m)]);
+        list_free(move_merged[static_cast<size_t>(m)]);
+    }
+}
+
+// The same for the n moves from move_count on, those below MAX_MOVES.
+inline void free_move_lists_above(int n)
+{
+    free_move_lists_to(std::min(move_count + n, MAX_MOVES));
+}
 
 // What a reader may key a stored answer on. The reading path's undo restores every
 // array it changed except the order of the unsorted point_adj_strings lists, so the

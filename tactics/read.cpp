@@ -367,24 +367,7 @@ int keep_victim(const memo_words& w)
 // on keeps after their undo, so that a stored answer leaves the pool as its read did.
 void free_move_lists(int span)
 {
-    // Most of the lists are empty: four moves' lists of each kind are tested at once,
-    // and the lists are freed in turn from the first four that hold one.
-    static_assert(sizeof(cell_list) == 2);
-    constexpr uint64_t EMPTY4 = 0x0001000100010001ULL * EOL;
-    int end = move_count + span;
-    int m = move_count;
-    for (; m + 4 <= end; m += 4) {
-        uint64_t captured;
-        uint64_t merged;
-        std::memcpy(&captured, &move_captured[static_cast<size_t>(m)], sizeof captured);
-        std::memcpy(&merged, &move_merged[static_cast<size_t>(m)], sizeof merged);
-        if (((captured ^ EMPTY4) | (merged ^ EMPTY4)) != 0)
-            break;
-    }
-    for (; m < end; m++) {
-        list_free(move_captured[m]);
-        list_free(move_merged[m]);
-    }
+    free_move_lists_to(move_count + span);
 }
 
 // Gives a stored answer's effects on the board: the move lists its span frees, its
