@@ -131,16 +131,6 @@ cut_key cut_key_for(int s, int p, int q, int col)
     return cut_key_of(args);
 }
 
-int cut_find(const cut_key& k)
-{
-    return cut_find<cut_memo, cut_memo_ring>(k);
-}
-
-int cut_victim(const cut_key& k)
-{
-    return cut_victim<cut_memo>(k);
-}
-
 // Gives back the capture and merge lists that the test's two move numbers keep after
 // their undo, so that an answer from the memo leaves the pool as a test does.
 void free_exchange_lists()
@@ -148,25 +138,7 @@ void free_exchange_lists()
     free_move_lists_above(2);
 }
 
-#ifdef VELM_CUT_MEMO_VERIFY
-// Built with VELM_CUT_MEMO_VERIFY, every kept answer found is checked against the same
-// test made afresh: what the answer would leave is worked out aside, the test runs,
-// and the two are compared (counts on stderr at exit). The fresh test is not kept, so
-// that the memo holds what it would without the checks.
-using cut_verify_state = race_verify_state;
-struct cut_verify_report {
-    long hits = 0, bad = 0;
-    void check(int p, int q, int result, int expected, const cut_verify_state& got, const cut_verify_state& expect)
-    {
-        hits++;
-        if ((result != expected || !(got == expect)) && bad++ < 10) {
-            fprintf(stderr, "CUT VERIFY mismatch at %d,%d: result %d/%d\n", p, q, result, expected);
-            got.report(expect);
-        }
-    }
-    ~cut_verify_report() { fprintf(stderr, "CUT VERIFY hits %ld bad %ld\n", hits, bad); }
-} cut_verify;
-#endif
+cut_verify_report cut_verify{"CUT VERIFY"};
 
 } // namespace
 
@@ -181,53 +153,9 @@ int cut_test_exchange(int s, int p, int q, uint16_t depid, int col)
     bool no_room = adj_record_depth + 2 > ADJ_RECORDINGS;
     if (no_room && depid != NOSTRING)
         return exchange_afresh(s, p, q, depid, col);
-    cut_memo_ring ring;
-    cut_key k = cut_key_for(s, p, q, col);
-    int hit = depid == NOSTRING ? cut_find(k) : -1;
-#ifdef VELM_CUT_MEMO_VERIFY
-    cut_verify_state expect{};
-    int expected = 0;
-    bool verifying = hit >= 0;
-    if (verifying) {
-        const cut_memo_entry& e = cut_memo[static_cast<size_t>(hit)];
-        expect = cut_expect<cut_verify_state>(e, ring);
-        expected = e.result;
-        hit = -1;
-    }
-#endif
-    if (hit >= 0) {
-        cut_memo_hits++;
-        return cut_give(cut_memo[static_cast<size_t>(hit)], ring, [] { free_exchange_lists(); });
-    }
-    if (no_room) {
-        int r = exchange_afresh(s, p, q, depid, col);
-#ifdef VELM_CUT_MEMO_VERIFY
-        if (verifying) {
-            free_exchange_lists();
-            cut_verify.check(p, q, r, expected, cut_verify_state::now(), expect);
-        }
-#endif
-        return r;
-    }
-    int32_t counter_before = node_counter;
-    int64_t reads_before = tac_read_calls;
-    adj_record_start();
-    int r = exchange_afresh(s, p, q, depid, col);
-    free_exchange_lists();
-    const adj_recording& rec = adj_record_stop();
-    bool keep = !rec.overflow && !list_pool_exhausted;
-#ifdef VELM_CUT_MEMO_VERIFY
-    keep &= !verifying;
-#endif
-    if (keep) {
-        cut_keep(cut_memo[static_cast<size_t>(cut_victim(k))], k, cut_memo_written, rec, ring, counter_before,
-                 reads_before, r);
-    }
-#ifdef VELM_CUT_MEMO_VERIFY
-    if (verifying)
-        cut_verify.check(p, q, r, expected, cut_verify_state::now(), expect);
-#endif
-    return r;
+    return cut_kept_test<cut_memo, cut_memo_ring>(
+        cut_key_for(s, p, q, col), depid == NOSTRING, no_room, cut_memo_written, cut_memo_hits,
+        [&] { return exchange_afresh(s, p, q, depid, col); }, [] { free_exchange_lists(); }, cut_verify, p, q);
 }
 
 int cut_test_prevented(int a, int x, int y, int z, uint16_t depid, int col)

@@ -33,6 +33,11 @@
 #include "board/order_checks.h"
 #include "board/state.h"
 #include "tactics/tactics.h"
+#ifdef VELM_CUT_MEMO_VERIFY
+#include <cstdio>
+
+#include "analysis/race_memo.h"
+#endif
 
 struct cut_memo_entry {
     uint64_t board = 0;    // board_state_key
@@ -122,55 +127,119 @@ template <auto& SLOTS> int cut_victim(const cut_key& k)
     return pair_slot_to_fill(SLOTS, cut_pair(k), [](const cut_memo_entry& e) { return e.used; });
 }
 
-// Gives the kept answer e to a test asked again: the orders its work depended on and
-// left noted in the innermost recording, those it left put back, the lists its reads
-// left freed (free_lists), the node counts and reads stepped as the test stepped them.
-template <class Ring, class Free>
-[[gnu::always_inline]] inline int cut_give(const cut_memo_entry& e, Ring& ring, Free free_lists)
+#ifdef VELM_CUT_MEMO_VERIFY
+// Built with VELM_CUT_MEMO_VERIFY, every kept answer found is checked against the same
+// test made afresh: what the answer would leave is worked out aside, the test runs,
+// and the two are compared (counts on stderr at exit). The fresh test is not kept, so
+// that the memo holds what it would without the checks.
+struct cut_verify_report {
+    const char* name;
+    long hits = 0, bad = 0;
+    explicit cut_verify_report(const char* n) : name(n) {}
+    // q is -1 for a test at one point.
+    void check(int p, int q, int result, int expected, const race_verify_state& got, const race_verify_state& expect)
+    {
+        hits++;
+        if ((result != expected || !(got == expect)) && bad++ < 10) {
+            if (q < 0)
+                fprintf(stderr, "%s mismatch at %d: result %d/%d\n", name, p, result, expected);
+            else
+                fprintf(stderr, "%s mismatch at %d,%d: result %d/%d\n", name, p, q, result, expected);
+            got.report(expect);
+        }
+    }
+    ~cut_verify_report() { fprintf(stderr, "%s hits %ld bad %ld\n", name, hits, bad); }
+};
+#else
+struct cut_verify_report {
+    explicit cut_verify_report(const char*) {}
+};
+#endif
+
+// A kept test of k on the current state, in the memo SLOTS whose orders go to the ring
+// Ring, written up to written. The answer kept for k is given when may_give and every
+// order it depended on holds: the orders its work depended on and left noted in the
+// innermost recording, those it left put back, the lists its moves keep after their
+// undo freed (free_lists), the node counts and reads stepped as the test stepped them;
+// hits counts the answers given. Else the test is made by afresh() and kept, unless
+// no_room (its recording and its reads' find no room among ADJ_RECORDINGS). p and q
+// name the test in the verify build's report.
+template <auto& SLOTS, class Ring, class Afresh, class Free>
+[[gnu::always_inline]] inline int cut_kept_test(const cut_key& k, bool may_give, bool no_room, uint64_t& written,
+                                                int64_t& hits, Afresh afresh, Free free_lists,
+                                                [[maybe_unused]] cut_verify_report& report, [[maybe_unused]] int p,
+                                                [[maybe_unused]] int q)
 {
-    adj_note_stored(ring, e.order_at, e.checks, e.changed);
-    get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+    Ring ring;
+    int hit = may_give ? cut_find<SLOTS, Ring>(k) : -1;
+#ifdef VELM_CUT_MEMO_VERIFY
+    race_verify_state expect{};
+    int expected = 0;
+    bool verifying = hit >= 0;
+    if (verifying) {
+        const cut_memo_entry& e = SLOTS[static_cast<size_t>(hit)];
+        race_verify_state before = race_verify_state::now();
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        expect = race_verify_state::now();
+        before.restore();
+        expect.counter += e.steps;
+        if (e.reads > 0)
+            expect.nodes = e.nodes;
+        expect.reads += e.reads;
+        expected = e.result;
+        hit = -1;
+    }
+#endif
+    if (hit >= 0) {
+        const cut_memo_entry& e = SLOTS[static_cast<size_t>(hit)];
+        adj_note_stored(ring, e.order_at, e.checks, e.changed);
+        get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
+        free_lists();
+        node_counter += e.steps;
+        if (e.reads > 0)
+            tac_nodes = e.nodes;
+        tac_read_calls += e.reads;
+        hits++;
+        return e.result;
+    }
+    if (no_room) {
+        int r = afresh();
+#ifdef VELM_CUT_MEMO_VERIFY
+        if (verifying) {
+            free_lists();
+            report.check(p, q, r, expected, race_verify_state::now(), expect);
+        }
+#endif
+        return r;
+    }
+    int32_t counter_before = node_counter;
+    int64_t reads_before = tac_read_calls;
+    adj_record_start();
+    int r = afresh();
     free_lists();
-    node_counter += e.steps;
-    if (e.reads > 0)
-        tac_nodes = e.nodes;
-    tac_read_calls += e.reads;
-    return e.result;
-}
-
-// Keeps in e the answer r of the test of k recorded in rec, whose orders go to the
-// ring at written; counter_before and reads_before are node_counter and tac_read_calls
-// before the test.
-template <class Ring>
-[[gnu::always_inline]] inline void cut_keep(cut_memo_entry& e, const cut_key& k, uint64_t written,
-                                            const adj_recording& rec, Ring& ring, int32_t counter_before,
-                                            int64_t reads_before, int r)
-{
-    // Every field is written: the entry is filled in its slot.
-    e.board = board_state_key;
-    e.path = read_path_hash;
-    e.args = k.args;
-    e.order_at = written;
-    e.checks = put_read_orders(rec, ring);
-    e.changed = put_changed_orders(rec, ring);
-    e.steps = node_counter - counter_before;
-    e.reads = static_cast<int32_t>(tac_read_calls - reads_before);
-    e.nodes = e.reads > 0 ? tac_nodes : 0;
-    e.result = static_cast<int8_t>(r);
-    e.used = true;
-}
-
-// What giving e would leave, in the verify builds' State (orders, counters and reads),
-// the readers left as they are.
-template <class State, class Ring> State cut_expect(const cut_memo_entry& e, Ring& ring)
-{
-    State before = State::now();
-    get_changed_orders(ring, e.order_at + static_cast<uint64_t>(e.checks), e.changed);
-    State expect = State::now();
-    before.restore();
-    expect.counter += e.steps;
-    if (e.reads > 0)
-        expect.nodes = e.nodes;
-    expect.reads += e.reads;
-    return expect;
+    const adj_recording& rec = adj_record_stop();
+    bool keep = !rec.overflow && !list_pool_exhausted;
+#ifdef VELM_CUT_MEMO_VERIFY
+    keep &= !verifying;
+#endif
+    if (keep) {
+        // Every field is written: the entry is filled in its slot.
+        cut_memo_entry& e = SLOTS[static_cast<size_t>(cut_victim<SLOTS>(k))];
+        e.board = board_state_key;
+        e.path = read_path_hash;
+        e.args = k.args;
+        e.order_at = written;
+        e.checks = put_read_orders(rec, ring);
+        e.changed = put_changed_orders(rec, ring);
+        e.steps = node_counter - counter_before;
+        e.reads = static_cast<int32_t>(tac_read_calls - reads_before);
+        e.nodes = e.reads > 0 ? tac_nodes : 0;
+        e.result = static_cast<int8_t>(r);
+        e.used = true;
+    }
+#ifdef VELM_CUT_MEMO_VERIFY
+    if (verifying)
+        report.check(p, q, r, expected, race_verify_state::now(), expect);
+#endif
+    return r;
 }

@@ -44,22 +44,9 @@ cut_key safe_key_for(int p, int col)
     return cut_key_of(args);
 }
 
-#ifdef VELM_CUT_MEMO_VERIFY
 // Built with VELM_CUT_MEMO_VERIFY, every kept read found is checked against the same
-// read made afresh, as the exchange tests' answers are (counts on stderr at exit).
-struct safe_verify_report {
-    long hits = 0, bad = 0;
-    void check(int p, int result, int expected, const race_verify_state& got, const race_verify_state& expect)
-    {
-        hits++;
-        if ((result != expected || !(got == expect)) && bad++ < 10) {
-            fprintf(stderr, "SAFE VERIFY mismatch at %d: result %d/%d\n", p, result, expected);
-            got.report(expect);
-        }
-    }
-    ~safe_verify_report() { fprintf(stderr, "SAFE VERIFY hits %ld bad %ld\n", hits, bad); }
-} safe_verify;
-#endif
+// read made afresh, as the exchange tests' answers are.
+cut_verify_report safe_verify{"SAFE VERIFY"};
 
 // safe_read_afresh; a read asked with no result id is kept in safe_memo as the exchange
 // tests keep theirs (analysis/cut_memo.h) and answered from it when asked again.
@@ -69,53 +56,9 @@ int safe_read(int p, int col, uint16_t depid)
         dep_record_id != NOSTRING || move_count + 1 > MAX_MOVES)
         return safe_read_afresh(p, col, depid);
     bool no_room = adj_record_depth + 2 > ADJ_RECORDINGS;
-    safe_memo_ring ring;
-    cut_key k = safe_key_for(p, col);
-    int hit = cut_find<safe_memo, safe_memo_ring>(k);
-#ifdef VELM_CUT_MEMO_VERIFY
-    race_verify_state expect{};
-    int expected = 0;
-    bool verifying = hit >= 0;
-    if (verifying) {
-        const cut_memo_entry& e = safe_memo[static_cast<size_t>(hit)];
-        expect = cut_expect<race_verify_state>(e, ring);
-        expected = e.result;
-        hit = -1;
-    }
-#endif
-    if (hit >= 0) {
-        safe_memo_hits++;
-        return cut_give(safe_memo[static_cast<size_t>(hit)], ring, [] { free_move_lists_above(1); });
-    }
-    if (no_room) {
-        int r = safe_read_afresh(p, col, depid);
-#ifdef VELM_CUT_MEMO_VERIFY
-        if (verifying) {
-            free_move_lists_above(1);
-            safe_verify.check(p, r, expected, race_verify_state::now(), expect);
-        }
-#endif
-        return r;
-    }
-    int32_t counter_before = node_counter;
-    int64_t reads_before = tac_read_calls;
-    adj_record_start();
-    int r = safe_read_afresh(p, col, depid);
-    free_move_lists_above(1);
-    const adj_recording& rec = adj_record_stop();
-    bool keep = !rec.overflow && !list_pool_exhausted;
-#ifdef VELM_CUT_MEMO_VERIFY
-    keep &= !verifying;
-#endif
-    if (keep) {
-        cut_keep(safe_memo[static_cast<size_t>(cut_victim<safe_memo>(k))], k, safe_memo_written, rec, ring,
-                 counter_before, reads_before, r);
-    }
-#ifdef VELM_CUT_MEMO_VERIFY
-    if (verifying)
-        safe_verify.check(p, r, expected, race_verify_state::now(), expect);
-#endif
-    return r;
+    return cut_kept_test<safe_memo, safe_memo_ring>(
+        safe_key_for(p, col), true, no_room, safe_memo_written, safe_memo_hits,
+        [&] { return safe_read_afresh(p, col, depid); }, [] { free_move_lists_above(1); }, safe_verify, p, -1);
 }
 
 } // namespace
