@@ -83,12 +83,9 @@ struct sorted_adds {
             return;
         auto value = static_cast<uint16_t>(x);
         if (last == EOL || list_value[last] < value) {
-            uint16_t c = list_take_cell();
+            uint16_t c = list_append_after(value, head, last);
             if (c == EOL) [[unlikely]]
                 return;
-            list_value[c] = value;
-            list_next[c] = EOL;
-            (last == EOL ? head : list_next[last]) = c;
             last = c;
         } else if (list_insert_sorted(value, head) == 0) {
             return;
@@ -351,12 +348,9 @@ void eye_link_record(int e)
         uint16_t v = list_value[k];
         if (!empty_at(v))
             continue;
-        uint16_t c = list_take_cell();
+        uint16_t c = list_append_after(v, vital, tail);
         if (c == EOL) [[unlikely]]
             continue;
-        list_value[c] = v;
-        list_next[c] = EOL;
-        (tail == EOL ? vital : list_next[tail]) = c;
         tail = c;
     }
     for (; k != EOL; k = list_next[k]) {

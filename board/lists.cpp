@@ -37,20 +37,6 @@ int list_add_intersection(cell_list a, cell_list b, cell_list& dst)
     return common;
 }
 
-int list_append(uint16_t value, cell_list& head)
-{
-    uint16_t* link = &head;
-    while (*link != EOL)
-        link = &list_next[*link];
-    uint16_t c = list_take_cell();
-    if (c == EOL)
-        return 0;
-    list_value[c] = value;
-    list_next[c] = EOL;
-    *link = c;
-    return 1;
-}
-
 int list_remove(uint16_t value, cell_list& head)
 {
     for (uint16_t* link = &head; *link != EOL; link = &list_next[*link]) {

@@ -298,8 +298,33 @@ inline int list_push_front(uint16_t value, cell_list& head)
     return 1;
 }
 
-// Adds value as the new last cell.
-int list_append(uint16_t value, cell_list& head);
+// Adds value as the new last cell; 0 when no cell is left.
+inline int list_append(uint16_t value, cell_list& head)
+{
+    uint16_t* link = &head;
+    while (*link != EOL)
+        link = &list_next[*link];
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return 0;
+    list_value[c] = value;
+    list_next[c] = EOL;
+    *link = c;
+    return 1;
+}
+
+// Adds value as the new last cell after tail, the list's last cell (EOL when head is
+// empty), with no walk: the new cell, or EOL when no cell is left.
+inline uint16_t list_append_after(uint16_t value, cell_list& head, uint16_t tail)
+{
+    uint16_t c = list_take_cell();
+    if (c == EOL) [[unlikely]]
+        return EOL;
+    list_value[c] = value;
+    list_next[c] = EOL;
+    (tail == EOL ? head : list_next[tail]) = c;
+    return c;
+}
 
 // The first value, unlinked and given back; POP_EMPTY for an empty list.
 inline uint16_t list_pop_front(cell_list& head)

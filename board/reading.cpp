@@ -175,21 +175,6 @@ uint16_t merge_strings(const move_contacts& mc, uint16_t n, int p, int m, int co
     return held;
 }
 
-// Adds value, above every value of the sorted list head, as its last cell (unless no
-// cell is left).
-inline void append_above(uint16_t value, cell_list& head)
-{
-    uint16_t* link = &head;
-    while (*link != EOL)
-        link = &list_next[*link];
-    uint16_t c = list_take_cell();
-    if (c == EOL) [[unlikely]]
-        return;
-    list_value[c] = value;
-    list_next[c] = EOL;
-    *link = c;
-}
-
 // The new stone's string s takes the remembered enemies and liberties; with record set,
 // what the string gains goes on the move's undo lists. An enemy new to s's list lacks
 // s on its own; a new id s (record unset) is above every string there, and goes at
@@ -204,7 +189,7 @@ void join_contacts(const move_contacts& mc, uint16_t s, int m, int color, bool r
                 list_insert_absent(s, string_enemies[e]);
                 list_push_front(e, move_new_nbrs[m]);
             } else {
-                append_above(s, string_enemies[e]);
+                list_append(s, string_enemies[e]);
             }
         }
     }
