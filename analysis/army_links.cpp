@@ -15,7 +15,6 @@
 #include "analysis/analysis.h"
 #include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
-#include "analysis/joint_eyes.h"
 #include "analysis/run_lists.h"
 
 using conn_eval::captured;

@@ -18,7 +18,6 @@
 #include "analysis/analysis.h"
 #include "analysis/army_values.h"
 #include "analysis/conn_eval_detail.h"
-#include "analysis/joint_eyes.h"
 #include "analysis/race_memo.h"
 #include "board/queries.h"
 #include "tactics/tactics.h"
